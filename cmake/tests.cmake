@@ -1,0 +1,34 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# One test executable per folder under tests/ that holds .cpp files directly:
+# tests/platform/core -> platform_core_tests, tests/game/route -> game_route_tests.
+# Shared fixtures live in tests/support and are linked into every executable.
+file(GLOB_RECURSE SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
+add_library(test_support STATIC ${SUPPORT_SOURCES} cmake/empty.cpp)
+target_include_directories(test_support PUBLIC tests src)
+target_link_libraries(test_support PUBLIC platform GTest::gtest GTest::gmock)
+
+file(GLOB_RECURSE ALL_TEST_SOURCES CONFIGURE_DEPENDS tests/*_test.cpp)
+set(TEST_DIRS "")
+foreach(src ${ALL_TEST_SOURCES})
+  get_filename_component(dir ${src} DIRECTORY)
+  list(APPEND TEST_DIRS ${dir})
+endforeach()
+list(REMOVE_DUPLICATES TEST_DIRS)
+
+foreach(dir ${TEST_DIRS})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
+  string(REPLACE "/" "_" name ${rel})
+  set(exe ${name}_tests)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_executable(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE test_support GTest::gtest_main GTest::gmock)
+  target_link_libraries(${exe} PRIVATE nlohmann_json::nlohmann_json)
+  farm_link_whole(${exe})
+  target_compile_definitions(${exe} PRIVATE
+    FARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "FARM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endforeach()

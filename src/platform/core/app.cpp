@@ -1,0 +1,59 @@
+#include "platform/core/app.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+
+#include "platform/core/log.h"
+
+extern char** environ;
+
+namespace platform {
+
+std::shared_ptr<App> App::CreateDefault(Engine&) { return std::make_shared<App>(); }
+
+void App::Quit() {
+  quit_requested_ = true;
+  Log::Info("Application quit requested");
+}
+
+bool App::IsWebAddress(std::string_view url) {
+  auto starts = [&](std::string_view prefix) {
+    if (url.size() <= prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    }
+    return true;
+  };
+  if (!starts("http://") && !starts("https://")) return false;
+  for (char c : url) {
+    // No spaces or control characters: the address goes to another program.
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+  }
+  return true;
+}
+
+bool App::OpenURL(std::string_view url) {
+  if (!IsWebAddress(url)) {
+    Log::Warning("Refused to open \"" + std::string(url) + "\": only http and https addresses are opened");
+    return false;
+  }
+  opened_urls_.emplace_back(url);
+  if (!use_system_opener_) {
+    Log::Info("Open URL: " + std::string(url));
+    return true;
+  }
+  // Started directly, never through a shell, so the address cannot run commands.
+  std::string address(url);
+  char program[] = "xdg-open";
+  char* argv[] = {program, address.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+    Log::Warning("No system opener for \"" + address + "\"");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,718 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+Engine* g_current = nullptr;
+// Waits are sums of float frame times; a wait of exactly 2 s at 50 frames a
+// second must not slip a frame because 100 x 0.02f falls short of 2.
+constexpr double kTimeEpsilon = 1e-6;
+
+}  // namespace
+
+double SequenceClockNow() { return Engine::Current().time().time; }
+int64_t SequenceFrameNow() { return Engine::Current().time().frameCount; }
+
+void Sequence::promise_type::unhandled_exception() {
+  const char* what = "unknown fault";
+  std::string text;
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    text = e.what();
+    what = text.c_str();
+  } catch (const SceneValueError& e) {
+    text = e.message;
+    what = text.c_str();
+  } catch (...) {
+  }
+  if (Engine* engine = Engine::CurrentOrNull()) engine->ReportFault(owner, "sequence", what);
+}
+
+Engine::Engine()
+    : active_scene_(std::make_unique<Scene>("", -1)),
+      persistent_scene_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+  g_current = this;
+}
+
+Engine::~Engine() {
+  // Tear down without callbacks into game code that may reach other engines.
+  for (auto& e : sequences_) {
+    if (e.handle) e.handle.destroy();
+  }
+  sequences_.clear();
+  UnloadScene(*active_scene_);
+  UnloadScene(*persistent_scene_);
+  services_.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (!g_current) throw SceneDataError("no engine is running");
+  return *g_current;
+}
+
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+// ---- frames ----------------------------------------------------------------
+
+void Engine::Step(float unscaled_dt) {
+  g_current = this;
+  in_frame_ = true;
+  time_.frameCount++;
+  time_.unscaledDeltaTime = unscaled_dt;
+  time_.deltaTime = unscaled_dt * time_.timeScale;
+  time_.unscaledTime += unscaled_dt;
+  time_.time += time_.deltaTime;
+
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
+  RunStartQueue();
+  RunFixedSteps();
+  RunUpdates(false);
+  ResumeSequences();
+  RunInvokes();
+  RunUpdates(true);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
+  in_frame_ = false;
+  RunEndOfFrame();
+}
+
+void Engine::StepFrames(int frames, float unscaled_dt) {
+  for (int i = 0; i < frames; ++i) Step(unscaled_dt);
+}
+
+void Engine::StepGameSeconds(double seconds, float unscaled_dt) {
+  const double end = time_.time + seconds - kTimeEpsilon;
+  while (time_.time < end) Step(unscaled_dt);
+}
+
+void Engine::RunStartQueue() {
+  // A component made ready by another's Start joins the back of the queue
+  // and starts later in this same pass.
+  while (!start_queue_.empty()) {
+    Ref<Component> ref = start_queue_.front();
+    start_queue_.pop_front();
+    Component* c = ref.TryGet();
+    if (!c) continue;
+    auto& st = c->engine_state();
+    st.start_queued = false;
+    if (st.started || !c->isActiveAndEnabled()) continue;
+    st.started = true;
+    Guard(*c, "Start", [c] { c->Start(); });
+  }
+}
+
+void Engine::RunFixedSteps() {
+  if (systems_.empty()) return;
+  fixed_accumulator_ += time_.deltaTime;
+  int steps = 0;
+  const double step = time_.fixedDeltaTime;
+  while (fixed_accumulator_ + kTimeEpsilon >= step && steps < time_.max_fixed_steps_per_frame) {
+    fixed_accumulator_ -= step;
+    ++steps;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(time_.fixedDeltaTime);
+  }
+  // Drop what a long frame could not catch up, instead of spiralling.
+  if (steps == time_.max_fixed_steps_per_frame && fixed_accumulator_ > step) fixed_accumulator_ = 0.0;
+}
+
+void Engine::RunUpdates(bool late) {
+  std::vector<Component*>& list = late ? late_updates_ : updates_;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c || !c->engine_state().started) continue;
+    if (late) {
+      Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
+    } else {
+      Guard(*c, "Update", [c] { c->Update(); });
+    }
+  }
+}
+
+void Engine::ResumeSequences() {
+  const size_t count = sequences_.size();
+  for (size_t i = 0; i < count; ++i) {
+    SequenceEntry& e = sequences_[i];
+    if (!e.handle || e.killed) continue;
+    auto& p = e.handle.promise();
+    bool ready = false;
+    if (p.check) {
+      try {
+        ready = p.check(p.check_context);
+      } catch (const std::exception& ex) {
+        ReportFault(e.owner, "sequence", ex.what());
+        sequences_[i].killed = true;
+        ready = true;  // resumed below only to be destroyed
+      }
+    } else if (p.wake_frame >= 0) {
+      ready = time_.frameCount >= p.wake_frame;
+    } else {
+      ready = time_.time + kTimeEpsilon >= p.wake_time;
+    }
+    if (ready) ResumeOne(i);
+  }
+  std::erase_if(sequences_, [](const SequenceEntry& e) { return !e.handle; });
+}
+
+void Engine::ResumeOne(size_t index) {
+  {
+    SequenceEntry& e = sequences_[index];
+    if (!e.killed) {
+      e.running = true;
+      Sequence::Handle h = e.handle;
+      h.resume();  // may start other sequences and grow the vector
+    }
+  }
+  SequenceEntry& e = sequences_[index];
+  e.running = false;
+  if (e.handle.done() || e.killed) {
+    e.handle.destroy();
+    e.handle = {};
+    if (e.owner) e.owner->engine_state().running_sequences--;
+  }
+}
+
+void Engine::StartSequence(Component& owner, Sequence sequence) {
+  Sequence::Handle h = sequence.Release();
+  if (!h) return;
+  if (!owner.gameObject().activeInHierarchy() || !owner.alive()) {
+    Log::Warning("Sequence of " + owner.TypeName() + " on \"" + owner.gameObject().Path() +
+                 "\" not started: the object is inactive");
+    h.destroy();
+    return;
+  }
+  h.promise().owner = &owner;
+  owner.engine_state().running_sequences++;
+  sequences_.push_back(SequenceEntry{h, &owner});
+  ResumeOne(sequences_.size() - 1);
+}
+
+void Engine::StopSequences(Component& owner) {
+  if (owner.engine_state().running_sequences <= 0) return;
+  for (auto& e : sequences_) {
+    if (e.owner != &owner || !e.handle || e.killed) continue;
+    if (e.running) {
+      e.killed = true;  // destroyed when it next suspends
+    } else {
+      e.handle.destroy();
+      e.handle = {};
+      owner.engine_state().running_sequences--;
+    }
+  }
+}
+
+void Engine::Invoke(Component& owner, std::string_view operation, float delay) {
+  if (!owner.type().FindOperation(operation)) {
+    Log::Warning("Trying to Invoke method: " + owner.TypeName() + "." + std::string(operation) +
+                 " couldn't be called.");
+    return;
+  }
+  invokes_.push_back(InvokeEntry{&owner, owner.life_token(), std::string(operation),
+                                 time_.time + std::max(0.0f, delay), invoke_order_++});
+}
+
+void Engine::CancelInvoke(Component& owner, std::string_view operation) {
+  std::erase_if(invokes_, [&](const InvokeEntry& e) {
+    return e.owner == &owner && (operation.empty() || e.operation == operation);
+  });
+}
+
+bool Engine::IsInvoking(const Component& owner, std::string_view operation) const {
+  return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) {
+    return e.owner == &owner && (operation.empty() || e.operation == operation);
+  });
+}
+
+void Engine::RunInvokes() {
+  if (invokes_.empty()) return;
+  const double now = time_.time + kTimeEpsilon;
+  if (std::none_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) { return e.time <= now; })) return;
+  std::vector<InvokeEntry> due;
+  std::erase_if(invokes_, [&](InvokeEntry& e) {
+    if (e.time > now) return false;
+    due.push_back(std::move(e));
+    return true;
+  });
+  std::sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b) {
+    return a.time != b.time ? a.time < b.time : a.order < b.order;
+  });
+  for (InvokeEntry& e : due) {
+    if (!e.owner_life->alive) continue;
+    Component* c = e.owner;
+    Guard(*c, "Invoke", [&] { c->CallOperation(e.operation); });
+  }
+}
+
+void Engine::RunEndOfFrame() {
+  if (!delayed_destroys_.empty()) {
+    const double now = time_.time + kTimeEpsilon;
+    std::vector<DelayedDestroy> due;
+    std::erase_if(delayed_destroys_, [&](DelayedDestroy& d) {
+      if (d.time > now) return false;
+      due.push_back(std::move(d));
+      return true;
+    });
+    for (auto& d : due) {
+      if (!d.life->alive) continue;
+      if (d.object) {
+        DestroyNow(*d.object);
+      } else if (d.component) {
+        DestroyComponentNow(*d.component);
+      }
+    }
+  }
+  if (lists_need_compaction_) CompactLists();
+  if (pending_scene_) {
+    std::string name = std::move(*pending_scene_);
+    pending_scene_.reset();
+    PerformSceneLoad(name);
+  }
+}
+
+void Engine::CompactLists() {
+  for (std::vector<Component*>* list : {&updates_, &late_updates_}) {
+    const bool late = list == &late_updates_;
+    std::erase(*list, nullptr);
+    for (size_t i = 0; i < list->size(); ++i) {
+      auto& st = (*list)[i]->engine_state();
+      (late ? st.late_update_slot : st.update_slot) = static_cast<int>(i);
+    }
+  }
+  lists_need_compaction_ = false;
+}
+
+// ---- components and activation ----------------------------------------------
+
+void Engine::OnComponentAdded(Component& c) {
+  if (batch_depth_ > 0) return;  // EndBatch raises Awake/OnEnable in hierarchy order
+  if (!c.gameObject().activeInHierarchy()) return;
+  auto& st = c.engine_state();
+  st.awoken = true;
+  Guard(c, "Awake", [&c] { c.Awake(); });
+  if (c.alive() && c.isActiveAndEnabled()) RaiseEnable(c);
+}
+
+void Engine::EndBatch(const std::vector<SceneObject*>& roots) {
+  if (batch_depth_ > 0) --batch_depth_;
+  if (batch_depth_ > 0) return;
+  for (SceneObject* root : roots) {
+    std::vector<SceneObject*> order;
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+      SceneObject* o = stack.back();
+      stack.pop_back();
+      if (!o->activeInHierarchy()) continue;
+      order.push_back(o);
+      const auto& ch = o->children();
+      for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
+    }
+    for (SceneObject* o : order) {
+      if (o->alive() && o->activeInHierarchy()) RaiseAwakeAndEnable(*o);
+    }
+  }
+}
+
+void Engine::RaiseAwakeAndEnable(SceneObject& object) {
+  // Index-based: an Awake may add components to its own object.
+  for (size_t i = 0; i < object.components().size(); ++i) {
+    Component* c = object.components()[i].get();
+    auto& st = c->engine_state();
+    if (st.destroy_pending) continue;
+    if (!st.awoken) {
+      st.awoken = true;
+      Guard(*c, "Awake", [c] { c->Awake(); });
+    }
+    if (!object.activeInHierarchy()) return;
+    if (c->enabled() && !st.enabled_raised) RaiseEnable(*c);
+  }
+}
+
+void Engine::RaiseEnable(Component& c) {
+  auto& st = c.engine_state();
+  st.enabled_raised = true;
+  JoinLists(c);
+  if (!st.started) QueueStart(c);
+  Guard(c, "OnEnable", [&c] { c.OnEnable(); });
+}
+
+void Engine::RaiseDisable(Component& c) {
+  auto& st = c.engine_state();
+  if (!st.enabled_raised) return;
+  st.enabled_raised = false;
+  LeaveLists(c);
+  Guard(c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void Engine::JoinLists(Component& c) {
+  auto& st = c.engine_state();
+  if (c.type().has_update && st.update_slot < 0) {
+    st.update_slot = static_cast<int>(updates_.size());
+    updates_.push_back(&c);
+  }
+  if (c.type().has_late_update && st.late_update_slot < 0) {
+    st.late_update_slot = static_cast<int>(late_updates_.size());
+    late_updates_.push_back(&c);
+  }
+}
+
+void Engine::LeaveLists(Component& c) {
+  auto& st = c.engine_state();
+  if (st.update_slot >= 0) {
+    updates_[static_cast<size_t>(st.update_slot)] = nullptr;
+    st.update_slot = -1;
+    lists_need_compaction_ = true;
+  }
+  if (st.late_update_slot >= 0) {
+    late_updates_[static_cast<size_t>(st.late_update_slot)] = nullptr;
+    st.late_update_slot = -1;
+    lists_need_compaction_ = true;
+  }
+}
+
+void Engine::QueueStart(Component& c) {
+  auto& st = c.engine_state();
+  if (st.started || st.start_queued) return;
+  st.start_queued = true;
+  start_queue_.push_back(Ref<Component>(&c));
+}
+
+void Engine::OnComponentEnabledChanged(Component& c) {
+  if (batch_depth_ > 0 || !c.gameObject().activeInHierarchy()) return;
+  auto& st = c.engine_state();
+  if (c.enabled()) {
+    if (!st.awoken) {
+      st.awoken = true;
+      Guard(c, "Awake", [&c] { c.Awake(); });
+    }
+    if (c.enabled() && !st.enabled_raised) RaiseEnable(c);
+  } else {
+    RaiseDisable(c);
+  }
+}
+
+void Engine::OnActivationChanged(SceneObject& root, bool now_active) {
+  std::vector<SceneObject*> changed;
+  const bool parent_active = root.parent() ? root.parent()->activeInHierarchy() : root.scene() != nullptr;
+  root.CollectChangedObjects(parent_active, changed);
+  if (batch_depth_ > 0) return;
+  if (now_active) {
+    for (SceneObject* o : changed) {
+      if (o->activeInHierarchy()) RaiseAwakeAndEnable(*o);
+    }
+  } else {
+    for (SceneObject* o : changed) {
+      for (size_t i = 0; i < o->components().size(); ++i) {
+        Component* c = o->components()[i].get();
+        RaiseDisable(*c);
+        StopSequences(*c);
+      }
+    }
+  }
+}
+
+void Engine::OnObjectAttached(SceneObject& object) {
+  hierarchy_dirty_ = true;
+  std::vector<SceneObject*> stack{&object};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->tag() != "Untagged") tags_[o->tag()].objects.push_back(o);
+    names_[o->name()].objects.push_back(o);
+    for (auto& c : o->children()) stack.push_back(c.get());
+  }
+}
+
+void Engine::OnTagChanged(SceneObject& object, const std::string& old_tag) {
+  if (auto it = tags_.find(old_tag); it != tags_.end()) std::erase(it->second.objects, &object);
+  if (object.scene() == nullptr) return;
+  if (object.tag() != "Untagged") {
+    TagList& list = tags_[object.tag()];
+    list.objects.push_back(&object);
+    list.sorted_generation = 0;
+  }
+}
+
+void Engine::OnNameChanged(SceneObject& object, const std::string& old_name) {
+  if (auto it = names_.find(old_name); it != names_.end()) std::erase(it->second.objects, &object);
+  if (object.scene() == nullptr) return;
+  TagList& list = names_[object.name()];
+  list.objects.push_back(&object);
+  list.sorted_generation = 0;
+}
+
+// ---- objects -------------------------------------------------------------------
+
+SceneObject& Engine::CreateObject(std::string name) {
+  auto object = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& ref = *object;
+  object->SetSceneRecursive(active_scene_.get());
+  object->SetActiveInHierarchyFlags(true);
+  active_scene_->roots_.push_back(std::move(object));
+  OnObjectAttached(ref);
+  return ref;
+}
+
+SceneObject& Engine::CreateChild(SceneObject& parent, std::string name) {
+  return parent.AddChild(std::make_unique<SceneObject>(*this, std::move(name)));
+}
+
+void Engine::Destroy(SceneObject& object, float delay) {
+  delayed_destroys_.push_back(
+      DelayedDestroy{object.life_token(), &object, nullptr, time_.time + std::max(0.0f, delay)});
+}
+
+void Engine::Destroy(Component& component, float delay) {
+  delayed_destroys_.push_back(
+      DelayedDestroy{component.life_token(), nullptr, &component, time_.time + std::max(0.0f, delay)});
+}
+
+void Engine::DestroyNow(SceneObject& object) {
+  if (object.engine_state().in_destroy) return;
+  std::vector<SceneObject*> subtree;
+  std::vector<SceneObject*> stack{&object};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->engine_state().in_destroy = true;
+    subtree.push_back(o);
+    const auto& ch = o->children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
+  }
+  for (SceneObject* o : subtree) {
+    for (size_t i = 0; i < o->components().size(); ++i) {
+      Component* c = o->components()[i].get();
+      RaiseDisable(*c);
+      StopSequences(*c);
+    }
+  }
+  for (SceneObject* o : subtree) {
+    for (size_t i = 0; i < o->components().size(); ++i) {
+      Component* c = o->components()[i].get();
+      if (c->engine_state().awoken) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+  }
+  for (SceneObject* o : subtree) ForgetObject(*o);
+  hierarchy_dirty_ = true;
+  if (SceneObject* parent = object.parent()) {
+    parent->DetachChild(object);  // the returned owner frees it here
+    return;
+  }
+  for (Scene* scene : {active_scene_.get(), persistent_scene_.get()}) {
+    auto& roots = scene->roots_;
+    for (auto it = roots.begin(); it != roots.end(); ++it) {
+      if (it->get() == &object) {
+        std::unique_ptr<SceneObject> owned = std::move(*it);
+        roots.erase(it);
+        return;
+      }
+    }
+  }
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+  RaiseDisable(c);
+  StopSequences(c);
+  if (c.engine_state().awoken) Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
+  ForgetComponent(c);
+  SceneObject& o = c.gameObject();
+  auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(o.components());
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == &c) {
+      std::unique_ptr<Component> owned = std::move(*it);
+      list.erase(it);
+      return;
+    }
+  }
+}
+
+void Engine::ForgetComponent(Component& c) {
+  LeaveLists(c);
+  StopSequences(c);
+  CancelInvoke(c, {});
+  c.engine_state().destroy_pending = true;
+}
+
+void Engine::ForgetObject(SceneObject& o) {
+  for (auto& c : o.components()) ForgetComponent(*c);
+  if (auto it = tags_.find(o.tag()); it != tags_.end()) std::erase(it->second.objects, &o);
+  if (auto it = names_.find(o.name()); it != names_.end()) std::erase(it->second.objects, &o);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+  SceneObject* root = &object;
+  while (root->parent()) root = root->parent();
+  auto& roots = active_scene_->roots_;
+  for (auto it = roots.begin(); it != roots.end(); ++it) {
+    if (it->get() == root) {
+      std::unique_ptr<SceneObject> owned = std::move(*it);
+      roots.erase(it);
+      owned->SetSceneRecursive(persistent_scene_.get());
+      persistent_scene_->roots_.push_back(std::move(owned));
+      hierarchy_dirty_ = true;
+      return;
+    }
+  }
+}
+
+// ---- scenes ----------------------------------------------------------------------
+
+int Engine::BuildIndexOf(std::string_view name) const {
+  for (size_t i = 0; i < build_list_.size(); ++i) {
+    if (build_list_[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Engine::LoadScene(std::string_view name) {
+  if (!build_list_.empty() && BuildIndexOf(name) < 0) {
+    throw SceneDataError("scene \"" + std::string(name) + "\" is not in the build list");
+  }
+  pending_scene_ = std::string(name);
+}
+
+void Engine::LoadScene(int build_index) {
+  if (build_index < 0 || static_cast<size_t>(build_index) >= build_list_.size()) {
+    throw SceneDataError("no scene at build index " + std::to_string(build_index));
+  }
+  pending_scene_ = build_list_[static_cast<size_t>(build_index)];
+}
+
+void Engine::LoadSceneNow(std::string_view name) { PerformSceneLoad(std::string(name)); }
+
+void Engine::UnloadScene(Scene& scene) {
+  while (!scene.roots_.empty()) DestroyNow(*scene.roots_.back());
+}
+
+void Engine::PerformSceneLoad(const std::string& name) {
+  g_current = this;
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeSceneUnload();
+  UnloadScene(*active_scene_);
+  active_scene_ = std::make_unique<Scene>(name, BuildIndexOf(name));
+  hierarchy_dirty_ = true;
+  ++scene_loads_;
+  if (scene_builder_) {
+    BeginBatch();
+    try {
+      scene_builder_(*this, name);
+    } catch (const std::exception& e) {
+      scene_load_error_ = e.what();
+      Log::Error(std::string("Scene \"") + name + "\" did not load: " + e.what());
+    }
+    std::vector<SceneObject*> roots;
+    if (!scene_load_error_.empty()) {
+      // Nothing half-loaded: drop whatever the failed build made.
+      batch_depth_ = 0;
+      UnloadScene(*active_scene_);
+    } else {
+      for (auto& r : active_scene_->roots_) roots.push_back(r.get());
+      EndBatch(roots);
+    }
+  }
+  if (on_scene_loaded) on_scene_loaded(*active_scene_);
+}
+
+// ---- lookups -----------------------------------------------------------------------
+
+void Engine::RefreshHierarchyOrder() {
+  if (!hierarchy_dirty_) return;
+  uint64_t key = 0;
+  ForEachObject([&](SceneObject& o) { o.engine_state().order_key = ++key; }, true);
+  hierarchy_dirty_ = false;
+  ++hierarchy_generation_;
+}
+
+namespace {
+
+template <class Map>
+auto* SortedList(Map& map, std::string_view key, uint64_t generation) {
+  auto it = map.find(key);
+  if (it == map.end()) return static_cast<decltype(&it->second.objects)>(nullptr);
+  auto& list = it->second;
+  if (list.sorted_generation != generation) {
+    std::sort(list.objects.begin(), list.objects.end(), [](SceneObject* a, SceneObject* b) {
+      return a->engine_state().order_key < b->engine_state().order_key;
+    });
+    list.sorted_generation = generation;
+  }
+  return &list.objects;
+}
+
+bool Findable(const SceneObject* o) { return o->activeInHierarchy() && !o->engine_state().in_destroy; }
+
+}  // namespace
+
+SceneObject* Engine::FindWithTag(std::string_view tag) {
+  RefreshHierarchyOrder();
+  if (auto* list = SortedList(tags_, tag, hierarchy_generation_)) {
+    for (SceneObject* o : *list) {
+      if (Findable(o)) return o;
+    }
+  }
+  return nullptr;
+}
+
+const std::vector<SceneObject*>& Engine::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) {
+  out.clear();
+  RefreshHierarchyOrder();
+  if (auto* list = SortedList(tags_, tag, hierarchy_generation_)) {
+    for (SceneObject* o : *list) {
+      if (Findable(o)) out.push_back(o);
+    }
+  }
+  return out;
+}
+
+SceneObject* Engine::Find(std::string_view name) {
+  if (name.find('/') != std::string_view::npos) {
+    SceneObject* o = FindByPath(name);
+    return o && Findable(o) ? o : nullptr;
+  }
+  RefreshHierarchyOrder();
+  if (auto* list = SortedList(names_, name, hierarchy_generation_)) {
+    for (SceneObject* o : *list) {
+      if (Findable(o)) return o;
+    }
+  }
+  return nullptr;
+}
+
+SceneObject* Engine::FindByPath(std::string_view path) {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  for (Scene* scene : {active_scene_.get(), persistent_scene_.get()}) {
+    for (auto& r : scene->roots_) {
+      if (r->name() != head) continue;
+      if (rest.empty()) return r.get();
+      if (SceneObject* found = r->FindChild(rest)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// ---- services and faults -------------------------------------------------------------
+
+void Engine::AddSystem(EngineSystem* system) {
+  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+void Engine::ReportFault(const Component* component, const char* callback, const char* what) {
+  if (component && component->alive()) {
+    Log::Error("SceneDataError in " + component->TypeName() + "." + callback + " on \"" +
+               component->gameObject().Path() + "\": " + what);
+  } else {
+    Log::Error(std::string("SceneDataError in ") + callback + ": " + what);
+  }
+}
+
+}  // namespace platform

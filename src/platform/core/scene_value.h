@@ -1,0 +1,48 @@
+#pragma once
+// A parsed scene-file value that remembers where it stood in its file, so a
+// scene that does not load can say exactly why.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct SceneValue {
+  enum class Kind { Null, Bool, Number, String, Array, Object };
+
+  Kind kind = Kind::Null;
+  bool boolean = false;
+  double number = 0.0;
+  bool integral = false;  // written without fraction or exponent
+  std::string text;
+  std::vector<SceneValue> items;                             // Array
+  std::vector<std::pair<std::string, SceneValue>> members;  // Object, in file order
+  int line = 0;
+  int column = 0;
+
+  bool IsNull() const { return kind == Kind::Null; }
+  bool IsBool() const { return kind == Kind::Bool; }
+  bool IsNumber() const { return kind == Kind::Number; }
+  bool IsString() const { return kind == Kind::String; }
+  bool IsArray() const { return kind == Kind::Array; }
+  bool IsObject() const { return kind == Kind::Object; }
+  const SceneValue* Find(std::string_view key) const {
+    for (const auto& [k, v] : members) {
+      if (k == key) return &v;
+    }
+    return nullptr;
+  }
+  static const char* KindName(Kind kind);
+};
+
+// A fault in a value of a scene or asset file; the loader adds the file, the
+// object path and the field before reporting it.
+struct SceneValueError {
+  int line = 0;
+  int column = 0;
+  std::string message;
+};
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// Position and orientation of a scene object, relative to its parent.
+//
+// Axes: y up, z forward, x right. A positive turn about y takes +z towards +x.
+// Euler angles are in degrees and applied Z, then X, then Y.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+
+#include "platform/core/ref.h"
+
+namespace platform {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& gameObject() const { return owner_; }
+  const std::shared_ptr<Liveness>& life_token() const;
+
+  // Hierarchy, as the owner's children.
+  Transform* parent() const;
+  int childCount() const;
+  Transform& child(int index) const;  // throws SceneDataError past the end
+
+  glm::vec3 localPosition() const { return local_position_; }
+  void SetLocalPosition(const glm::vec3& p) { local_position_ = p; }
+  glm::quat localRotation() const { return local_rotation_; }
+  void SetLocalRotation(const glm::quat& q) { local_rotation_ = glm::normalize(q); }
+  glm::vec3 localEulerAngles() const { return EulerFromQuat(local_rotation_); }
+  void SetLocalEulerAngles(const glm::vec3& degrees) { local_rotation_ = QuatFromEuler(degrees); }
+  glm::vec3 localScale() const { return local_scale_; }
+  void SetLocalScale(const glm::vec3& s) { local_scale_ = s; }
+
+  glm::vec3 position() const;
+  void SetPosition(const glm::vec3& world);
+  glm::quat rotation() const;
+  void SetRotation(const glm::quat& world);
+  glm::vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+  void SetEulerAngles(const glm::vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  // Turns the forward axis straight at a world point, keeping world up as up.
+  void LookAt(const glm::vec3& world_point);
+  void LookAt(const Transform& target) { LookAt(target.position()); }
+  void Rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
+  void Rotate(const glm::vec3& euler_degrees, Space space = Space::Self);
+  void Translate(const glm::vec3& offset, Space space = Space::Self);
+
+  glm::mat4 localToWorld() const;
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 lossyScale() const;
+
+  static glm::quat QuatFromEuler(const glm::vec3& degrees);
+  // Angles in [0, 360), as an editor shows them.
+  static glm::vec3 EulerFromQuat(const glm::quat& q);
+
+ private:
+  SceneObject& owner_;
+  glm::vec3 local_position_{0.0f};
+  glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 local_scale_{1.0f};
+};
+
+}  // namespace platform
