@@ -7,7 +7,7 @@ include(GoogleTest)
 file(GLOB_RECURSE SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
 add_library(test_support STATIC ${SUPPORT_SOURCES} cmake/empty.cpp)
 target_include_directories(test_support PUBLIC tests src)
-target_link_libraries(test_support PUBLIC platform GTest::gtest GTest::gmock)
+target_link_libraries(test_support PUBLIC platform_core GTest::gtest GTest::gmock)
 
 file(GLOB_RECURSE ALL_TEST_SOURCES CONFIGURE_DEPENDS tests/*_test.cpp)
 set(TEST_DIRS "")
@@ -25,7 +25,13 @@ foreach(dir ${TEST_DIRS})
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE test_support GTest::gtest_main GTest::gmock)
   target_link_libraries(${exe} PRIVATE nlohmann_json::nlohmann_json)
-  farm_link_whole(${exe})
+  # tests/platform/<part> link that part and what it needs; game tests link everything.
+  string(REGEX MATCH "^platform_([a-z]+)" is_platform ${name})
+  if(is_platform AND TARGET platform_${CMAKE_MATCH_1})
+    farm_link_whole(${exe} platform_${CMAKE_MATCH_1})
+  else()
+    farm_link_whole(${exe} ${GAME_LIBS} ${PLATFORM_LIBS})
+  endif()
   target_compile_definitions(${exe} PRIVATE
     FARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
