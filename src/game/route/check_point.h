@@ -1,0 +1,49 @@
+#pragma once
+// The vehicle-event component: turns the vehicle's contacts into game events
+// and runs the timed sequences they start.
+
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics/physics.h"
+
+namespace game {
+
+class CheckPoint : public platform::Component {
+ public:
+  using ObjectRef = platform::Ref<platform::SceneObject>;
+  static inline platform::Ref<CheckPoint> inst;
+
+  std::vector<ObjectRef> Tractoritems;
+  platform::Ref<platform::Transform> TSP;
+  ObjectRef WaterParticals;
+  ObjectRef RRota;
+  ObjectRef item;
+  ObjectRef item1;
+  ObjectRef item2;
+  ObjectRef item3;
+  ObjectRef item4;
+  ObjectRef temp;
+  std::vector<ObjectRef> WayPo;
+  platform::Ref<platform::Transform> arrow;
+  platform::Ref<platform::Transform> trans;
+  bool Done = false;
+  bool Damage = false;
+
+  // The timed sequences.
+  platform::Sequence MainPick();
+  platform::Sequence Ckkk();
+  platform::Sequence Finishing();
+  platform::Sequence OpenGate();
+  platform::Sequence PessMode();
+  platform::Sequence Hitt();
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(platform::Collider& other) override;
+  void OnTriggerExit(platform::Collider& other) override;
+  void OnCollisionEnter(platform::Collision& collision) override;
+  static void Describe(platform::Fields<CheckPoint>& f);
+};
+
+}  // namespace game

@@ -1,0 +1,148 @@
+#pragma once
+// Rigid bodies, colliders, triggers and collisions, simulated by Bullet with a
+// fixed step of scaled game time.
+//
+// Contacts: a trigger contact is raised when a trigger collider and another
+// collider start or stop overlapping and at least one of the two belongs to a
+// rigid body (on its own object or an ancestor). OnTriggerEnter/OnTriggerExit
+// go to the components of both colliders' objects, and to the rigid body's
+// object when a collider sits on a child of it. OnCollisionEnter is raised
+// when two solid colliders start touching and one of them is a moving body.
+// A collider that is disabled, deactivated or destroyed while inside a
+// trigger raises the exit at once.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine.h"
+
+namespace platform {
+
+class Rigidbody;
+class PhysicsWorld;
+
+enum class RigidbodyConstraints {
+  None,
+  FreezeRotation,  // upright bodies such as the walking character
+  FreezeAll,       // every position and rotation axis
+};
+
+class Collider : public Component {
+ public:
+  ~Collider() override;
+  bool isTrigger = false;
+  glm::vec3 center{0.0f};
+
+  // The rigid body on this object or the nearest ancestor, if any.
+  Rigidbody* attachedRigidbody() const;
+  // World-space bounds, for tests and the run map.
+  glm::vec3 WorldCenter() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  // Engine internals (the physics world's handle).
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+  uint64_t id() const { return id_; }
+
+ protected:
+  friend class PhysicsWorld;
+  std::unique_ptr<Impl> impl_;
+  uint64_t id_ = 0;
+};
+
+class BoxCollider : public Collider {
+ public:
+  glm::vec3 size{1.0f};
+  static void Describe(Fields<BoxCollider>& f);
+};
+
+// Upright by default (direction 1 = y axis).
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;
+  int direction = 1;
+  static void Describe(Fields<CapsuleCollider>& f);
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  static void Describe(Fields<SphereCollider>& f);
+};
+
+class Rigidbody : public Component {
+ public:
+  ~Rigidbody() override;
+  float mass = 1.0f;
+  bool useGravity = true;
+  float drag = 0.0f;
+  float angularDrag = 0.05f;
+
+  bool isKinematic() const { return kinematic_; }
+  // A kinematic body is moved only by its transform; physics does not push it.
+  void SetKinematic(bool kinematic);
+  RigidbodyConstraints constraints() const { return constraints_; }
+  void SetConstraints(RigidbodyConstraints constraints);
+  glm::vec3 velocity() const;
+  void SetVelocity(const glm::vec3& velocity);
+  glm::vec3 angularVelocity() const;
+  void SetAngularVelocity(const glm::vec3& velocity);
+  void AddForce(const glm::vec3& force);
+  void AddForceAtPosition(const glm::vec3& force, const glm::vec3& world_point);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  static void Describe(Fields<Rigidbody>& f);
+
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ private:
+  friend class PhysicsWorld;
+  bool kinematic_ = false;
+  RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+  bool scene_kinematic_ = false;  // the scene's "isKinematic" value
+  std::string scene_constraints_ = "None";
+  std::unique_ptr<Impl> impl_;
+};
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  float distance = 0.0f;
+};
+
+// The physics of the current engine; made on first use and stepped by the
+// engine's fixed steps.
+class PhysicsWorld : public EngineSystem {
+ public:
+  static std::shared_ptr<PhysicsWorld> CreateDefault(Engine& engine);
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+
+  void FixedStep(float dt) override;
+  void BeforeSceneUnload() override;
+  glm::vec3 gravity() const;
+  void SetGravity(const glm::vec3& g);
+  // Solid colliders only; triggers are ignored.
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance, RaycastHit& hit) const;
+  // A hash of every body's position, rotation and velocity, to check determinism.
+  uint64_t StateHash() const;
+  int steps() const { return steps_; }
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  Engine& engine_;
+  std::unique_ptr<Impl> impl_;
+  int steps_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#include "platform/render/render.h"
+
+namespace platform {
+
+void Texture::Describe(Fields<Texture>& f) {
+  f.field("file", &Texture::file).field("pattern", &Texture::pattern).field("tint", &Texture::tint);
+}
+
+void Material::Describe(Fields<Material>& f) {
+  f.field("color", &Material::color).field("mainTexture", &Material::mainTexture);
+}
+
+void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
+  f.field("material", &MeshRenderer::material)
+      .field("shape", &MeshRenderer::shape)
+      .field("size", &MeshRenderer::size)
+      .field("offset", &MeshRenderer::offset);
+}
+
+void Animator::Describe(Fields<Animator>& f) {
+  // Parameters that start true, e.g. ["Walking"].
+  f.field("trueAtStart", &Animator::initial_true_);
+}
+
+void Animation::Describe(Fields<Animation>& f) {
+  f.field("clip", &Animation::clip)
+      .field("length", &Animation::length)
+      .field("playAutomatically", &Animation::playAutomatically)
+      .field("loop", &Animation::loop);
+}
+
+void Animation::Play() {
+  playing_ = true;
+  time_ = 0.0f;
+}
+
+void Animation::Start() {
+  if (playAutomatically) Play();
+}
+
+void Animation::Update() {
+  if (!playing_) return;
+  time_ += Time::deltaTime();
+  if (time_ >= length) {
+    if (loop && length > 0.0f) {
+      time_ -= length;
+    } else {
+      playing_ = false;
+    }
+  }
+}
+
+void Camera::Describe(Fields<Camera>& f) {
+  f.field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip)
+      .field("depth", &Camera::depth);
+}
+
+Camera* Camera::Main() {
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) return nullptr;
+  Camera* tagged = nullptr;
+  Camera* any = nullptr;
+  engine->ForEachObject(
+      [&](SceneObject& o) {
+        if (tagged) return;
+        Camera* c = o.GetComponent<Camera>();
+        if (!c || !c->enabled()) return;
+        if (!any) any = c;
+        if (o.CompareTag("MainCamera")) tagged = c;
+      },
+      false);
+  return tagged ? tagged : any;
+}
+
+FARM_REGISTER_TYPE(Texture);
+FARM_REGISTER_TYPE(Material);
+FARM_REGISTER_TYPE(MeshRenderer);
+FARM_REGISTER_TYPE(Animator);
+FARM_REGISTER_TYPE(Animation);
+FARM_REGISTER_TYPE(Camera);
+
+}  // namespace platform
