@@ -80,6 +80,17 @@ class GameManager : public platform::Component {
   void Start() override;
   void Update() override;
   static void Describe(platform::Fields<GameManager>& f);
+
+ private:
+  // The steps of the level setup that take more than a line.
+  void StartLevelMusic();
+  void PrepareFields();
+  void PlaceVehicle();
+  void PlacePlayerAtStartPoint();
+  // The "Skip" button: closes the instruction and starts the level on foot.
+  void StartLevelOnFoot();
+  void ShowCarriedLoad();
+  void WriteTimerLabel();
 };
 
 }  // namespace game

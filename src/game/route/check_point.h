@@ -44,6 +44,14 @@ class CheckPoint : public platform::Component {
   void OnTriggerExit(platform::Collider& other) override;
   void OnCollisionEnter(platform::Collision& collision) override;
   static void Describe(platform::Fields<CheckPoint>& f);
+
+ private:
+  void AdvanceRoute();
+  void PassHiddenCheckPoint(platform::SceneObject& checkpoint);
+  void WarnOfCheckPost(const platform::SceneObject& check_post);
+  void SetToolWorking(bool working);
+  void SetGateArmsOpen(platform::SceneObject& gate, bool open);
+  void SwapPickUpOntoVehicle(int level);
 };
 
 }  // namespace game

@@ -24,6 +24,9 @@ class MyPathManager : public platform::Component {
 
   void Start() override;
   static void Describe(platform::Fields<MyPathManager>& f);
+
+ private:
+  void BuildRoute(platform::Transform& route_parent);
 };
 
 }  // namespace game

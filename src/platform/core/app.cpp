@@ -13,6 +13,14 @@ namespace platform {
 
 std::shared_ptr<App> App::CreateDefault(Engine&) { return std::make_shared<App>(); }
 
+App::~App() { ReapOpeners(); }
+
+// The opener hands the address to the browser and exits; collect it so that
+// no finished process lingers, without ever waiting on one still running.
+void App::ReapOpeners() {
+  std::erase_if(opener_pids_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
 void App::Quit() {
   quit_requested_ = true;
   Log::Info("Application quit requested");
@@ -45,6 +53,7 @@ bool App::OpenURL(std::string_view url) {
     return true;
   }
   // Started directly, never through a shell, so the address cannot run commands.
+  ReapOpeners();
   std::string address(url);
   char program[] = "xdg-open";
   char* argv[] = {program, address.data(), nullptr};
@@ -53,6 +62,7 @@ bool App::OpenURL(std::string_view url) {
     Log::Warning("No system opener for \"" + address + "\"");
     return false;
   }
+  opener_pids_.push_back(pid);
   return true;
 }
 

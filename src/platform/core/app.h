@@ -12,7 +12,7 @@ class Engine;
 
 class App {
  public:
-  virtual ~App() = default;
+  virtual ~App();
   static std::shared_ptr<App> CreateDefault(Engine&);
 
   // Asks the front end to end the run after this frame.
@@ -30,9 +30,12 @@ class App {
   static bool IsWebAddress(std::string_view url);
 
  private:
+  void ReapOpeners();
+
   bool quit_requested_ = false;
   bool use_system_opener_ = false;
   std::vector<std::string> opened_urls_;
+  std::vector<int> opener_pids_;  // started openers not yet reaped
 };
 
 }  // namespace platform

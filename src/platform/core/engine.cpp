@@ -14,26 +14,40 @@ Engine* g_current = nullptr;
 // Waits are sums of float frame times; a wait of exactly 2 s at 50 frames a
 // second must not slip a frame because 100 x 0.02f falls short of 2.
 constexpr double kTimeEpsilon = 1e-6;
+// A float frame time is off by at most half a unit in its last place (one
+// part in 2^24), and so is its product with the time scale: a span of game
+// time summed from frames is short by at most this fraction of itself.
+constexpr double kRelativeSlack = 2.5e-7;
 
 }  // namespace
 
 double SequenceClockNow() { return Engine::Current().time().time; }
 int64_t SequenceFrameNow() { return Engine::Current().time().frameCount; }
+double DueTime(double now, double delay) {
+  delay = std::max(0.0, delay);
+  return now + delay - delay * kRelativeSlack;
+}
 
-void Sequence::promise_type::unhandled_exception() {
-  const char* what = "unknown fault";
-  std::string text;
+namespace {
+
+// The text of the exception being handled, whatever its type.
+std::string CurrentFaultText() {
   try {
     throw;
   } catch (const std::exception& e) {
-    text = e.what();
-    what = text.c_str();
+    return e.what();
   } catch (const SceneValueError& e) {
-    text = e.message;
-    what = text.c_str();
+    return e.message;
   } catch (...) {
+    return "unknown fault";
   }
-  if (Engine* engine = Engine::CurrentOrNull()) engine->ReportFault(owner, "sequence", what);
+}
+
+}  // namespace
+
+void Sequence::promise_type::unhandled_exception() {
+  const std::string what = CurrentFaultText();
+  if (Engine* engine = Engine::CurrentOrNull()) engine->ReportFault(owner, "sequence", what.c_str());
 }
 
 Engine::Engine()
@@ -43,7 +57,11 @@ Engine::Engine()
 }
 
 Engine::~Engine() {
-  // Tear down without callbacks into game code that may reach other engines.
+  // Sequences end without resuming; then both scenes are torn down as a quit
+  // does, with OnDisable and OnDestroy. Those callbacks reach this engine
+  // through Engine::Current() even when a newer engine exists.
+  Engine* previous = g_current;
+  g_current = this;
   for (auto& e : sequences_) {
     if (e.handle) e.handle.destroy();
   }
@@ -51,7 +69,7 @@ Engine::~Engine() {
   UnloadScene(*active_scene_);
   UnloadScene(*persistent_scene_);
   services_.clear();
-  if (g_current == this) g_current = nullptr;
+  g_current = previous == this ? nullptr : previous;
 }
 
 Engine& Engine::Current() {
@@ -73,6 +91,7 @@ void Engine::Step(float unscaled_dt) {
   time_.time += time_.deltaTime;
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
+  RunPosted();
   RunStartQueue();
   RunFixedSteps();
   RunUpdates(false);
@@ -91,6 +110,28 @@ void Engine::StepFrames(int frames, float unscaled_dt) {
 void Engine::StepGameSeconds(double seconds, float unscaled_dt) {
   const double end = time_.time + seconds - kTimeEpsilon;
   while (time_.time < end) Step(unscaled_dt);
+}
+
+void Engine::Post(std::function<void()> work) {
+  std::lock_guard lock(posted_mutex_);
+  posted_.push_back(std::move(work));
+}
+
+void Engine::RunPosted() {
+  {
+    std::lock_guard lock(posted_mutex_);
+    if (posted_.empty()) return;
+    posted_running_.swap(posted_);
+  }
+  for (auto& work : posted_running_) {
+    try {
+      work();
+    } catch (...) {
+      const std::string what = CurrentFaultText();
+      ReportFault(nullptr, "posted work", what.c_str());
+    }
+  }
+  posted_running_.clear();
 }
 
 void Engine::RunStartQueue() {
@@ -124,10 +165,18 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunUpdates(bool late) {
+  // The list may grow while it runs: a component enabled by another's Update
+  // joins the end. One not yet started waits for the next frame's Start.
   std::vector<Component*>& list = late ? late_updates_ : updates_;
+  const int64_t frame = time_.frameCount;
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
-    if (!c || !c->engine_state().started) continue;
+    if (!c) continue;
+    auto& st = c->engine_state();
+    if (!st.started) continue;
+    int64_t& last = late ? st.late_updated_frame : st.updated_frame;
+    if (last == frame) continue;
+    last = frame;
     if (late) {
       Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
     } else {
@@ -142,19 +191,17 @@ void Engine::ResumeSequences() {
     SequenceEntry& e = sequences_[i];
     if (!e.handle || e.killed) continue;
     auto& p = e.handle.promise();
-    bool ready = false;
+    if (time_.frameCount < p.min_frame || time_.time + kTimeEpsilon < p.wake_time) continue;
+    bool ready = true;
     if (p.check) {
       try {
         ready = p.check(p.check_context);
-      } catch (const std::exception& ex) {
-        ReportFault(e.owner, "sequence", ex.what());
+      } catch (...) {
+        const std::string what = CurrentFaultText();
+        ReportFault(e.owner, "sequence", what.c_str());
         sequences_[i].killed = true;
         ready = true;  // resumed below only to be destroyed
       }
-    } else if (p.wake_frame >= 0) {
-      ready = time_.frameCount >= p.wake_frame;
-    } else {
-      ready = time_.time + kTimeEpsilon >= p.wake_time;
     }
     if (ready) ResumeOne(i);
   }
@@ -210,18 +257,35 @@ void Engine::StopSequences(Component& owner) {
 
 void Engine::Invoke(Component& owner, std::string_view operation, float delay) {
   if (!owner.type().FindOperation(operation)) {
-    Log::Warning("Trying to Invoke method: " + owner.TypeName() + "." + std::string(operation) +
-                 " couldn't be called.");
+    Log::Warning("Invoke: " + owner.TypeName() + " on \"" + owner.gameObject().Path() +
+                 "\" has no operation \"" + std::string(operation) + "\"");
+    return;
+  }
+  if (!OnMainThread()) {
+    Post([this, &owner, life = owner.life_token(), op = std::string(operation), delay] {
+      if (life->alive) Invoke(owner, op, delay);
+    });
     return;
   }
   invokes_.push_back(InvokeEntry{&owner, owner.life_token(), std::string(operation),
-                                 time_.time + std::max(0.0f, delay), invoke_order_++});
+                                 DueTime(time_.time, delay), invoke_order_++});
 }
 
 void Engine::CancelInvoke(Component& owner, std::string_view operation) {
-  std::erase_if(invokes_, [&](const InvokeEntry& e) {
+  if (!OnMainThread()) {
+    Post([this, &owner, life = owner.life_token(), op = std::string(operation)] {
+      if (life->alive) CancelInvoke(owner, op);
+    });
+    return;
+  }
+  auto matches = [&](const InvokeEntry& e) {
     return e.owner == &owner && (operation.empty() || e.operation == operation);
-  });
+  };
+  std::erase_if(invokes_, matches);
+  // A call due this frame that has not run yet is cancelled too.
+  for (InvokeEntry& e : due_invokes_) {
+    if (matches(e)) e.cancelled = true;
+  }
 }
 
 bool Engine::IsInvoking(const Component& owner, std::string_view operation) const {
@@ -234,20 +298,25 @@ void Engine::RunInvokes() {
   if (invokes_.empty()) return;
   const double now = time_.time + kTimeEpsilon;
   if (std::none_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) { return e.time <= now; })) return;
-  std::vector<InvokeEntry> due;
+  due_invokes_.clear();
   std::erase_if(invokes_, [&](InvokeEntry& e) {
     if (e.time > now) return false;
-    due.push_back(std::move(e));
+    due_invokes_.push_back(std::move(e));
     return true;
   });
-  std::sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b) {
+  std::sort(due_invokes_.begin(), due_invokes_.end(), [](const InvokeEntry& a, const InvokeEntry& b) {
     return a.time != b.time ? a.time < b.time : a.order < b.order;
   });
-  for (InvokeEntry& e : due) {
-    if (!e.owner_life->alive) continue;
+  // Index-based: a call may schedule more (they wait for a later frame) or
+  // cancel one still waiting in this list.
+  for (size_t i = 0; i < due_invokes_.size(); ++i) {
+    InvokeEntry& e = due_invokes_[i];
+    if (e.cancelled || !e.owner_life->alive) continue;
     Component* c = e.owner;
-    Guard(*c, "Invoke", [&] { c->CallOperation(e.operation); });
+    const std::string operation = e.operation;
+    Guard(*c, "Invoke", [&] { c->CallOperation(operation); });
   }
+  due_invokes_.clear();
 }
 
 void Engine::RunEndOfFrame() {
@@ -320,16 +389,18 @@ void Engine::EndBatch(const std::vector<SceneObject*>& roots) {
 }
 
 void Engine::RaiseAwakeAndEnable(SceneObject& object) {
-  // Index-based: an Awake may add components to its own object.
+  // Index-based: an Awake may add components to its own object. A callback
+  // may also deactivate the object; the rest then wait for its next activation.
   for (size_t i = 0; i < object.components().size(); ++i) {
+    if (!object.activeInHierarchy()) return;
     Component* c = object.components()[i].get();
     auto& st = c->engine_state();
     if (st.destroy_pending) continue;
     if (!st.awoken) {
       st.awoken = true;
       Guard(*c, "Awake", [c] { c->Awake(); });
+      if (!object.activeInHierarchy()) return;
     }
-    if (!object.activeInHierarchy()) return;
     if (c->enabled() && !st.enabled_raised) RaiseEnable(*c);
   }
 }
@@ -409,6 +480,8 @@ void Engine::OnActivationChanged(SceneObject& root, bool now_active) {
   } else {
     for (SceneObject* o : changed) {
       for (size_t i = 0; i < o->components().size(); ++i) {
+        // An OnDisable may have activated this object again.
+        if (o->activeInHierarchy()) break;
         Component* c = o->components()[i].get();
         RaiseDisable(*c);
         StopSequences(*c);
@@ -464,13 +537,11 @@ SceneObject& Engine::CreateChild(SceneObject& parent, std::string name) {
 }
 
 void Engine::Destroy(SceneObject& object, float delay) {
-  delayed_destroys_.push_back(
-      DelayedDestroy{object.life_token(), &object, nullptr, time_.time + std::max(0.0f, delay)});
+  delayed_destroys_.push_back(DelayedDestroy{object.life_token(), &object, nullptr, DueTime(time_.time, delay)});
 }
 
 void Engine::Destroy(Component& component, float delay) {
-  delayed_destroys_.push_back(
-      DelayedDestroy{component.life_token(), nullptr, &component, time_.time + std::max(0.0f, delay)});
+  delayed_destroys_.push_back(DelayedDestroy{component.life_token(), nullptr, &component, DueTime(time_.time, delay)});
 }
 
 void Engine::DestroyNow(SceneObject& object) {
@@ -498,7 +569,8 @@ void Engine::DestroyNow(SceneObject& object) {
       if (c->engine_state().awoken) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
     }
   }
-  for (SceneObject* o : subtree) ForgetObject(*o);
+  // Forget the tree as it is now: a callback above may have added children.
+  ForgetTree(object);
   hierarchy_dirty_ = true;
   if (SceneObject* parent = object.parent()) {
     parent->DetachChild(object);  // the returned owner frees it here
@@ -543,6 +615,17 @@ void Engine::ForgetObject(SceneObject& o) {
   for (auto& c : o.components()) ForgetComponent(*c);
   if (auto it = tags_.find(o.tag()); it != tags_.end()) std::erase(it->second.objects, &o);
   if (auto it = names_.find(o.name()); it != names_.end()) std::erase(it->second.objects, &o);
+}
+
+void Engine::ForgetTree(SceneObject& root) {
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->engine_state().in_destroy = true;
+    ForgetObject(*o);
+    for (auto& c : o->children()) stack.push_back(c.get());
+  }
 }
 
 void Engine::DontDestroyOnLoad(SceneObject& object) {
@@ -599,14 +682,16 @@ void Engine::PerformSceneLoad(const std::string& name) {
   ++scene_loads_;
   if (scene_builder_) {
     BeginBatch();
+    bool failed = false;
     try {
       scene_builder_(*this, name);
-    } catch (const std::exception& e) {
-      scene_load_error_ = e.what();
-      Log::Error(std::string("Scene \"") + name + "\" did not load: " + e.what());
+    } catch (...) {
+      failed = true;
+      scene_load_error_ = CurrentFaultText();
+      Log::Error("Scene \"" + name + "\" did not load: " + scene_load_error_);
     }
     std::vector<SceneObject*> roots;
-    if (!scene_load_error_.empty()) {
+    if (failed) {
       // Nothing half-loaded: drop whatever the failed build made.
       batch_depth_ = 0;
       UnloadScene(*active_scene_);

@@ -7,8 +7,10 @@
 
 #include <deque>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -152,6 +154,13 @@ class Engine {
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
 
+  // ---- other threads ---------------------------------------------------------
+  // Runs `work` on the thread that steps the engine, at the start of the next
+  // frame (after BeginFrame, before Start). Safe to call from any thread: the
+  // ad networks deliver some callbacks on threads of their own.
+  void Post(std::function<void()> work);
+  bool OnMainThread() const { return std::this_thread::get_id() == main_thread_; }
+
   // ---- the callback boundary ----------------------------------------------
   // Runs one callback of a component; a fault in it is logged as one error line
   // naming the component, its object and the fault, and the frame goes on.
@@ -169,6 +178,8 @@ class Engine {
   void MarkHierarchyDirty() { hierarchy_dirty_ = true; }
   void StartSequence(Component& owner, Sequence sequence);
   void StopSequences(Component& owner);
+  // Invoke and CancelInvoke may be called from another thread; they then take
+  // effect at the start of the next frame (see Post). IsInvoking is main-thread only.
   void Invoke(Component& owner, std::string_view operation, float delay);
   void CancelInvoke(Component& owner, std::string_view operation);  // empty: every one
   bool IsInvoking(const Component& owner, std::string_view operation) const;
@@ -187,6 +198,7 @@ class Engine {
     std::string operation;
     double time;
     uint64_t order;
+    bool cancelled = false;
   };
   struct DelayedDestroy {
     std::shared_ptr<Liveness> life;
@@ -195,6 +207,7 @@ class Engine {
     double time;
   };
 
+  void RunPosted();
   void RunStartQueue();
   void RunFixedSteps();
   void RunUpdates(bool late);
@@ -211,6 +224,7 @@ class Engine {
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
   void ForgetObject(SceneObject& object);
+  void ForgetTree(SceneObject& root);
   void ForgetComponent(Component& component);
   void UnloadScene(Scene& scene);
   void PerformSceneLoad(const std::string& name);
@@ -239,6 +253,7 @@ class Engine {
   bool lists_need_compaction_ = false;
   std::vector<SequenceEntry> sequences_;
   std::vector<InvokeEntry> invokes_;
+  std::vector<InvokeEntry> due_invokes_;  // this frame's, while they run
   uint64_t invoke_order_ = 0;
   std::vector<DelayedDestroy> delayed_destroys_;
   std::vector<EngineSystem*> systems_;
@@ -256,6 +271,12 @@ class Engine {
   bool hierarchy_dirty_ = true;
   uint64_t hierarchy_generation_ = 1;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+
+  // The thread that made the engine steps it; set once, read from any thread.
+  const std::thread::id main_thread_ = std::this_thread::get_id();
+  std::mutex posted_mutex_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> posted_running_;
 };
 
 // Static helpers over the current engine, for game code.

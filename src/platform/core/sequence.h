@@ -26,9 +26,12 @@ class Sequence {
  public:
   struct promise_type {
     Component* owner = nullptr;
-    // What the sequence waits for: a game time, a frame, or a condition.
+    // What the sequence waits for. It resumes on a frame no earlier than
+    // min_frame, once game time has reached wake_time and `check` (when set)
+    // holds. Every wait yields at least to the next frame, so a sequence
+    // started in Update never runs two steps in the frame it started.
     double wake_time = 0.0;
-    int64_t wake_frame = -1;
+    int64_t min_frame = 0;
     bool (*check)(void*) = nullptr;
     void* check_context = nullptr;
     bool finished = false;
@@ -67,17 +70,22 @@ class Sequence {
   Handle handle_;
 };
 
-// Scaled game time now; defined by the engine.
+// Scaled game time and frame number now; defined by the engine.
 double SequenceClockNow();
 int64_t SequenceFrameNow();
+// The game time at which something `delay` seconds from `now` is due. Frame
+// times are floats, so a sum of them drifts from the ideal by up to about one
+// part in ten million; the due time gives that much slack back, so a 60 s wait
+// at 50 frames a second does not slip a frame.
+double DueTime(double now, double delay);
 
 struct WaitSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const noexcept {
     auto& p = h.promise();
-    p.wake_time = SequenceClockNow() + static_cast<double>(seconds);
-    p.wake_frame = -1;
+    p.wake_time = DueTime(SequenceClockNow(), static_cast<double>(seconds));
+    p.min_frame = SequenceFrameNow() + 1;
     p.check = nullptr;
   }
   void await_resume() const noexcept {}
@@ -91,7 +99,7 @@ struct WaitNextFrame {
   void await_suspend(Sequence::Handle h) const noexcept {
     auto& p = h.promise();
     p.wake_time = 0.0;
-    p.wake_frame = SequenceFrameNow() + 1;
+    p.min_frame = SequenceFrameNow() + 1;
     p.check = nullptr;
   }
   void await_resume() const noexcept {}
@@ -106,14 +114,15 @@ struct WaitUntilAwaiter {
   void await_suspend(Sequence::Handle h) noexcept {
     auto& p = h.promise();
     p.wake_time = 0.0;
-    p.wake_frame = -1;
+    p.min_frame = SequenceFrameNow() + 1;
     p.check = [](void* self) { return static_cast<WaitUntilAwaiter*>(self)->condition(); };
     p.check_context = this;
   }
   void await_resume() const noexcept {}
 };
 
-// Tested at once, then once a frame until it holds.
+// Tested at once (a condition that already holds does not wait), then once a
+// frame, from the next frame on, until it holds.
 template <class Condition>
 WaitUntilAwaiter<Condition> WaitUntil(Condition condition) {
   return WaitUntilAwaiter<Condition>{std::move(condition)};

@@ -2,9 +2,13 @@
 // The persistent integer key-value store the game keeps its progress in.
 // Keys are case-sensitive; values are 32-bit signed integers; a key that was
 // never written reads 0.
+//
+// Stores may be called from an ad network's callback thread as well as the
+// main thread, so every implementation here is safe to share between threads.
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -30,17 +34,39 @@ class KeyValueStore {
 // Lives only as long as the process; tests and headless runs without a file.
 class MemoryStore : public KeyValueStore {
  public:
-  bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
+  bool HasKey(std::string_view key) const override {
+    std::lock_guard lock(mutex_);
+    return values_.find(key) != values_.end();
+  }
   int GetInt(std::string_view key) const override {
+    std::lock_guard lock(mutex_);
     auto it = values_.find(key);
     return it == values_.end() ? 0 : it->second;
   }
-  void SetInt(std::string_view key, int value) override { values_[std::string(key)] = value; }
-  void Flush() override { ++flushes_; }
-  std::map<std::string, int> All() const override { return {values_.begin(), values_.end()}; }
-  int flushes() const { return flushes_; }
+  void SetInt(std::string_view key, int value) override {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+      it->second = value;
+    } else {
+      values_.emplace(std::string(key), value);
+    }
+  }
+  void Flush() override {
+    std::lock_guard lock(mutex_);
+    ++flushes_;
+  }
+  std::map<std::string, int> All() const override {
+    std::lock_guard lock(mutex_);
+    return {values_.begin(), values_.end()};
+  }
+  int flushes() const {
+    std::lock_guard lock(mutex_);
+    return flushes_;
+  }
 
  private:
+  mutable std::mutex mutex_;
   std::map<std::string, int, std::less<>> values_;
   int flushes_ = 0;
 };

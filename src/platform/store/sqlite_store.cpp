@@ -1,0 +1,322 @@
+#include "platform/store/sqlite_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long a write waits for another process that holds the file.
+constexpr int kBusyTimeoutMs = 2000;
+
+enum class Fault { None, Damaged, Unusable };
+
+struct OpenAttempt {
+  sqlite3* db = nullptr;
+  std::map<std::string, int, std::less<>> values;
+  Fault fault = Fault::None;
+  std::string reason;
+};
+
+bool IsDamageCode(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+class Attempt {
+ public:
+  explicit Attempt(std::string path) : path_(std::move(path)) {}
+
+  OpenAttempt Run() {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path_.c_str(), &out_.db, flags, nullptr);
+    if (rc != SQLITE_OK) return Fail(rc, "open");
+    sqlite3_extended_result_codes(out_.db, 1);
+    sqlite3_busy_timeout(out_.db, kBusyTimeoutMs);
+    // The first statement reads the file header: a file that is not a
+    // database fails here.
+    if (!Step("PRAGMA journal_mode=WAL")) return std::move(out_);
+    if (!Step("PRAGMA synchronous=FULL")) return std::move(out_);
+    if (!CheckIntegrity()) return std::move(out_);
+    if (!Step("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER)")) return std::move(out_);
+    LoadValues();
+    return std::move(out_);
+  }
+
+ private:
+  OpenAttempt Fail(int rc, const std::string& during) {
+    out_.fault = IsDamageCode(rc) ? Fault::Damaged : Fault::Unusable;
+    const char* message = out_.db ? sqlite3_errmsg(out_.db) : sqlite3_errstr(rc);
+    out_.reason = during + ": " + (message ? message : sqlite3_errstr(rc));
+    Close();
+    return std::move(out_);
+  }
+
+  void FailDamaged(const std::string& reason) {
+    out_.fault = Fault::Damaged;
+    out_.reason = reason;
+    Close();
+  }
+
+  void Close() {
+    if (out_.db) sqlite3_close_v2(out_.db);
+    out_.db = nullptr;
+  }
+
+  // Runs one statement to its end; false (and the attempt failed) on error.
+  bool Step(const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(out_.db, sql, -1, &stmt, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) break;
+    }
+    if (rc == SQLITE_DONE) {
+      sqlite3_finalize(stmt);
+      return true;
+    }
+    sqlite3_finalize(stmt);
+    Fail(rc, sql);
+    return false;
+  }
+
+  bool CheckIntegrity() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(out_.db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+      sqlite3_finalize(stmt);
+      Fail(rc, "integrity check");
+      return false;
+    }
+    const unsigned char* first = sqlite3_column_text(stmt, 0);
+    const std::string verdict = first ? reinterpret_cast<const char*>(first) : "";
+    sqlite3_finalize(stmt);
+    if (verdict == "ok") return true;
+    FailDamaged("integrity check: " + verdict);
+    return false;
+  }
+
+  void LoadValues() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(out_.db, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      // A table named prefs of some other shape: not a store of this game.
+      const std::string message = sqlite3_errmsg(out_.db);
+      sqlite3_finalize(stmt);
+      FailDamaged("its prefs table is not a key and value table: " + message);
+      return;
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) ReadRow(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) Fail(rc, "reading values");
+  }
+
+  void ReadRow(sqlite3_stmt* stmt) {
+    const unsigned char* key_text = sqlite3_column_text(stmt, 0);
+    if (!key_text) return;
+    std::string key(reinterpret_cast<const char*>(key_text), static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    const bool integral = sqlite3_column_type(stmt, 1) == SQLITE_INTEGER;
+    const sqlite3_int64 value = sqlite3_column_int64(stmt, 1);
+    if (!integral || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+      // Written by something else; reading it as a truncated number would
+      // invent progress, so the key reads as never written.
+      Log::Warning("Store " + Quoted(path_) + ": key " + Quoted(key) +
+                   " does not hold a 32-bit integer and reads as absent");
+      return;
+    }
+    out_.values[std::move(key)] = static_cast<int>(value);
+  }
+
+  std::string path_;
+  OpenAttempt out_;
+};
+
+// Renames without replacing anything already at `to`.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // The file system cannot rename without replacing: a hard link fails on an
+  // existing name just the same.
+  if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0;
+  if (errno == EEXIST) return false;
+  std::error_code ec;
+  if (fs::exists(to, ec)) {
+    errno = EEXIST;
+    return false;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves a damaged store file to "<path>.damaged-<n>" with the first free n.
+// Returns the new path, or empty with `error` set.
+std::string SetAside(const std::string& path, std::string& error) {
+  for (int n = 1; n < 100000; ++n) {
+    const std::string target = path + ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(target, ec) || fs::exists(target + "-wal", ec)) continue;
+    if (!RenameNoReplace(path, target)) {
+      if (errno == EEXIST) continue;
+      error = std::strerror(errno);
+      return {};
+    }
+    // A write-ahead log left beside the damaged file must not be replayed
+    // into the new, empty store: it goes with the file it belongs to.
+    if (fs::exists(path + "-wal", ec) && !RenameNoReplace(path + "-wal", target + "-wal")) {
+      fs::remove(path + "-wal", ec);
+    }
+    fs::remove(path + "-shm", ec);  // an index of the log, rebuilt on demand
+    return target;
+  }
+  error = "no free name";
+  return {};
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(sqlite3* db, std::string path, std::map<std::string, int, std::less<>> values)
+    : db_(db), path_(std::move(path)), values_(std::move(values)) {
+  if (!db_) return;
+  const char* sql = "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
+    Log::Error("Store " + Quoted(path_) + " cannot be written (" + sqlite3_errmsg(db_) +
+               "); values will not outlive this run");
+    write_failure_reported_ = true;
+    upsert_ = nullptr;
+  }
+}
+
+SqliteStore::~SqliteStore() {
+  if (upsert_) sqlite3_finalize(upsert_);
+  if (db_) sqlite3_close_v2(db_);
+}
+
+std::shared_ptr<SqliteStore> SqliteStore::OpenInMemory() {
+  OpenAttempt attempt = Attempt(std::string(kInMemoryPath)).Run();
+  // Without even a database in memory, the copy of the values still serves.
+  return std::shared_ptr<SqliteStore>(new SqliteStore(attempt.db, std::string(kInMemoryPath), {}));
+}
+
+std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
+  if (path == kInMemoryPath) return OpenInMemory();
+  const std::string in_memory_note = "; progress is kept in memory for this run only";
+  OpenAttempt first = Attempt(path).Run();
+  if (first.fault == Fault::None) {
+    return std::shared_ptr<SqliteStore>(new SqliteStore(first.db, path, std::move(first.values)));
+  }
+  if (first.fault == Fault::Unusable) {
+    Log::Error("Store " + Quoted(path) + " cannot be opened (" + first.reason + ")" + in_memory_note);
+    return OpenInMemory();
+  }
+  std::string error;
+  const std::string aside = SetAside(path, error);
+  if (aside.empty()) {
+    Log::Error("Store " + Quoted(path) + " is damaged (" + first.reason + ") and could not be set aside (" + error +
+               ")" + in_memory_note);
+    return OpenInMemory();
+  }
+  OpenAttempt fresh = Attempt(path).Run();
+  std::shared_ptr<SqliteStore> store;
+  if (fresh.fault != Fault::None) {
+    Log::Error("Store " + Quoted(path) + " was damaged (" + first.reason + "); kept it as " + Quoted(aside) +
+               ", but no new store could be made there (" + fresh.reason + ")" + in_memory_note);
+    store = OpenInMemory();
+  } else {
+    Log::Error("Store " + Quoted(path) + " was damaged (" + first.reason + "); kept it as " + Quoted(aside) +
+               " and started an empty store");
+    store = std::shared_ptr<SqliteStore>(new SqliteStore(fresh.db, path, std::move(fresh.values)));
+  }
+  store->set_aside_path_ = aside;
+  return store;
+}
+
+bool SqliteStore::HasKey(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  return values_.find(key) != values_.end();
+}
+
+int SqliteStore::GetInt(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  return it == values_.end() ? 0 : it->second;
+}
+
+void SqliteStore::SetInt(std::string_view key, int value) {
+  std::lock_guard lock(mutex_);
+  // The copy is updated first: a later read sees the value even when the
+  // file could not take it.
+  if (auto it = values_.find(key); it != values_.end()) {
+    it->second = value;
+  } else {
+    values_.emplace(std::string(key), value);
+  }
+  if (!upsert_) return;
+  // An empty view may have no data pointer, which SQLite would bind as NULL.
+  const char* text = key.data() ? key.data() : "";
+  sqlite3_bind_text(upsert_, 1, text, static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(upsert_, 2, value);
+  const int rc = sqlite3_step(upsert_);
+  sqlite3_reset(upsert_);
+  sqlite3_clear_bindings(upsert_);
+  if (rc != SQLITE_DONE) ReportWriteFailure("writing " + Quoted(std::string(key)));
+}
+
+void SqliteStore::Flush() {
+  std::lock_guard lock(mutex_);
+  ++flushes_;
+  if (db_ && !in_memory() && batch_depth_ == 0) Exec("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+std::map<std::string, int> SqliteStore::All() const {
+  std::lock_guard lock(mutex_);
+  return {values_.begin(), values_.end()};
+}
+
+int SqliteStore::flushes() const {
+  std::lock_guard lock(mutex_);
+  return flushes_;
+}
+
+bool SqliteStore::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+void SqliteStore::ReportWriteFailure(std::string_view what) {
+  // One line for the first failure: a full disk would otherwise log every write.
+  if (write_failure_reported_) return;
+  write_failure_reported_ = true;
+  Log::Error("Store " + Quoted(path_) + ": " + std::string(what) + " failed (" + sqlite3_errmsg(db_) +
+             "); values written from now on may not outlive this run");
+}
+
+SqliteStore::Batch::Batch(SqliteStore& store) : store_(store) {
+  std::lock_guard lock(store_.mutex_);
+  if (store_.batch_depth_++ == 0 && store_.db_ && !store_.Exec("BEGIN IMMEDIATE")) {
+    store_.ReportWriteFailure("starting a batch");
+  }
+}
+
+SqliteStore::Batch::~Batch() {
+  std::lock_guard lock(store_.mutex_);
+  if (--store_.batch_depth_ != 0 || !store_.db_) return;
+  if (sqlite3_get_autocommit(store_.db_)) return;  // the batch never started
+  if (!store_.Exec("COMMIT")) {
+    store_.ReportWriteFailure("committing a batch");
+    store_.Exec("ROLLBACK");
+  }
+}
+
+}  // namespace platform
