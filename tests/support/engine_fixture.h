@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,15 @@ inline constexpr float kFrameTime = 1.0f / 60.0f;
 
 // Usable on its own (inside a TEST) or through EngineFixture.
 struct TestWorld {
-  platform::Engine engine;
+  std::unique_ptr<platform::Engine> owned_engine = std::make_unique<platform::Engine>();
+  platform::Engine& engine = *owned_engine;
   platform::LogCapture log;
   float frame_time = kFrameTime;
+
+  // Tears the scenes down now, with their OnDisable and OnDestroy, while
+  // whatever those callbacks touch (a test's journal, its counters) still
+  // exists. EngineFixture does this in TearDown; `engine` is gone afterwards.
+  void ShutDown() { owned_engine.reset(); }
 
   void Step(int frames = 1) { engine.StepFrames(frames, frame_time); }
   // Steps whole frames until `seconds` of scaled game time have passed.
@@ -48,6 +55,10 @@ struct TestWorld {
   std::vector<std::string> Infos() const { return log.Texts(platform::LogLevel::Info); }
 };
 
-class EngineFixture : public ::testing::Test, public TestWorld {};
+// A fixture that overrides TearDown calls EngineFixture::TearDown() first.
+class EngineFixture : public ::testing::Test, public TestWorld {
+ protected:
+  void TearDown() override { ShutDown(); }
+};
 
 }  // namespace farmtest

@@ -27,6 +27,8 @@ class VoiceOver : public platform::Component {
   static void Describe(platform::Fields<VoiceOver>& f);
 
  private:
+  void Say(const std::shared_ptr<platform::AudioClip>& clip);
+
   platform::Ref<platform::AudioSource> aud;
 };
 

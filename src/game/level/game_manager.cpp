@@ -1,16 +1,309 @@
 #include "game/level/game_manager.h"
 
-// Placeholder bodies so the game links while the level director is written.
+#include <cmath>
+#include <cstdio>
+
+#include "game/audio/audio_manager_bg.h"
+#include "game/level/saved_progress.h"
+#include "game/menu/main_menu_manager.h"
+#include "game/route/check_point.h"
+
 namespace game {
-void GameManager::LevelComplete() {}
-void GameManager::LevelFailed() {}
-int GameManager::GetLeftMinutes() const { return 0; }
-int GameManager::GetLeftSeconds() const { return 0; }
-float GameManager::GetInitialTime() const { return 0.0f; }
-void GameManager::GamePlayUIFunc(const std::string&) {}
-void GameManager::Awake() {}
-void GameManager::Start() {}
-void GameManager::Update() {}
-void GameManager::Describe(platform::Fields<GameManager>&) {}
+
+namespace {
+
+using platform::At;
+using platform::SceneDataError;
+using platform::SceneObject;
+
+constexpr int kLevelCount = 24;
+constexpr int kLastLevelOfFirstPanel = 11;
+// The pause panel slows the game almost to a stop rather than freezing it.
+constexpr float kPausedTimeScale = 0.001f;
+
+// How each level of the first panel starts its field: which array of pieces,
+// which vehicle, and the look shown on each piece beside its tile (child 0).
+struct FieldPreparation {
+  bool second_field;  // Field1 instead of Field
+  int vehicle;        // becomes vheno
+  int extra_child;    // activated after child 0; -1 for none
+};
+constexpr FieldPreparation kFieldPreparation[kLastLevelOfFirstPanel + 1] = {
+    {false, 0, -1},  // 0 front ploughing
+    {false, 0, -1},  // 1 ploughing with the second plough
+    {false, 0, -1},  // 2 seed ploughing
+    {false, 0, 1},   // 3 watering: the field is already seeded
+    {false, 1, 2},   // 4 harvesting with the harvester: crops standing
+    {false, 0, -1},  // 5 corn to the market
+    {true, 0, -1},   // 6 front ploughing
+    {true, 0, -1},   // 7 ploughing with the second plough
+    {true, 0, -1},   // 8 seed ploughing
+    {true, 0, 1},    // 9 watering
+    {true, 1, 2},    // 10 harvesting
+    {false, 0, -1},  // 11 pumpkins to the market
+};
+
+// The levels whose on-foot character starts at its own point, not where the
+// scene put it.
+bool HasPlayerStartPoint(int level) { return level == 15 || level == 17 || level == 21 || level == 23; }
+
+// The menu's choice is only ever 0-23; anything else would index past the
+// level tables, so the setup stops there instead.
+void RequireLevelIndex(int level) {
+  if (level < 0 || level >= kLevelCount) {
+    throw SceneDataError("MainMenuManager.Level_num " + std::to_string(level) + " is not a level index (0-23)");
+  }
+}
+
+SceneObject& FindTagged(const char* tag) {
+  SceneObject* found = platform::FindWithTag(tag);
+  if (!found) throw SceneDataError(std::string("no active object tagged \"") + tag + "\"");
+  return *found;
+}
+
+platform::MeshRenderer& RendererOf(const SceneObject& piece) {
+  auto* renderer = piece.GetComponent<platform::MeshRenderer>();
+  if (!renderer) throw SceneDataError("field piece \"" + piece.Path() + "\" has no MeshRenderer");
+  return *renderer;
+}
+
+// The label pattern "0 0": tens digit(s), a space, the units digit, with a
+// leading 0 below ten (7 -> "0 7", 123 -> "12 3").
+int WriteTwoDigitPattern(char* out, size_t size, int value) {
+  const char* sign = value < 0 ? "-" : "";
+  const long long magnitude = std::llabs(static_cast<long long>(value));
+  return std::snprintf(out, size, "%s%lld %lld", sign, magnitude / 10, magnitude % 10);
+}
+
+}  // namespace
+
+// ---- creation and level setup ------------------------------------------------
+
+void GameManager::Awake() {
+  platform::Time::SetTimeScale(1.0f);
+  env->SetActive(true);
+  // The director of an unloaded scene reads as destroyed, so each newly
+  // loaded gameplay scene's director takes over here.
+  if (!instance) instance = this;
+}
+
+void GameManager::Start() {
+  FieldCount = 0;
+  FieldSlider->value = 0.0f;
+
+  levelno = MainMenuManager::Level_num;
+  RequireLevelIndex(levelno);
+  At(Levels, levelno, "Levels")->SetActive(true);
+
+  StartLevelMusic();
+  // The vehicle the timed sequences hold still is picked with the scene's
+  // vheno, before the field table may change it.
+  ActiveTractor = At(Vehicale, vheno, "Vehicale");
+  PrepareFields();
+  PlaceVehicle();
+  if (HasPlayerStartPoint(levelno)) PlacePlayerAtStartPoint();
+
+  if (levelno == 5) TrollyCorn->SetActive(true);
+  if (levelno == 11) Trollypum->SetActive(true);
+
+  TS = platform::FindObjectByName("All Audio Sources");
+  Inst->text = At(Instruc, levelno, "Instruc");
+  AudioManagerBG::instance1234->InStructionVoice();
+}
+
+void GameManager::StartLevelMusic() {
+  // The second panel's levels keep whatever music the scene gave BgSound.
+  if (levelno > kLastLevelOfFirstPanel) return;
+  BgSound->clip = levelno % 2 == 0 ? L1 : L2;
+  BgSound->Play();
+}
+
+void GameManager::PrepareFields() {
+  if (levelno > kLastLevelOfFirstPanel) return;
+  const FieldPreparation& prep = kFieldPreparation[levelno];
+  vheno = prep.vehicle;
+  for (const ObjectRef& piece_ref : prep.second_field ? Field1 : Field) {
+    SceneObject& piece = *piece_ref;
+    RendererOf(piece).material = At(Tex, levelno, "Tex");
+    piece.child(0).SetActive(true);
+    if (prep.extra_child >= 0) piece.child(prep.extra_child).SetActive(true);
+  }
+}
+
+void GameManager::PlaceVehicle() {
+  platform::Transform& start = FindTagged("StartingPoint").transform();
+  TractorStartPosition = &start;
+  SceneObject& vehicle = *At(Vehicale, vheno, "Vehicale");
+  vehicle.transform().SetLocalPosition(start.position());
+  vehicle.transform().SetLocalEulerAngles(start.localEulerAngles());
+  // Activated last: the vehicle's own first frame comes after the route's,
+  // later in this same start pass.
+  vehicle.SetActive(true);
+}
+
+void GameManager::PlacePlayerAtStartPoint() {
+  platform::Transform& point = FindTagged("PlayerStartingPoint").transform();
+  PlayerStartingPoint = &point;
+  platform::Transform& player = Player->transform();
+  player.SetLocalPosition(point.position() + glm::vec3(0.0f, 1.0f, 0.0f));
+  player.SetLocalEulerAngles(point.localEulerAngles());
+}
+
+// ---- countdown ---------------------------------------------------------------------
+
+void GameManager::Update() {
+  if (!m_startTimer || m_leftTime <= 0.0f) return;
+  // Scaled time: the pause panel's 0.001 stretches the countdown a thousandfold.
+  m_leftTime -= platform::Time::deltaTime();
+  m_startingMinutes = GetLeftMinutes();
+  m_seconds = GetLeftSeconds();
+  if (m_leftTime > 0.0f) {
+    WriteTimerLabel();
+    return;
+  }
+  m_timerLabel->text = "0 0 : 0 0";
+  m_startTimer = false;
+  LevelFailed();
+}
+
+void GameManager::WriteTimerLabel() {
+  // Written into the label's own string, so a running countdown allocates
+  // nothing per frame.
+  char buffer[64];
+  int length = WriteTwoDigitPattern(buffer, sizeof buffer, m_startingMinutes);
+  length += std::snprintf(buffer + length, sizeof buffer - length, " : ");
+  length += WriteTwoDigitPattern(buffer + length, sizeof buffer - length, m_seconds);
+  m_timerLabel->text.assign(buffer, static_cast<size_t>(length));
+}
+
+int GameManager::GetLeftMinutes() const { return static_cast<int>(std::floor(m_leftTime / 60.0f)); }
+
+int GameManager::GetLeftSeconds() const { return static_cast<int>(std::floor(std::fmod(m_leftTime, 60.0f))); }
+
+float GameManager::GetInitialTime() const { return static_cast<float>(m_startingMinutes * 60 + m_seconds); }
+
+// ---- outcomes ------------------------------------------------------------------------
+
+void GameManager::LevelComplete() {
+  TS->SetActive(false);
+  BgSound->Stop();
+  progress::AdvanceUnlockCounter(levelno, MainMenuManager::Level_num);
+  // The countdown keeps running behind the complete panel; a later expiry
+  // only stops the sounds again.
+  if (!IsFail) {
+    LevelCompPanal->SetActive(true);
+    IsComp = true;
+  }
+}
+
+void GameManager::LevelFailed() {
+  TS->SetActive(false);
+  BgSound->Stop();
+  m_startTimer = false;
+  if (!IsComp && !IsFail) {
+    LevelFailedPanal->SetActive(true);
+    IsFail = true;
+  }
+}
+
+// ---- buttons -------------------------------------------------------------------------
+
+void GameManager::GamePlayUIFunc(const std::string& Btn_Name) {
+  if (Btn_Name == "Restart") {
+    platform::LoadScene(platform::ActiveSceneName());
+  } else if (Btn_Name == "Menu") {
+    platform::LoadScene(0);
+  } else if (Btn_Name == "Next") {
+    progress::SetReturnFlag(levelno);
+    platform::LoadScene(0);
+  } else if (Btn_Name == "Pause") {
+    LevelPausePanal->SetActive(true);
+    TS->SetActive(false);
+    BgSound->Pause();
+    platform::Time::SetTimeScale(kPausedTimeScale);
+  } else if (Btn_Name == "Resume") {
+    LevelPausePanal->SetActive(false);
+    TS->SetActive(true);
+    BgSound->Play();
+    platform::Time::SetTimeScale(1.0f);
+  } else if (Btn_Name == "Skip") {
+    StartLevelOnFoot();
+  }
+}
+
+void GameManager::StartLevelOnFoot() {
+  InstructionPanal->SetActive(false);
+  ShowCarriedLoad();
+  // Every level begins on foot; driving starts when the character reaches the vehicle.
+  KartCam->SetActive(false);
+  THpsCam->SetActive(true);
+  BGCanvas->SetActive(true);
+  Player->SetActive(true);
+  m_leftTime = static_cast<float>(m_startingMinutes * 60 + m_seconds);
+  m_startTimer = true;
+  platform::Time::SetTimeScale(1.0f);
+}
+
+void GameManager::ShowCarriedLoad() {
+  // The levels whose trolley is loaded before the player reaches the vehicle.
+  ObjectRef load;
+  switch (levelno) {
+    case 15: load = CheckPoint::inst->item4; break;
+    case 21: load = CheckPoint::inst->item2; break;
+    case 23: load = CheckPoint::inst->item3; break;
+    default: return;
+  }
+  At(CheckPoint::inst->Tractoritems, 4, "CheckPoint.Tractoritems")->SetActive(true);
+  load->SetActive(true);
+}
+
+// ---- scene fields --------------------------------------------------------------------
+
+void GameManager::Describe(platform::Fields<GameManager>& f) {
+  f.field("Player", &GameManager::Player)
+      .field("Levels", &GameManager::Levels)
+      .field("Vehicale", &GameManager::Vehicale)
+      .field("Field", &GameManager::Field)
+      .field("Field1", &GameManager::Field1)
+      .field("items", &GameManager::items)
+      .field("PessMode", &GameManager::PessMode)
+      .field("LevelCompPanal", &GameManager::LevelCompPanal)
+      .field("LevelFailedPanal", &GameManager::LevelFailedPanal)
+      .field("LevelPausePanal", &GameManager::LevelPausePanal)
+      .field("InstructionPanal", &GameManager::InstructionPanal)
+      .field("FlickerPanal", &GameManager::FlickerPanal)
+      .field("CheckPointPanal", &GameManager::CheckPointPanal)
+      .field("ActiveTractor", &GameManager::ActiveTractor)
+      .field("Trollypum", &GameManager::Trollypum)
+      .field("TrollyCorn", &GameManager::TrollyCorn)
+      .field("levelno", &GameManager::levelno)
+      .field("vheno", &GameManager::vheno)
+      .field("TractorStartPosition", &GameManager::TractorStartPosition)
+      .field("PlayerStartingPoint", &GameManager::PlayerStartingPoint)
+      .field("Tex", &GameManager::Tex)
+      .field("IsComp", &GameManager::IsComp)
+      .field("IsFail", &GameManager::IsFail)
+      .field("FieldCount", &GameManager::FieldCount)
+      .field("Instruc", &GameManager::Instruc)
+      .field("BGCanvas", &GameManager::BGCanvas)
+      .field("KartCanvas", &GameManager::KartCanvas)
+      .field("KartCam", &GameManager::KartCam)
+      .field("THpsCam", &GameManager::THpsCam)
+      .field("BgSound", &GameManager::BgSound)
+      .field("m_timerLabel", &GameManager::m_timerLabel)
+      .field("Inst", &GameManager::Inst)
+      .field("m_startingMinutes", &GameManager::m_startingMinutes)
+      .field("m_seconds", &GameManager::m_seconds)
+      .field("m_leftTime", &GameManager::m_leftTime)
+      .field("FieldSlider", &GameManager::FieldSlider)
+      .field("env", &GameManager::env)
+      .field("TS", &GameManager::TS)
+      .field("L1", &GameManager::L1)
+      .field("L2", &GameManager::L2);
+  // Every button of the gameplay scene binds this with its own fixed name.
+  f.call("GamePlayUIFunc", &GameManager::GamePlayUIFunc);
+}
+
 FARM_REGISTER_TYPE(GameManager);
+
 }  // namespace game

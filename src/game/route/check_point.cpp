@@ -1,18 +1,280 @@
 #include "game/route/check_point.h"
 
-// Placeholder bodies so the game links while the vehicle events are written.
+#include <array>
+#include <cmath>
+#include <initializer_list>
+
+#include <glm/glm.hpp>
+
+#include "game/audio/audio_manager_bg.h"
+#include "game/audio/voice_over.h"
+#include "game/level/game_manager.h"
+#include "game/route/my_path_manager.h"
+#include "game/route/scene_lookup.h"
+#include "game/traffic/police_way_point_script.h"
+#include "platform/kits/kits.h"
+#include "platform/render/render.h"
+
 namespace game {
-platform::Sequence CheckPoint::MainPick() { co_return; }
-platform::Sequence CheckPoint::Ckkk() { co_return; }
-platform::Sequence CheckPoint::Finishing() { co_return; }
-platform::Sequence CheckPoint::OpenGate() { co_return; }
-platform::Sequence CheckPoint::PessMode() { co_return; }
-platform::Sequence CheckPoint::Hitt() { co_return; }
-void CheckPoint::Start() {}
-void CheckPoint::Update() {}
-void CheckPoint::OnTriggerEnter(platform::Collider&) {}
-void CheckPoint::OnTriggerExit(platform::Collider&) {}
-void CheckPoint::OnCollisionEnter(platform::Collision&) {}
-void CheckPoint::Describe(platform::Fields<CheckPoint>&) {}
+
+namespace {
+
+using platform::At;
+using platform::SceneObject;
+
+GameManager& Director() { return *GameManager::instance; }
+
+platform::Rigidbody& ActiveTractorBody() { return ComponentOf<platform::Rigidbody>(*Director().ActiveTractor); }
+
+// Level lists hold -1 for an unused place, which matches no level.
+template <class Levels>
+bool LevelIn(int level, const Levels& levels) {
+  for (int l : levels) {
+    if (l >= 0 && l == level) return true;
+  }
+  return false;
+}
+
+bool LevelIn(int level, std::initializer_list<int> levels) { return LevelIn<>(level, levels); }
+
+// The largest angle between the vehicle's heading and a check post's for the
+// warning to play: a vehicle driving through the post the wrong way hears nothing.
+constexpr float kCheckPostWarningDegrees = 20.0f;
+
+float UnsignedAngleDegrees(const glm::vec3& a, const glm::vec3& b) {
+  const float lengths = glm::length(a) * glm::length(b);
+  if (lengths < 1e-12f) return 0.0f;
+  return glm::degrees(std::acos(glm::clamp(glm::dot(a, b) / lengths, -1.0f, 1.0f)));
+}
+
+// What a pick-up puts on the vehicle and takes out of the level.
+struct PickUpSwap {
+  std::array<int, 2> levels;                // -1 for none
+  int tractor_item;                         // element of Tractoritems shown
+  std::array<int, 2> level_items;           // elements of GameManager::items hidden, -1 for none
+  CheckPoint::ObjectRef CheckPoint::*load;  // load shown on the vehicle, or null
+};
+
+const PickUpSwap kPickUpSwaps[] = {
+    {{0, 6}, 0, {0, 6}, nullptr},
+    {{1, 7}, 1, {1, 7}, nullptr},
+    {{2, 8}, 2, {2, 8}, nullptr},
+    {{3, 9}, 3, {3, 9}, nullptr},
+    {{5, -1}, 4, {4, -1}, &CheckPoint::item},
+    {{11, -1}, 4, {5, -1}, &CheckPoint::item1},
+    {{12, -1}, 5, {10, -1}, nullptr},
+    {{14, -1}, 4, {11, -1}, &CheckPoint::item2},
+    {{16, -1}, 4, {12, -1}, &CheckPoint::item1},
+    {{17, -1}, 6, {13, -1}, nullptr},
+    {{18, -1}, 4, {14, -1}, &CheckPoint::item},
+    {{19, -1}, 7, {15, -1}, nullptr},
+    {{20, -1}, 4, {16, -1}, &CheckPoint::item4},
+    {{22, -1}, 6, {17, -1}, nullptr},
+    // Levels 4, 10, 13, 15, 21 and 23 swap nothing.
+};
+
+}  // namespace
+
+// ---- first frame and every frame -------------------------------------------
+
+void CheckPoint::Start() {
+  if (!inst) inst = this;
+  // The route builds on its own first frame, which comes before the vehicle's:
+  // the level setup activates the vehicle only after the route has started.
+  trans = MyPathManager::_instance->Target;
+  arrow = transform().child(0);
+}
+
+void CheckPoint::Update() { arrow->LookAt(trans->position()); }
+
+// ---- contacts ---------------------------------------------------------------
+
+void CheckPoint::OnTriggerEnter(platform::Collider& other) {
+  SceneObject& entered = other.gameObject();
+  if (entered.CompareTag("MainPickUp")) {
+    StartSequence(MainPick());
+    AdvanceRoute();
+  }
+  if (entered.CompareTag("Water")) Director().LevelFailed();
+  if (entered.CompareTag("Check")) AdvanceRoute();
+  if (entered.CompareTag("Check1")) PassHiddenCheckPoint(entered);
+  if (entered.CompareTag("Finish")) StartSequence(Finishing());
+  if (entered.CompareTag("Work")) SetToolWorking(true);
+  if (entered.CompareTag("OpenGate")) {
+    platform::Log::Info("Hi");
+    temp = entered;
+    StartSequence(OpenGate());
+  }
+  if (entered.CompareTag("ECK")) WarnOfCheckPost(entered);
+}
+
+void CheckPoint::OnTriggerExit(platform::Collider& other) {
+  SceneObject& left = other.gameObject();
+  if (left.CompareTag("Work")) SetToolWorking(false);
+  if (left.CompareTag("OpenGate")) SetGateArmsOpen(left, false);
+}
+
+void CheckPoint::OnCollisionEnter(platform::Collision& collision) {
+  SceneObject& hit = collision.gameObject();
+  if (hit.CompareTag("Cow")) {
+    ComponentOf<platform::BoxCollider>(hit).SetEnabled(false);
+    ComponentOf<platform::SplineMover>(hit).Pause();
+    ComponentOf<platform::Animator>(hit).SetBool("Death", true);
+    platform::Destroy(hit, 2.0f);
+  }
+  if (hit.CompareTag("P1")) {
+    ComponentOf<platform::BoxCollider>(hit).SetEnabled(false);
+    ComponentOf<platform::Animator>(hit).SetBool("Death", true);
+    platform::Destroy(hit, 2.0f);
+  }
+  if (hit.CompareTag("People")) {
+    ComponentOf<platform::BoxCollider>(hit).SetEnabled(false);
+    ComponentOf<platform::SplineMover>(hit).SetEnabled(false);
+    ComponentOf<platform::Animator>(hit).SetBool("Death", true);
+    platform::Destroy(hit, 2.0f);
+  }
+  // Every collision, tagged or not; Damage keeps one reaction at a time.
+  if (!Damage) StartSequence(PessMode());
+}
+
+void CheckPoint::AdvanceRoute() {
+  trans = MyPathManager::_instance->GoToNextCheckPoint();
+  StartSequence(Ckkk());
+  AudioManagerBG::instance1234->CKSound();
+}
+
+// A checkpoint that ends the arrow's use: the arrow keeps turning but its
+// model stays hidden for the rest of the level play.
+void CheckPoint::PassHiddenCheckPoint(SceneObject& checkpoint) {
+  trans = MyPathManager::_instance->GoToNextCheckPoint();
+  ComponentOf<platform::MeshRenderer>(arrow->child(0).gameObject()).SetEnabled(false);
+  ComponentOf<platform::MeshRenderer>(checkpoint).SetEnabled(false);
+  ComponentOf<platform::CapsuleCollider>(checkpoint).SetEnabled(false);
+  StartSequence(Ckkk());
+  AudioManagerBG::instance1234->CKSound();
+}
+
+void CheckPoint::WarnOfCheckPost(const SceneObject& check_post) {
+  const float angle = UnsignedAngleDegrees(transform().forward(), check_post.transform().forward());
+  if (angle <= kCheckPostWarningDegrees) VoiceOver::Inst->CheckPostAHead();
+}
+
+void CheckPoint::SetToolWorking(bool working) {
+  const int level = Director().levelno;
+  if (LevelIn(level, {0, 6})) {
+    ComponentOf<platform::Animator>(*At(Tractoritems, 0, "Tractoritems")).SetBool("Down", working);
+  } else if (LevelIn(level, {1, 7})) {
+    ComponentOf<platform::Animator>(*At(Tractoritems, 1, "Tractoritems")).SetBool("Down", working);
+  } else if (LevelIn(level, {3, 9})) {
+    WaterParticals->SetActive(working);
+  } else if (LevelIn(level, {4, 10})) {
+    ComponentOf<platform::RotateInPlace>(*RRota).SetEnabled(working);
+  }
+}
+
+void CheckPoint::SetGateArmsOpen(SceneObject& gate, bool open) {
+  ComponentOf<platform::Animator>(gate.child(0)).SetBool("B", open);
+  ComponentOf<platform::Animator>(gate.child(1)).SetBool("B", open);
+}
+
+void CheckPoint::SwapPickUpOntoVehicle(int level) {
+  for (const PickUpSwap& swap : kPickUpSwaps) {
+    if (!LevelIn(level, swap.levels)) continue;
+    At(Tractoritems, swap.tractor_item, "Tractoritems")->SetActive(true);
+    for (int index : swap.level_items) {
+      if (index >= 0) At(Director().items, index, "items")->SetActive(false);
+    }
+    if (swap.load) (this->*swap.load)->SetActive(true);
+    return;
+  }
+}
+
+// ---- timed sequences ----------------------------------------------------------
+
+platform::Sequence CheckPoint::MainPick() {
+  ActiveTractorBody().SetKinematic(true);
+  co_await platform::Wait(0.5f);
+  Director().FlickerPanal->SetActive(true);
+  co_await platform::Wait(2.0f);
+  SwapPickUpOntoVehicle(Director().levelno);
+  TSP = ObjectWithTag("PP").transform();
+  platform::Transform& vehicle = At(Director().Vehicale, Director().vheno, "Vehicale")->transform();
+  vehicle.SetLocalPosition(TSP->position());
+  vehicle.SetLocalEulerAngles(TSP->localEulerAngles());
+  co_await platform::Wait(2.0f);
+  Director().FlickerPanal->SetActive(false);
+  ActiveTractorBody().SetKinematic(false);
+}
+
+platform::Sequence CheckPoint::Ckkk() {
+  Director().CheckPointPanal->SetActive(true);
+  co_await platform::Wait(2.0f);
+  Director().CheckPointPanal->SetActive(false);
+}
+
+platform::Sequence CheckPoint::Finishing() {
+  // The vehicle stays kinematic: the level is over.
+  ActiveTractorBody().SetKinematic(true);
+  co_await platform::Wait(2.0f);
+  Director().LevelComplete();
+}
+
+platform::Sequence CheckPoint::OpenGate() {
+  co_await platform::Wait(0.1f);
+  ActiveTractorBody().SetConstraints(platform::RigidbodyConstraints::FreezeAll);
+  co_await platform::Wait(0.5f);
+  Director().FlickerPanal->SetActive(true);
+  co_await platform::Wait(2.0f);
+  platform::Ref<PoliceWayPointScript> officer = ComponentOf<PoliceWayPointScript>(temp->child(2));
+  // The vehicles the officer inspects stand square to the post.
+  for (const ObjectRef& vehicle : {officer->Tractor, officer->Trailer, officer->Truck, officer->Bus}) {
+    if (vehicle->activeSelf()) vehicle->transform().SetLocalEulerAngles(glm::vec3(0.0f));
+  }
+  co_await platform::Wait(2.0f);
+  Director().FlickerPanal->SetActive(false);
+  officer->FollowPoint();
+  // If the officer never comes back the vehicle stays frozen at the gate.
+  co_await platform::WaitUntil([this] { return Done; });
+  Done = false;
+  SetGateArmsOpen(*temp, true);
+  ActiveTractorBody().SetConstraints(platform::RigidbodyConstraints::None);
+}
+
+platform::Sequence CheckPoint::PessMode() {
+  Damage = true;
+  std::vector<ObjectRef>& reactions = Director().PessMode;
+  for (const ObjectRef& reaction : reactions) reaction->SetActive(false);
+  const int shown = engine().random().Range(0, static_cast<int>(reactions.size()));
+  At(reactions, shown, "PessMode")->SetActive(true);
+  VoiceOver::Inst->Kill();
+  co_await platform::Wait(1.0f);
+  At(Director().PessMode, shown, "PessMode")->SetActive(false);
+  Damage = false;
+}
+
+platform::Sequence CheckPoint::Hitt() {
+  co_await platform::Wait(2.0f);
+  Director().LevelFailed();
+}
+
+void CheckPoint::Describe(platform::Fields<CheckPoint>& f) {
+  f.field("Tractoritems", &CheckPoint::Tractoritems)
+      .field("TSP", &CheckPoint::TSP)
+      .field("WaterParticals", &CheckPoint::WaterParticals)
+      .field("RRota", &CheckPoint::RRota)
+      .field("item", &CheckPoint::item)
+      .field("item1", &CheckPoint::item1)
+      .field("item2", &CheckPoint::item2)
+      .field("item3", &CheckPoint::item3)
+      .field("item4", &CheckPoint::item4)
+      .field("temp", &CheckPoint::temp)
+      .field("WayPo", &CheckPoint::WayPo)
+      .field("arrow", &CheckPoint::arrow)
+      .field("trans", &CheckPoint::trans)
+      .field("Done", &CheckPoint::Done)
+      .field("Damage", &CheckPoint::Damage);
+}
+
 FARM_REGISTER_TYPE(CheckPoint);
+
 }  // namespace game

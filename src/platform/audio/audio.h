@@ -3,29 +3,56 @@
 // those calls into sound (SDL in the window) or just records them (headless).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/audio/wav_header.h"
 #include "platform/engine.h"
 
 namespace platform {
 
+// A sound by name. Its length comes from the WAV file's header the first
+// time the clip is played (or Load is called). A clip whose file is missing or
+// unreadable logs one warning and plays silence for the `length` the scene gave.
 class AudioClip : public Asset {
  public:
-  std::string file;     // a WAV file under assets/, may be missing
+  std::string file;     // a WAV file, relative to the assets root unless absolute; may be empty
   float length = 1.0f;  // seconds; taken from the file when it loads
+
+  // Reads the header once; later calls return the first answer. True when
+  // the clip has sound.
+  bool Load();
+  bool audible() const { return wav_.has_value(); }
+  // The header of the loaded file, for sound output.
+  const std::optional<WavInfo>& wav() const { return wav_; }
+  // The file's path with the assets root applied.
+  std::string ResolvedPath() const;
+
+  // Where relative clip files are found; the app sets it from the setting
+  // "assets.dir". Defaults to "assets" in the working directory.
+  static void SetAssetsRoot(std::string root);
+  static const std::string& AssetsRoot();
+
   static void Describe(Fields<AudioClip>& f);
+
+ private:
+  bool load_tried_ = false;
+  std::optional<WavInfo> wav_;
 };
 
 class AudioSource;
 
 // What a source was asked to do; the headless backend keeps every one.
 struct AudioEvent {
-  enum class Kind { Play, PlayOneShot, Pause, UnPause, Stop };
+  // Disable: the source's object went inactive (or the source was switched
+  // off) while it played, which silences it.
+  enum class Kind { Play, PlayOneShot, Pause, UnPause, Stop, Disable };
   Kind kind;
   std::string source;  // path of the source's object
   std::string clip;    // clip name, empty when none
   double game_time;
+  bool silent = false;  // no clip, or the clip has no sound file
 };
 
 class AudioBackend {
@@ -41,34 +68,47 @@ class AudioBackend {
   std::vector<AudioEvent> events_;
 };
 
+// Plays one clip at a time (Play) plus any number of clips once over it
+// (PlayOneShot). A source only sounds while it is live: Play on a source whose
+// object is inactive is recorded but plays nothing, and a source whose object
+// goes inactive falls silent. Positions advance in real (unscaled) time, so a
+// paused game's sounds carry on unless paused themselves.
 class AudioSource : public Component {
  public:
   std::shared_ptr<AudioClip> clip;
-  bool playOnAwake = false;
+  bool playOnAwake = false;  // plays `clip` each time the source becomes live
   bool loop = false;
   float volume = 1.0f;
 
-  // Plays `clip` from the start.
+  // Plays `clip` from the start, replacing what it played.
   void Play();
   // Plays a clip once over whatever this source plays.
   void PlayOneShot(const std::shared_ptr<AudioClip>& once);
   void Pause();
   void UnPause();
+  // Stops the clip and every clip played once.
   void Stop();
-  bool isPlaying() const { return playing_ && !paused_; }
+  bool isPlaying() const { return !paused_ && (playing_ || !one_shots_.empty()); }
   bool isPaused() const { return paused_; }
-  // Seconds into the clip; advances with unscaled time while playing.
+  // Seconds into `clip`; advances with unscaled time while playing.
   float time() const { return time_; }
 
-  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   static void Describe(Fields<AudioSource>& f);
 
  private:
-  void Emit(AudioEvent::Kind kind, const std::string& clip_name);
+  struct OneShot {
+    std::shared_ptr<AudioClip> clip;
+    float left;  // seconds
+  };
+  void Emit(AudioEvent::Kind kind, const AudioClip* about);
+  void AdvanceOneShots(float dt);
   bool playing_ = false;
   bool paused_ = false;
   float time_ = 0.0f;
+  std::vector<OneShot> one_shots_;
 };
 
 }  // namespace platform

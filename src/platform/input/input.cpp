@@ -16,21 +16,65 @@ void Input::SetKeyHeld(Key key, bool held) {
   keys_held_[k] = held;
 }
 
+void Input::SetAxis(std::string_view name, float value) {
+  if (auto it = axes_.find(name); it != axes_.end()) {
+    it->second = value;
+  } else {
+    axes_.emplace(std::string(name), value);
+  }
+}
+
 void Input::AddAxisContribution(std::string_view name, float value) {
-  next_contributions_[std::string(name)] += value;
+  auto it = shares_.find(name);
+  if (it == shares_.end()) it = shares_.emplace(std::string(name), Share{}).first;
+  it->second.next += value;
+}
+
+void Input::TouchDown(int finger_id, glm::vec2 position) {
+  for (Touch& t : touches_) {
+    if (t.fingerId == finger_id) {
+      t.position = position;
+      return;
+    }
+  }
+  touches_.push_back(Touch{finger_id, position});
+}
+
+void Input::TouchMove(int finger_id, glm::vec2 position) {
+  for (Touch& t : touches_) {
+    if (t.fingerId == finger_id) t.position = position;
+  }
+}
+
+void Input::TouchUp(int finger_id) {
+  std::erase_if(touches_, [finger_id](const Touch& t) { return t.fingerId == finger_id; });
+}
+
+const Touch* Input::FindTouch(int finger_id) const {
+  for (const Touch& t : touches_) {
+    if (t.fingerId == finger_id) return &t;
+  }
+  return nullptr;
 }
 
 void Input::BeginFrame() {
   keys_down_ = pending_down_;
   pending_down_.fill(false);
-  contributions_.swap(next_contributions_);
-  next_contributions_.clear();
+  for (auto& [name, share] : shares_) {
+    share.current = share.next;
+    share.next = 0.0f;
+  }
+}
+
+void Input::LatchPending() {
+  for (size_t k = 0; k < keys_down_.size(); ++k) keys_down_[k] = keys_down_[k] || pending_down_[k];
+  pending_down_.fill(false);
 }
 
 float Input::GetAxis(std::string_view name) const {
   float value = 0.0f;
   if (auto it = axes_.find(name); it != axes_.end()) value += it->second;
-  if (auto it = contributions_.find(name); it != contributions_.end()) value += it->second;
+  if (auto it = shares_.find(name); it != shares_.end()) value += it->second.current;
   if (name == "Throttle") {
     value += (GetKey(Key::W) || GetKey(Key::Up)) ? 1.0f : 0.0f;
   } else if (name == "Brake") {

@@ -2,6 +2,9 @@
 // What the player does this frame: touches, the mouse, keys and the drive
 // controls. Front ends (the window, an input script, a replay, the autopilot)
 // write into it before the frame; components read it during the frame.
+//
+// Screen positions are pixels of the 1280 x 720 reference screen that UI
+// rectangles use, origin at the bottom left; the window converts to them.
 
 #include <array>
 #include <map>
@@ -19,6 +22,8 @@ namespace platform {
 // Escape is the phone's back key.
 enum class Key { Escape, W, A, S, D, Up, Down, Left, Right, Space, Return, Count };
 
+// A finger on the screen. The touch list keeps fingers in the order they
+// went down, so a finger's index moves down when an earlier one lifts.
 struct Touch {
   int fingerId = 0;
   glm::vec2 position{0.0f};
@@ -44,6 +49,12 @@ class Input : public EngineSystem {
 
   // ---- written by front ends, before a frame ----
   void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+  // One finger at a time: down adds it at the end of the list (or moves it
+  // when already down), up removes it.
+  void TouchDown(int finger_id, glm::vec2 position);
+  void TouchMove(int finger_id, glm::vec2 position);
+  void TouchUp(int finger_id);
+  const Touch* FindTouch(int finger_id) const;
   void SetMousePosition(glm::vec2 position) { mouse_position_ = position; }
   void SetMouseButton(int button, bool down) {
     if (button >= 0 && button < 3) mouse_buttons_[button] = down;
@@ -52,9 +63,14 @@ class Input : public EngineSystem {
   void PressKey(Key key) { pending_down_[static_cast<size_t>(key)] = true; }
   void SetKeyHeld(Key key, bool held);
   // A drive control value from a script or the autopilot; stays until changed.
-  void SetAxis(std::string_view name, float value) { axes_[std::string(name)] = value; }
+  void SetAxis(std::string_view name, float value);
   // On-screen controls add their share each frame (reset at the frame start).
   void AddAxisContribution(std::string_view name, float value);
+
+  // Makes key presses written so far visible as this frame's. BeginFrame does
+  // it for presses made before the frame; a part of the engine that writes
+  // input at the start of the frame, after Input's turn, calls it itself.
+  void LatchPending();
 
   void BeginFrame() override;
   static const char* KeyName(Key key);
@@ -68,9 +84,14 @@ class Input : public EngineSystem {
   std::array<bool, static_cast<size_t>(Key::Count)> keys_held_{};
   std::array<bool, static_cast<size_t>(Key::Count)> keys_down_{};
   std::array<bool, static_cast<size_t>(Key::Count)> pending_down_{};
+  // Entries are made once per name and then reused, so steady play does not
+  // allocate for controls that write every frame.
+  struct Share {
+    float current = 0.0f;  // read this frame
+    float next = 0.0f;     // being added for the next frame
+  };
   std::map<std::string, float, std::less<>> axes_;
-  std::map<std::string, float, std::less<>> contributions_;
-  std::map<std::string, float, std::less<>> next_contributions_;
+  std::map<std::string, Share, std::less<>> shares_;
 };
 
 }  // namespace platform

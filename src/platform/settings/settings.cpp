@@ -1,6 +1,7 @@
 #include "platform/settings/settings.h"
 
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -73,7 +74,14 @@ double Settings::GetNumber(std::string_view key, double fallback) const {
 }
 
 int Settings::GetInt(std::string_view key, int fallback) const {
-  return static_cast<int>(GetNumber(key, fallback));
+  const double value = GetNumber(key, fallback);
+  // A number outside the int range (or not a number) cannot be converted
+  // safely; the caller's default is the sound answer.
+  if (!(value >= static_cast<double>(std::numeric_limits<int>::min()) &&
+        value <= static_cast<double>(std::numeric_limits<int>::max()))) {
+    return fallback;
+  }
+  return static_cast<int>(value);
 }
 
 bool Settings::GetBool(std::string_view key, bool fallback) const {

@@ -38,6 +38,18 @@ bool IsDamageCode(int code) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The integrity report lists every fault on its own line; the log gets one
+// line with the first few.
+std::string OneLine(const std::string& report) {
+  constexpr size_t kMaxLength = 160;
+  std::string line;
+  for (char c : report) {
+    if (line.size() >= kMaxLength) return line + " ...";
+    line += c == '\n' ? ';' : c;
+  }
+  return line;
+}
+
 class Attempt {
  public:
   explicit Attempt(std::string path) : path_(std::move(path)) {}
@@ -45,26 +57,32 @@ class Attempt {
   OpenAttempt Run() {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path_.c_str(), &out_.db, flags, nullptr);
-    if (rc != SQLITE_OK) return Fail(rc, "open");
+    if (rc != SQLITE_OK) {
+      Fail(rc, "open");
+      return std::move(out_);
+    }
     sqlite3_extended_result_codes(out_.db, 1);
     sqlite3_busy_timeout(out_.db, kBusyTimeoutMs);
+    // Until the file proves to be a store, nothing is written to it: closing
+    // must not fold a log into a file that is about to be set aside.
+    sqlite3_db_config(out_.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // The first statement reads the file header: a file that is not a
     // database fails here.
-    if (!Step("PRAGMA journal_mode=WAL")) return std::move(out_);
-    if (!Step("PRAGMA synchronous=FULL")) return std::move(out_);
-    if (!CheckIntegrity()) return std::move(out_);
+    if (!CheckIntegrity() || !CheckTableShape()) return std::move(out_);
+    if (!Step("PRAGMA journal_mode=WAL") || !Step("PRAGMA synchronous=FULL")) return std::move(out_);
     if (!Step("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER)")) return std::move(out_);
     LoadValues();
+    if (out_.db) sqlite3_db_config(out_.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return std::move(out_);
   }
 
  private:
-  OpenAttempt Fail(int rc, const std::string& during) {
+  void Fail(int rc, const std::string& during) {
     out_.fault = IsDamageCode(rc) ? Fault::Damaged : Fault::Unusable;
-    const char* message = out_.db ? sqlite3_errmsg(out_.db) : sqlite3_errstr(rc);
-    out_.reason = during + ": " + (message ? message : sqlite3_errstr(rc));
+    const char* message = out_.db ? sqlite3_errmsg(out_.db) : nullptr;
+    if (!message || !*message || std::strcmp(message, "not an error") == 0) message = sqlite3_errstr(rc);
+    out_.reason = during + ": " + message + " (code " + std::to_string(rc) + ")";
     Close();
-    return std::move(out_);
   }
 
   void FailDamaged(const std::string& reason) {
@@ -108,23 +126,59 @@ class Attempt {
     const std::string verdict = first ? reinterpret_cast<const char*>(first) : "";
     sqlite3_finalize(stmt);
     if (verdict == "ok") return true;
-    FailDamaged("integrity check: " + verdict);
+    FailDamaged("integrity check: " + OneLine(verdict));
     return false;
+  }
+
+  // A table named prefs without a key and a value column is not a store of
+  // this game, whatever else it holds.
+  bool CheckTableShape() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(out_.db, "PRAGMA table_info(prefs)", -1, &stmt, nullptr);
+    bool any_column = false;
+    bool has_key = false;
+    bool has_value = false;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = sqlite3_step(stmt);
+      if (rc != SQLITE_ROW) break;
+      any_column = true;
+      const unsigned char* name = sqlite3_column_text(stmt, 1);
+      const std::string column = name ? reinterpret_cast<const char*>(name) : "";
+      has_key = has_key || column == "key";
+      has_value = has_value || column == "value";
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+      Fail(rc, "reading the table list");
+      return false;
+    }
+    if (any_column && !(has_key && has_value)) {
+      FailDamaged("its prefs table has no key and value columns");
+      return false;
+    }
+    return true;
   }
 
   void LoadValues() {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(out_.db, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
-      // A table named prefs of some other shape: not a store of this game.
-      const std::string message = sqlite3_errmsg(out_.db);
       sqlite3_finalize(stmt);
-      FailDamaged("its prefs table is not a key and value table: " + message);
+      Fail(rc, "reading values");
       return;
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) ReadRow(stmt);
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) Fail(rc, "reading values");
+    if (rc != SQLITE_DONE) {
+      Fail(rc, "reading values");
+      return;
+    }
+    if (!stray_keys_.empty()) {
+      // Written by something else; reading them as truncated numbers would
+      // invent progress, so they read as never written.
+      Log::Warning("Store " + Quoted(path_) + ": keys that do not hold a 32-bit integer read as absent: " +
+                   stray_keys_);
+    }
   }
 
   void ReadRow(sqlite3_stmt* stmt) {
@@ -134,10 +188,7 @@ class Attempt {
     const bool integral = sqlite3_column_type(stmt, 1) == SQLITE_INTEGER;
     const sqlite3_int64 value = sqlite3_column_int64(stmt, 1);
     if (!integral || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-      // Written by something else; reading it as a truncated number would
-      // invent progress, so the key reads as never written.
-      Log::Warning("Store " + Quoted(path_) + ": key " + Quoted(key) +
-                   " does not hold a 32-bit integer and reads as absent");
+      stray_keys_ += (stray_keys_.empty() ? "" : ", ") + Quoted(key);
       return;
     }
     out_.values[std::move(key)] = static_cast<int>(value);
@@ -145,6 +196,7 @@ class Attempt {
 
   std::string path_;
   OpenAttempt out_;
+  std::string stray_keys_;
 };
 
 // Renames without replacing anything already at `to`.

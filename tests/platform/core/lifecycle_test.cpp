@@ -17,6 +17,7 @@ using Events = std::vector<std::string>;
 class Lifecycle : public farmtest::EngineFixture {
  protected:
   Journal journal;
+  bool armed = true;  // for hooks that act once; outlives the test body, as hooks do
 
   SceneObject& Object(const std::string& name, SceneObject* parent = nullptr) {
     return parent ? engine.CreateChild(*parent, name) : engine.CreateObject(name);
@@ -130,12 +131,11 @@ TEST_F(Lifecycle, DeactivatingAChildUnderAnInactiveParentRaisesNothing) {
 }
 
 TEST_F(Lifecycle, ComponentThatDeactivatesItsObjectInOnEnableNeverStartsUntilActiveAgain) {
-  bool leave_once = true;
   SceneObject& o = Object("Shy");
   o.SetActive(false);
   Probe& p = AddProbe(o, journal);
   p.on_enable = [&] {
-    if (std::exchange(leave_once, false)) o.SetActive(false);
+    if (std::exchange(armed, false)) o.SetActive(false);
   };
   ProbeOn("Other");
   o.SetActive(true);
@@ -228,11 +228,10 @@ TEST_F(Lifecycle, ComponentDisabledAndEnabledAgainInOnePassIsUpdatedOnce) {
 
 TEST_F(Lifecycle, ReactivatingInOnDisableKeepsTheOtherComponentsEnabled) {
   SceneObject& o = Object("O");
-  bool bounce = true;
   Probe& first = AddProbe(o, journal);
   Probe& second = AddProbe(o, journal, [](Probe& p) { p.label = "O2"; });
   first.on_disable = [&] {
-    if (std::exchange(bounce, false)) o.SetActive(true);
+    if (std::exchange(armed, false)) o.SetActive(true);
   };
   Step();
   journal.Clear();

@@ -1,0 +1,139 @@
+// The engine's services: the seeded random source, the application service
+// (quit, web addresses) and the log.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "support/engine_fixture.h"
+
+namespace {
+
+using platform::App;
+using platform::LogLevel;
+using platform::Random;
+
+TEST(RandomSource, TheSameSeedGivesTheSameRun) {
+  Random a(7), b(7), c(8);
+  std::vector<int> run_a, run_b, run_c;
+  for (int i = 0; i < 20; ++i) {
+    run_a.push_back(a.Range(0, 1000));
+    run_b.push_back(b.Range(0, 1000));
+    run_c.push_back(c.Range(0, 1000));
+  }
+  EXPECT_EQ(run_a, run_b);
+  EXPECT_NE(run_a, run_c);
+  a.Seed(8);
+  EXPECT_EQ(a.Range(0, 1000), run_c[0]);
+}
+
+TEST(RandomSource, IntegerRangeIsHalfOpenAndReachesBothEnds) {
+  Random r(1);
+  std::set<int> seen;
+  for (int i = 0; i < 400; ++i) {
+    const int v = r.Range(2, 6);
+    ASSERT_GE(v, 2);
+    ASSERT_LT(v, 6);
+    seen.insert(v);
+  }
+  EXPECT_EQ(seen, (std::set<int>{2, 3, 4, 5}));
+}
+
+TEST(RandomSource, AnEmptyRangeGivesItsMinimum) {
+  Random r(1);
+  EXPECT_EQ(r.Range(3, 3), 3);
+  EXPECT_EQ(r.Range(5, 1), 5);
+  EXPECT_EQ(r.Range(0, 1), 0);
+  EXPECT_FLOAT_EQ(r.Range(2.0f, 2.0f), 2.0f);
+}
+
+TEST(RandomSource, TheEngineHasOne) {
+  platform::Engine engine;
+  engine.random().Seed(42);
+  const int first = engine.random().Range(0, 100);
+  engine.random().Seed(42);
+  EXPECT_EQ(engine.random().Range(0, 100), first);
+}
+
+class AppService : public farmtest::EngineFixture {
+ protected:
+  App& app = engine.Service<App>();
+};
+
+TEST_F(AppService, HeadlessOpenURLLogsAndRecordsWebAddresses) {
+  EXPECT_TRUE(app.OpenURL("https://example.org/farm?id=1"));
+  EXPECT_TRUE(app.OpenURL("HTTP://example.org"));
+  EXPECT_EQ(app.opened_urls(), (std::vector<std::string>{"https://example.org/farm?id=1", "HTTP://example.org"}));
+  EXPECT_EQ(Infos(), (std::vector<std::string>{"Open URL: https://example.org/farm?id=1",
+                                               "Open URL: HTTP://example.org"}));
+}
+
+TEST_F(AppService, AnythingButHttpOrHttpsIsRefused) {
+  const char* refused[] = {
+      "",
+      "example.org",
+      "file:///etc/passwd",
+      "javascript:alert(1)",
+      "ftp://example.org",
+      "https://",                         // nothing after the scheme
+      "https://example.org/a b",          // a space could split the address
+      "https://example.org/\n--flag",     // so could a line break
+      "market://details?id=farm",
+  };
+  for (const char* url : refused) {
+    EXPECT_FALSE(app.OpenURL(url)) << url;
+  }
+  EXPECT_TRUE(app.opened_urls().empty());
+  EXPECT_EQ(Warnings().size(), std::size(refused));
+}
+
+TEST_F(AppService, QuitIsRecordedForTheFrontEnd) {
+  EXPECT_FALSE(app.quit_requested());
+  app.Quit();
+  EXPECT_TRUE(app.quit_requested());
+  EXPECT_EQ(&engine.Service<App>(), &app) << "one service per engine";
+}
+
+TEST(LogService, CaptureSeesEveryLevelInOrder) {
+  platform::LogCapture capture;
+  const int64_t errors_before = platform::Log::Count(LogLevel::Error);
+  platform::Log::Info("Banner loaded");
+  platform::Log::Warning("slow");
+  platform::Log::Error("broken");
+  EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"Banner loaded", "slow", "broken"}));
+  EXPECT_EQ(capture.Texts(LogLevel::Warning), (std::vector<std::string>{"slow"}));
+  EXPECT_EQ(capture.CountOf(LogLevel::Error), 1);
+  EXPECT_TRUE(capture.Contains("Banner"));
+  EXPECT_EQ(platform::Log::Count(LogLevel::Error), errors_before + 1);
+  capture.Clear();
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST(LogService, ACaptureSeesOnlyLinesWrittenWhileItLives) {
+  platform::Log::Info("before");
+  platform::LogCapture capture;
+  {
+    platform::LogCapture inner;
+    platform::Log::Info("during");
+    EXPECT_EQ(inner.Texts(), (std::vector<std::string>{"during"}));
+  }
+  platform::Log::Info("after");
+  EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"during", "after"}));
+}
+
+TEST(LogService, LinesFromOtherThreadsAreNotLost) {
+  platform::LogCapture capture;
+  platform::Log::SetEcho(false);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < 50; ++i) platform::Log::Info("Interstitial loaded");
+    });
+  }
+  for (auto& t : threads) t.join();
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(capture.CountOf(LogLevel::Info), 200);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Transforms: y up, z forward, x right; Euler angles in degrees applied Z,
+// then X, then Y; a positive turn about y takes +z towards +x.
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <ostream>
+
+#include "support/engine_fixture.h"
+
+namespace {
+
+using platform::SceneObject;
+using platform::Space;
+using platform::Transform;
+
+constexpr float kTol = 1e-4f;
+
+#define EXPECT_VEC3_NEAR(actual, expected)                     \
+  do {                                                         \
+    const glm::vec3 a_ = (actual), e_ = (expected);            \
+    EXPECT_NEAR(a_.x, e_.x, kTol) << #actual;                  \
+    EXPECT_NEAR(a_.y, e_.y, kTol) << #actual;                  \
+    EXPECT_NEAR(a_.z, e_.z, kTol) << #actual;                  \
+  } while (0)
+
+struct EulerCase {
+  const char* what;
+  glm::vec3 euler;
+  glm::vec3 forward;
+  glm::vec3 right;
+  friend std::ostream& operator<<(std::ostream& out, const EulerCase& c) { return out << c.what; }
+};
+
+class EulerAngles : public farmtest::EngineFixture, public ::testing::WithParamInterface<EulerCase> {};
+
+TEST_P(EulerAngles, TurnTheAxesAsTheGameExpects) {
+  const EulerCase& c = GetParam();
+  Transform& t = engine.CreateObject("T").transform();
+  t.SetLocalEulerAngles(c.euler);
+  EXPECT_VEC3_NEAR(t.forward(), c.forward);
+  EXPECT_VEC3_NEAR(t.right(), c.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EulerAngles,
+    ::testing::Values(
+        EulerCase{"none", {0, 0, 0}, {0, 0, 1}, {1, 0, 0}},
+        EulerCase{"positive yaw takes +z towards +x", {0, 90, 0}, {1, 0, 0}, {0, 0, -1}},
+        EulerCase{"negative yaw", {0, -90, 0}, {-1, 0, 0}, {0, 0, 1}},
+        EulerCase{"positive pitch looks down", {90, 0, 0}, {0, -1, 0}, {1, 0, 0}},
+        EulerCase{"roll leaves forward alone", {0, 0, 90}, {0, 0, 1}, {0, 1, 0}},
+        // Z first, then X, then Y: the roll tips right to up, the pitch turns
+        // that up to +z, and the yaw carries it round to +x.
+        EulerCase{"roll, then pitch, then yaw", {90, 90, 90}, {0, -1, 0}, {1, 0, 0}},
+        EulerCase{"pitch then yaw", {45, 90, 0}, {0.70710678f, -0.70710678f, 0}, {0, 0, -1}}));
+
+TEST(EulerOrder, QuatFromEulerIsYawTimesPitchTimesRoll) {
+  const glm::vec3 e(30, 45, 60);
+  const glm::quat expected = glm::angleAxis(glm::radians(e.y), glm::vec3(0, 1, 0)) *
+                             glm::angleAxis(glm::radians(e.x), glm::vec3(1, 0, 0)) *
+                             glm::angleAxis(glm::radians(e.z), glm::vec3(0, 0, 1));
+  const glm::quat q = Transform::QuatFromEuler(e);
+  EXPECT_NEAR(std::abs(glm::dot(q, expected)), 1.0f, 1e-6f);
+}
+
+TEST(EulerOrder, AnglesReadBackInTheEditorsRange) {
+  struct Case {
+    glm::vec3 in;
+    glm::vec3 out;
+  };
+  const Case cases[] = {
+      {{10, 20, 30}, {10, 20, 30}},
+      {{-10, -20, -30}, {350, 340, 330}},    // negative angles read back in [0, 360)
+      {{0, 370, 0}, {0, 10, 0}},
+      {{80, 200, 10}, {80, 200, 10}},
+      {{0, 0, 0}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const glm::vec3 back = Transform::EulerFromQuat(Transform::QuatFromEuler(c.in));
+    EXPECT_VEC3_NEAR(back, c.out);
+  }
+  // Straight down: the heading survives, whatever happens to the roll.
+  const glm::quat down = Transform::QuatFromEuler({90, 30, 0});
+  const glm::quat again = Transform::QuatFromEuler(Transform::EulerFromQuat(down));
+  EXPECT_NEAR(std::abs(glm::dot(down, again)), 1.0f, 1e-5f);
+}
+
+class Transforms : public farmtest::EngineFixture {
+ protected:
+  SceneObject& parent = engine.CreateObject("Parent");
+  SceneObject& child = engine.CreateChild(parent, "Child");
+};
+
+TEST_F(Transforms, WorldPositionFollowsTheParentsPlaceTurnAndScale) {
+  parent.transform().SetLocalPosition({10, 0, 0});
+  parent.transform().SetLocalEulerAngles({0, 90, 0});
+  parent.transform().SetLocalScale({2, 2, 2});
+  child.transform().SetLocalPosition({0, 1, 1});
+  EXPECT_VEC3_NEAR(child.transform().position(), glm::vec3(12, 2, 0));
+  EXPECT_VEC3_NEAR(child.transform().forward(), glm::vec3(1, 0, 0));
+  EXPECT_VEC3_NEAR(child.transform().lossyScale(), glm::vec3(2, 2, 2));
+}
+
+TEST_F(Transforms, SetPositionUnderAParentKeepsTheWorldPoint) {
+  parent.transform().SetLocalPosition({5, 0, 5});
+  parent.transform().SetLocalEulerAngles({0, 45, 0});
+  child.transform().SetPosition({1, 2, 3});
+  EXPECT_VEC3_NEAR(child.transform().position(), glm::vec3(1, 2, 3));
+  child.transform().SetEulerAngles({0, 45, 0});
+  EXPECT_VEC3_NEAR(child.transform().localEulerAngles(), glm::vec3(0, 0, 0));
+}
+
+TEST_F(Transforms, LookAtPointsForwardAtTheTargetWithWorldUpAsUp) {
+  Transform& t = parent.transform();
+  t.SetPosition({1, 0, 1});
+  t.LookAt(glm::vec3(4, 3, 1));
+  EXPECT_VEC3_NEAR(t.forward(), glm::normalize(glm::vec3(3, 3, 0)));
+  EXPECT_NEAR(t.right().y, 0.0f, kTol) << "no roll: right stays level";
+  EXPECT_GT(t.up().y, 0.0f);
+}
+
+TEST_F(Transforms, LookAtStraightUpOrAtItselfStaysFinite) {
+  Transform& t = parent.transform();
+  t.LookAt(glm::vec3(0, 5, 0));
+  EXPECT_VEC3_NEAR(t.forward(), glm::vec3(0, 1, 0));
+  const glm::quat before = t.localRotation();
+  t.LookAt(t.position());
+  EXPECT_EQ(t.localRotation(), before) << "looking at its own place changes nothing";
+}
+
+TEST_F(Transforms, LookAtFromAChildUsesWorldSpace) {
+  parent.transform().SetLocalEulerAngles({0, 90, 0});
+  child.transform().LookAt(glm::vec3(0, 0, 10));
+  EXPECT_VEC3_NEAR(child.transform().forward(), glm::vec3(0, 0, 1));
+}
+
+TEST_F(Transforms, RotateInSelfSpaceDiffersFromWorldSpaceOnATiltedObject) {
+  Transform& self = parent.transform();
+  Transform& world = engine.CreateObject("Other").transform();
+  self.SetLocalEulerAngles({0, 0, 90});  // rolled: its own y is the world's -x
+  world.SetLocalEulerAngles({0, 0, 90});
+  self.Rotate(glm::vec3(0, 1, 0), 90.0f, Space::Self);
+  world.Rotate(glm::vec3(0, 1, 0), 90.0f, Space::World);
+  EXPECT_VEC3_NEAR(world.forward(), glm::vec3(1, 0, 0));
+  EXPECT_VEC3_NEAR(self.forward(), glm::vec3(0, 1, 0));
+}
+
+TEST_F(Transforms, TranslateMovesAlongTheObjectsOwnAxes) {
+  parent.transform().SetLocalEulerAngles({0, 90, 0});
+  parent.transform().Translate({0, 0, 2});
+  EXPECT_VEC3_NEAR(parent.transform().position(), glm::vec3(2, 0, 0));
+  parent.transform().Translate({0, 0, 2}, Space::World);
+  EXPECT_VEC3_NEAR(parent.transform().position(), glm::vec3(2, 0, 2));
+}
+
+TEST_F(Transforms, HierarchyThroughTheTransform) {
+  EXPECT_EQ(child.transform().parent(), &parent.transform());
+  EXPECT_EQ(parent.transform().parent(), nullptr);
+  EXPECT_EQ(parent.transform().childCount(), 1);
+  EXPECT_EQ(&parent.transform().child(0).gameObject(), &child);
+}
+
+}  // namespace
