@@ -1,10 +1,19 @@
+# Benchmarks: one executable per bench/<name>_bench.cpp. A benchmark named
+# after an engine folder (core_bench -> platform_core) links only that part,
+# so it builds while other parts are being worked on; the rest link everything.
+# Run them from a release build (scripts/bench).
 find_package(benchmark REQUIRED)
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*_bench.cpp)
 foreach(src ${BENCH_SOURCES})
   get_filename_component(name ${src} NAME_WE)
+  string(REGEX REPLACE "_bench$" "" part ${name})
   add_executable(${name} ${src})
   target_include_directories(${name} PRIVATE tests src)
   target_link_libraries(${name} PRIVATE benchmark::benchmark)
-  farm_link_whole(${name} ${GAME_LIBS} ${PLATFORM_LIBS})
+  if(TARGET platform_${part})
+    farm_link_whole(${name} platform_${part})
+  else()
+    farm_link_whole(${name} ${GAME_LIBS} ${PLATFORM_LIBS})
+  endif()
   target_compile_definitions(${name} PRIVATE FARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endforeach()

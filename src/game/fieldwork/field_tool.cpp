@@ -64,9 +64,15 @@ void FieldTool::OnTriggerEnter(Collider& other) {
 platform::Sequence FieldTool::CompFeiled() {
   GameManager& director = *GameManager::instance;
   director.FieldSlider->value = kFinishedSliderValue;
-  if (const auto* pieces = FinishedPieces(director)) {
-    for (size_t i = 0; i < pieces->size(); ++i) {
-      Apply(*platform::At(*pieces, static_cast<long long>(i), "field piece"), rules_.finished_look, director.levelno);
+  const PieceArray finished = FinishedPieces(director);
+  if (finished.pieces) {
+    for (size_t i = 0; i < finished.pieces->size(); ++i) {
+      const auto& piece = (*finished.pieces)[i];
+      if (!piece) {
+        throw SceneDataError(std::string("GameManager.") + finished.name + "[" + std::to_string(i) +
+                             "] names no field piece");
+      }
+      Apply(*piece, rules_.finished_look, director.levelno);
     }
   }
   co_await platform::Wait(kCompletionWaitSeconds);
@@ -74,12 +80,13 @@ platform::Sequence FieldTool::CompFeiled() {
   GameManager::instance->LevelComplete();
 }
 
-const std::vector<platform::Ref<SceneObject>>* FieldTool::FinishedPieces(GameManager& director) const {
+FieldTool::PieceArray FieldTool::FinishedPieces(GameManager& director) const {
   for (const FinishedField& row : rules_.finishes) {
     if (row.levelno != director.levelno) continue;
-    return row.array == FinishedField::Array::Field ? &director.Field : &director.Field1;
+    if (row.array == FinishedField::Array::Field) return {&director.Field, "Field"};
+    return {&director.Field1, "Field1"};
   }
-  return nullptr;
+  return {};
 }
 
 void FieldTool::Apply(SceneObject& piece, std::span<const PieceChange> changes, int levelno) const {

@@ -73,7 +73,12 @@ class FieldTool : public platform::Component {
   // leaves tiles live, so it may have several running at once.
   platform::Sequence CompFeiled();
 
-  const std::vector<platform::Ref<platform::SceneObject>>* FinishedPieces(GameManager& director) const;
+  // The director's array that the completion finishes at its level, if any.
+  struct PieceArray {
+    const std::vector<platform::Ref<platform::SceneObject>>* pieces = nullptr;
+    const char* name = "";
+  };
+  PieceArray FinishedPieces(GameManager& director) const;
   void Apply(platform::SceneObject& piece, std::span<const PieceChange> changes, int levelno) const;
 
   const FieldToolRules& rules_;

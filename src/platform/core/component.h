@@ -97,10 +97,6 @@ class Component : public Lifetime {
     bool destroy_pending = false;
     int update_slot = -1;
     int late_update_slot = -1;
-    // The frame of the last Update/LateUpdate: a component disabled and
-    // enabled again within one pass is not updated twice in that frame.
-    int64_t updated_frame = -1;
-    int64_t late_updated_frame = -1;
     int running_sequences = 0;
   };
   EngineState& engine_state() { return state_; }

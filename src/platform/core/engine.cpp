@@ -10,7 +10,6 @@ namespace platform {
 
 namespace {
 
-Engine* g_current = nullptr;
 // Waits are sums of float frame times; a wait of exactly 2 s at 50 frames a
 // second must not slip a frame because 100 x 0.02f falls short of 2.
 constexpr double kTimeEpsilon = 1e-6;
@@ -53,15 +52,15 @@ void Sequence::promise_type::unhandled_exception() {
 Engine::Engine()
     : active_scene_(std::make_unique<Scene>("", -1)),
       persistent_scene_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
-  g_current = this;
+  current_ = this;
 }
 
 Engine::~Engine() {
   // Sequences end without resuming; then both scenes are torn down as a quit
   // does, with OnDisable and OnDestroy. Those callbacks reach this engine
   // through Engine::Current() even when a newer engine exists.
-  Engine* previous = g_current;
-  g_current = this;
+  Engine* previous = current_;
+  current_ = this;
   for (auto& e : sequences_) {
     if (e.handle) e.handle.destroy();
   }
@@ -69,20 +68,17 @@ Engine::~Engine() {
   UnloadScene(*active_scene_);
   UnloadScene(*persistent_scene_);
   services_.clear();
-  g_current = previous == this ? nullptr : previous;
+  current_ = previous == this ? nullptr : previous;
 }
 
-Engine& Engine::Current() {
-  if (!g_current) throw SceneDataError("no engine is running");
-  return *g_current;
-}
+Engine* Engine::current_ = nullptr;
 
-Engine* Engine::CurrentOrNull() { return g_current; }
+void Engine::ThrowNoEngine() { throw SceneDataError("no engine is running"); }
 
 // ---- frames ----------------------------------------------------------------
 
 void Engine::Step(float unscaled_dt) {
-  g_current = this;
+  current_ = this;
   in_frame_ = true;
   time_.frameCount++;
   time_.unscaledDeltaTime = unscaled_dt;
@@ -147,6 +143,8 @@ void Engine::RunStartQueue() {
     if (st.started || !c->isActiveAndEnabled()) continue;
     st.started = true;
     Guard(*c, "Start", [c] { c->Start(); });
+    // Updated from this frame on, unless Start disabled it.
+    if (c->alive() && st.enabled_raised) JoinLists(*c);
   }
 }
 
@@ -165,65 +163,84 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunUpdates(bool late) {
-  // The list may grow while it runs: a component enabled by another's Update
-  // joins the end. One not yet started waits for the next frame's Start.
+  // The list may grow while it runs: a started component enabled again by
+  // another's Update joins the end and is updated in this pass, unless it had
+  // its turn before it left.
   std::vector<Component*>& list = late ? late_updates_ : updates_;
-  const int64_t frame = time_.frameCount;
+  const size_t initial = list.size();
+  running_list_ = &list;
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
     if (!c) continue;
-    auto& st = c->engine_state();
-    if (!st.started) continue;
-    int64_t& last = late ? st.late_updated_frame : st.updated_frame;
-    if (last == frame) continue;
-    last = frame;
+    if (i >= initial && std::find(left_after_turn_.begin(), left_after_turn_.end(), c) != left_after_turn_.end()) {
+      continue;
+    }
+    running_index_ = i;
     if (late) {
       Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
     } else {
       Guard(*c, "Update", [c] { c->Update(); });
     }
   }
+  running_list_ = nullptr;
+  left_after_turn_.clear();
 }
 
 void Engine::ResumeSequences() {
-  const size_t count = sequences_.size();
+  const size_t count = sequences_.size();  // those started meanwhile wait for the next frame
+  const int64_t frame = time_.frameCount;
+  const double now = time_.time + kTimeEpsilon;
   for (size_t i = 0; i < count; ++i) {
-    SequenceEntry& e = sequences_[i];
-    if (!e.handle || e.killed) continue;
-    auto& p = e.handle.promise();
-    if (time_.frameCount < p.min_frame || time_.time + kTimeEpsilon < p.wake_time) continue;
-    bool ready = true;
-    if (p.check) {
-      try {
-        ready = p.check(p.check_context);
-      } catch (...) {
-        const std::string what = CurrentFaultText();
-        ReportFault(e.owner, "sequence", what.c_str());
-        sequences_[i].killed = true;
-        ready = true;  // resumed below only to be destroyed
-      }
-    }
-    if (ready) ResumeOne(i);
+    const SequenceEntry& e = sequences_[i];
+    // The next one is likely due too; start fetching its frame now.
+    if (i + 1 < count) __builtin_prefetch(sequences_[i + 1].handle.address());
+    if (!e.handle || e.killed || frame < e.min_frame || now < e.wake_time) continue;
+    if (e.until && !ConditionHolds(i)) continue;
+    ResumeOne(i);
   }
-  std::erase_if(sequences_, [](const SequenceEntry& e) { return !e.handle; });
+  if (ended_sequences_ > 0) {
+    std::erase_if(sequences_, [](const SequenceEntry& e) { return !e.handle; });
+    ended_sequences_ = 0;
+  }
 }
 
-void Engine::ResumeOne(size_t index) {
-  {
-    SequenceEntry& e = sequences_[index];
-    if (!e.killed) {
-      e.running = true;
-      Sequence::Handle h = e.handle;
-      h.resume();  // may start other sequences and grow the vector
-    }
+bool Engine::ConditionHolds(size_t index) {
+  const Sequence::promise_type& p = sequences_[index].handle.promise();
+  try {
+    return p.check(p.check_context);
+  } catch (...) {
+    const std::string what = CurrentFaultText();
+    ReportFault(p.owner, "sequence", what.c_str());
+    sequences_[index].killed = true;
+    return true;  // resumed only to be destroyed
+  }
+}
+
+// Runs one step of a sequence, then reads what it waits for next.
+inline void Engine::ResumeOne(size_t index) {
+  Sequence::Handle h = sequences_[index].handle;
+  if (!sequences_[index].killed) {
+    sequences_[index].running = true;
+    h.resume();  // may start other sequences and grow the vector
   }
   SequenceEntry& e = sequences_[index];
   e.running = false;
-  if (e.handle.done() || e.killed) {
-    e.handle.destroy();
-    e.handle = {};
-    if (e.owner) e.owner->engine_state().running_sequences--;
+  if (h.done() || e.killed) {
+    EndSequence(e);
+    return;
   }
+  const Sequence::promise_type& p = h.promise();
+  e.min_frame = time_.frameCount + 1;
+  e.wake_time = p.wait == Sequence::WaitKind::Seconds ? DueTime(time_.time, p.wait_seconds) : 0.0;
+  e.until = p.wait == Sequence::WaitKind::Until;
+}
+
+void Engine::EndSequence(SequenceEntry& e) {
+  Component* owner = e.handle.promise().owner;
+  e.handle.destroy();
+  e.handle = {};
+  ++ended_sequences_;
+  if (owner) owner->engine_state().running_sequences--;
 }
 
 void Engine::StartSequence(Component& owner, Sequence sequence) {
@@ -237,20 +254,18 @@ void Engine::StartSequence(Component& owner, Sequence sequence) {
   }
   h.promise().owner = &owner;
   owner.engine_state().running_sequences++;
-  sequences_.push_back(SequenceEntry{h, &owner});
+  sequences_.push_back(SequenceEntry{h});
   ResumeOne(sequences_.size() - 1);
 }
 
 void Engine::StopSequences(Component& owner) {
   if (owner.engine_state().running_sequences <= 0) return;
   for (auto& e : sequences_) {
-    if (e.owner != &owner || !e.handle || e.killed) continue;
+    if (!e.handle || e.killed || e.handle.promise().owner != &owner) continue;
     if (e.running) {
       e.killed = true;  // destroyed when it next suspends
     } else {
-      e.handle.destroy();
-      e.handle = {};
-      owner.engine_state().running_sequences--;
+      EndSequence(e);
     }
   }
 }
@@ -408,8 +423,12 @@ void Engine::RaiseAwakeAndEnable(SceneObject& object) {
 void Engine::RaiseEnable(Component& c) {
   auto& st = c.engine_state();
   st.enabled_raised = true;
-  JoinLists(c);
-  if (!st.started) QueueStart(c);
+  // A component joins the update lists once it has started.
+  if (st.started) {
+    JoinLists(c);
+  } else {
+    QueueStart(c);
+  }
   Guard(c, "OnEnable", [&c] { c.OnEnable(); });
 }
 
@@ -435,14 +454,12 @@ void Engine::JoinLists(Component& c) {
 
 void Engine::LeaveLists(Component& c) {
   auto& st = c.engine_state();
-  if (st.update_slot >= 0) {
-    updates_[static_cast<size_t>(st.update_slot)] = nullptr;
-    st.update_slot = -1;
-    lists_need_compaction_ = true;
-  }
-  if (st.late_update_slot >= 0) {
-    late_updates_[static_cast<size_t>(st.late_update_slot)] = nullptr;
-    st.late_update_slot = -1;
+  for (auto [list, slot] : {std::pair{&updates_, &st.update_slot}, std::pair{&late_updates_, &st.late_update_slot}}) {
+    if (*slot < 0) continue;
+    const auto index = static_cast<size_t>(*slot);
+    if (list == running_list_ && index <= running_index_) left_after_turn_.push_back(&c);
+    (*list)[index] = nullptr;
+    *slot = -1;
     lists_need_compaction_ = true;
   }
 }
@@ -674,7 +691,7 @@ void Engine::UnloadScene(Scene& scene) {
 }
 
 void Engine::PerformSceneLoad(const std::string& name) {
-  g_current = this;
+  current_ = this;
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeSceneUnload();
   UnloadScene(*active_scene_);
   active_scene_ = std::make_unique<Scene>(name, BuildIndexOf(name));

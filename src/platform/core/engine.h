@@ -77,8 +77,12 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine& Current();
-  static Engine* CurrentOrNull();
+  // Read by every Time::deltaTime() of every Update, so inline.
+  static Engine& Current() {
+    if (!current_) ThrowNoEngine();
+    return *current_;
+  }
+  static Engine* CurrentOrNull() { return current_; }
 
   // ---- time --------------------------------------------------------------
   TimeState& time() { return time_; }
@@ -186,9 +190,13 @@ class Engine {
   bool in_frame() const { return in_frame_; }
 
  private:
+  // A running sequence, with what it waits for copied out of its coroutine
+  // frame when its step ends: the once-a-frame scan reads only this array.
   struct SequenceEntry {
-    Sequence::Handle handle;
-    Component* owner;
+    Sequence::Handle handle;  // its promise knows the owner
+    double wake_time = 0.0;  // due at this scaled game time...
+    int64_t min_frame = 0;   // ...on this frame or later...
+    bool until = false;      // ...once the promise's condition holds, when set
     bool killed = false;
     bool running = false;
   };
@@ -215,6 +223,8 @@ class Engine {
   void RunInvokes();
   void RunEndOfFrame();
   void ResumeOne(size_t index);
+  void EndSequence(SequenceEntry& entry);
+  bool ConditionHolds(size_t index);
   void RaiseAwakeAndEnable(SceneObject& object);
   void RaiseEnable(Component& c);
   void RaiseDisable(Component& c);
@@ -232,6 +242,9 @@ class Engine {
   void CompactLists();
   int BuildIndexOf(std::string_view name) const;
 
+  [[noreturn]] static void ThrowNoEngine();
+  static Engine* current_;
+
   TimeState time_;
   Random random_;
   std::vector<std::string> build_list_;
@@ -248,10 +261,17 @@ class Engine {
   double fixed_accumulator_ = 0.0;
 
   std::deque<Ref<Component>> start_queue_;
+  // Started, live components that override Update / LateUpdate.
   std::vector<Component*> updates_;
   std::vector<Component*> late_updates_;
+  // While a pass runs: its list, where it is, and the components that left it
+  // after their turn (so one that comes back in the same pass is not run twice).
+  const std::vector<Component*>* running_list_ = nullptr;
+  size_t running_index_ = 0;
+  std::vector<Component*> left_after_turn_;
   bool lists_need_compaction_ = false;
   std::vector<SequenceEntry> sequences_;
+  size_t ended_sequences_ = 0;  // entries to sweep out of sequences_
   std::vector<InvokeEntry> invokes_;
   std::vector<InvokeEntry> due_invokes_;  // this frame's, while they run
   uint64_t invoke_order_ = 0;

@@ -167,6 +167,26 @@ concept Describable = requires(Fields<T>& f) { T::Describe(f); };
 
 std::string ShortTypeName(const std::string& demangled);
 
+// Whether T overrides Update (LateUpdate). Game classes often declare their
+// callbacks private; Component's own are public, so a name T does not let us
+// take must be T's own override.
+template <class T>
+constexpr bool OverridesUpdate() {
+  if constexpr (requires { &T::Update; }) {
+    return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  } else {
+    return true;
+  }
+}
+template <class T>
+constexpr bool OverridesLateUpdate() {
+  if constexpr (requires { &T::LateUpdate; }) {
+    return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  } else {
+    return true;
+  }
+}
+
 template <class T>
 TypeInfo& MutableTypeInfoFor() {
   static TypeInfo info = [] {
@@ -174,8 +194,8 @@ TypeInfo& MutableTypeInfoFor() {
     i.name = ShortTypeName(TypeNameOf<T>());
     if constexpr (std::is_base_of_v<Component, T>) {
       i.kind = TypeInfo::Kind::Component;
-      i.has_update = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-      i.has_late_update = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+      i.has_update = OverridesUpdate<T>();
+      i.has_late_update = OverridesLateUpdate<T>();
       if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         i.make_component = [] { return std::unique_ptr<Component>(new T()); };
       }
@@ -392,6 +412,22 @@ struct FieldCodec<std::vector<X>> {
 
  private:
   static X MakeRef(SceneObject* child);
+};
+
+// std::vector<bool> hands out proxies, not bool&, so it reads on its own.
+template <>
+struct FieldCodec<std::vector<bool>> {
+  static constexpr bool kIsArray = true;
+  static std::string Name() { return "array of bool"; }
+  static void Read(std::vector<bool>& out, const SceneValue& v, LoadContext& ctx) {
+    if (!v.IsArray()) LoadContext::Fail(v, std::string("expected an array, found ") + SceneValue::KindName(v.kind));
+    out.assign(v.items.size(), false);
+    for (size_t i = 0; i < v.items.size(); ++i) {
+      bool item = false;
+      FieldCodec<bool>::Read(item, v.items[i], ctx);
+      out[i] = item;
+    }
+  }
 };
 
 // A button's binding: an operation of a component, with a fixed argument.

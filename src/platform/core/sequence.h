@@ -12,10 +12,13 @@
 //
 // Starting one runs it at once up to its first co_await. Waits count scaled
 // game time; WaitUntil tests its condition once a frame. The coroutine frame is
-// allocated once when the sequence is made; resuming allocates nothing.
+// allocated once when the sequence is made (from a pool, see promise_type);
+// resuming allocates nothing.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -24,24 +27,29 @@ class Component;
 
 class Sequence {
  public:
+  // What a suspended sequence waits for, as its awaiter left it. The
+  // scheduler turns it into a due time and a first frame when the step ends,
+  // so an awaiter needs no clock and a waiting sequence's frame is not touched
+  // again until it is due. Every wait yields at least to the next frame, so a
+  // sequence started in Update never takes two steps in one frame.
+  enum class WaitKind : uint8_t { NextFrame, Seconds, Until };
+
   struct promise_type {
     Component* owner = nullptr;
-    // What the sequence waits for. It resumes on a frame no earlier than
-    // min_frame, once game time has reached wake_time and `check` (when set)
-    // holds. Every wait yields at least to the next frame, so a sequence
-    // started in Update never runs two steps in the frame it started.
-    double wake_time = 0.0;
-    int64_t min_frame = 0;
-    bool (*check)(void*) = nullptr;
+    WaitKind wait = WaitKind::NextFrame;
+    float wait_seconds = 0.0f;
+    bool (*check)(void*) = nullptr;  // WaitKind::Until
     void* check_context = nullptr;
-    bool finished = false;
+
+    // Coroutine frames come from a pool of same-sized blocks: the frames of
+    // sequences started together sit together, so the once-a-frame resume of
+    // many of them walks memory in order instead of all over the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept {
-      finished = true;
-      return {};
-    }
+    std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };
@@ -84,9 +92,8 @@ struct WaitSeconds {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const noexcept {
     auto& p = h.promise();
-    p.wake_time = DueTime(SequenceClockNow(), static_cast<double>(seconds));
-    p.min_frame = SequenceFrameNow() + 1;
-    p.check = nullptr;
+    p.wait = Sequence::WaitKind::Seconds;
+    p.wait_seconds = seconds;
   }
   void await_resume() const noexcept {}
 };
@@ -96,12 +103,7 @@ inline WaitSeconds Wait(float seconds) { return WaitSeconds{seconds}; }
 // Resumes on the next frame.
 struct WaitNextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const noexcept {
-    auto& p = h.promise();
-    p.wake_time = 0.0;
-    p.min_frame = SequenceFrameNow() + 1;
-    p.check = nullptr;
-  }
+  void await_suspend(Sequence::Handle h) const noexcept { h.promise().wait = Sequence::WaitKind::NextFrame; }
   void await_resume() const noexcept {}
 };
 
@@ -113,8 +115,7 @@ struct WaitUntilAwaiter {
   bool await_ready() { return condition(); }
   void await_suspend(Sequence::Handle h) noexcept {
     auto& p = h.promise();
-    p.wake_time = 0.0;
-    p.min_frame = SequenceFrameNow() + 1;
+    p.wait = Sequence::WaitKind::Until;
     p.check = [](void* self) { return static_cast<WaitUntilAwaiter*>(self)->condition(); };
     p.check_context = this;
   }
@@ -123,8 +124,16 @@ struct WaitUntilAwaiter {
 
 // Tested at once (a condition that already holds does not wait), then once a
 // frame, from the next frame on, until it holds.
+//
+// The condition captures by reference or `this` only. The compiler we build
+// with (g++ 12) destroys a class-type temporary passed by value inside a
+// co_await operand twice, so a condition that owns anything (a Ref, a string)
+// would be freed twice; the static_assert keeps that from compiling.
 template <class Condition>
 WaitUntilAwaiter<Condition> WaitUntil(Condition condition) {
+  static_assert(std::is_trivially_destructible_v<Condition>,
+                "WaitUntil: capture by reference or [this], not by value "
+                "(e.g. [this] { return Done; }, or [&panel] for a Ref local to the sequence)");
   return WaitUntilAwaiter<Condition>{std::move(condition)};
 }
 

@@ -58,8 +58,7 @@ const Touch* Input::FindTouch(int finger_id) const {
 }
 
 void Input::BeginFrame() {
-  keys_down_ = pending_down_;
-  pending_down_.fill(false);
+  LatchPending();
   for (auto& [name, share] : shares_) {
     share.current = share.next;
     share.next = 0.0f;
@@ -67,8 +66,14 @@ void Input::BeginFrame() {
 }
 
 void Input::LatchPending() {
-  for (size_t k = 0; k < keys_down_.size(); ++k) keys_down_[k] = keys_down_[k] || pending_down_[k];
+  // The first latch of a frame replaces last frame's presses; a later one in
+  // the same frame adds to them.
+  const int64_t frame = engine_.time().frameCount;
+  for (size_t k = 0; k < keys_down_.size(); ++k) {
+    keys_down_[k] = pending_down_[k] || (latched_frame_ == frame && keys_down_[k]);
+  }
   pending_down_.fill(false);
+  latched_frame_ = frame;
 }
 
 float Input::GetAxis(std::string_view name) const {

@@ -69,7 +69,8 @@ class Input : public EngineSystem {
 
   // Makes key presses written so far visible as this frame's. BeginFrame does
   // it for presses made before the frame; a part of the engine that writes
-  // input at the start of the frame, after Input's turn, calls it itself.
+  // input at the start of the frame (an input script) calls it after writing,
+  // whether its turn in the frame comes before Input's or after.
   void LatchPending();
 
   void BeginFrame() override;
@@ -84,6 +85,7 @@ class Input : public EngineSystem {
   std::array<bool, static_cast<size_t>(Key::Count)> keys_held_{};
   std::array<bool, static_cast<size_t>(Key::Count)> keys_down_{};
   std::array<bool, static_cast<size_t>(Key::Count)> pending_down_{};
+  int64_t latched_frame_ = -1;  // the frame whose key presses keys_down_ holds
   // Entries are made once per name and then reused, so steady play does not
   // allocate for controls that write every frame.
   struct Share {

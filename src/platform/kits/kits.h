@@ -22,6 +22,7 @@ class Camera;
 // and a caller sets the inputs directly.
 class VehicleController : public Component {
  public:
+  VehicleController();
   ~VehicleController() override;
   float motorForce = 6000.0f;     // newtons at full throttle
   float brakeForce = 120.0f;
@@ -43,6 +44,8 @@ class VehicleController : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // Reports a vehicle without a Rigidbody on its object, once.
+  void Start() override;
   void Update() override;
   static void Describe(Fields<VehicleController>& f);
 
@@ -86,6 +89,8 @@ class SplineMover : public Component {
  private:
   glm::vec3 PointAt(size_t i) const;
   size_t PointCount() const;
+  // Moves on to the next point; false when the path has ended.
+  bool AdvancePoint(size_t count);
   bool paused_ = false;
   float travelled_ = 0.0f;
   size_t next_ = 0;
@@ -119,6 +124,8 @@ class FixedJoystick : public Component {
 
  private:
   glm::vec2 Centre() const;
+  void Track(glm::vec2 pointer);
+  void Release();
   glm::vec2 value_{0.0f};
   bool held_ = false;
   int pointer_id_ = -1;
@@ -136,6 +143,10 @@ class ThirdPersonController : public Component {
   Ref<Camera> viewCamera;   // the main camera when empty
   void Update() override;
   static void Describe(Fields<ThirdPersonController>& f);
+
+ private:
+  Ref<Rigidbody> body_;
+  bool looked_for_body_ = false;
 };
 
 // An on-screen drive control: while held it adds `value` to an Input axis

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine.h"
 
@@ -32,6 +33,8 @@ enum class RigidbodyConstraints {
 
 class Collider : public Component {
  public:
+  // Out of line, so code that makes colliders never needs the Impl.
+  Collider();
   ~Collider() override;
   bool isTrigger = false;
   glm::vec3 center{0.0f};
@@ -77,6 +80,7 @@ class SphereCollider : public Collider {
 
 class Rigidbody : public Component {
  public:
+  Rigidbody();
   ~Rigidbody() override;
   float mass = 1.0f;
   bool useGravity = true;
@@ -94,7 +98,13 @@ class Rigidbody : public Component {
   void SetAngularVelocity(const glm::vec3& velocity);
   void AddForce(const glm::vec3& force);
   void AddForceAtPosition(const glm::vec3& force, const glm::vec3& world_point);
+  // Turn or place the body through its transform while keeping its motion:
+  // setting the transform directly counts as a teleport and stops the body.
+  void MoveRotation(const glm::quat& world_rotation);
+  void MovePosition(const glm::vec3& world_position);
 
+  // Takes the scene's "isKinematic" and "constraints" values.
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   static void Describe(Fields<Rigidbody>& f);

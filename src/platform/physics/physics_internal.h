@@ -82,7 +82,8 @@ struct Collider::Impl {
 struct Rigidbody::Impl {
   PhysicsWorld* world = nullptr;
   uint64_t id = 0;
-  bool in_world = false;
+  bool joined = false;    // enabled and known to the world
+  bool in_world = false;  // the Bullet body is in the Bullet world
   bool shape_dirty = true;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
@@ -98,18 +99,17 @@ struct Rigidbody::Impl {
   // Raised when game code moves a dynamic body's transform (a teleport), so
   // the vehicle can settle its wheels again.
   int teleports = 0;
-
-  bool dynamic(const Rigidbody& owner) const { return !owner.isKinematic(); }
 };
 
 // Callbacks of a kit that drives a body inside each physics step (the vehicle).
 class PhysicsAction {
  public:
   virtual ~PhysicsAction() = default;
+  // After transforms are read and before contacts are found.
+  virtual void BeforeStep(btCollisionWorld& /*world*/) {}
+  // Inside the step, after the bodies moved.
   virtual void StepAction(btCollisionWorld& world, float dt) = 0;
 };
-
-class PhysicsWorldAccess;
 
 // ---- the world's own state ----------------------------------------------------
 
@@ -121,6 +121,127 @@ struct ContactPair {
   bool trigger = false;
   bool operator<(const ContactPair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
   bool SameKey(const ContactPair& o) const { return lo == o.lo && hi == o.hi; }
+};
+
+// The closest solid hit of a ray. Bullet's convex ray casts lose a few
+// centimetres against a ground box hundreds of metres wide, which tips a
+// vehicle on its wheels, so rays are met with the exact shapes instead.
+struct SolidRayHit {
+  const btCollisionObject* object = nullptr;
+  int child = -1;         // compound child index on a body
+  float fraction = 1.0f;  // along from -> to
+  btVector3 point{0, 0, 0};
+  btVector3 normal{0, 1, 0};
+  // The collider behind the hit, or null.
+  Collider* HitCollider() const;
+};
+
+// Solid colliders only: triggers and the colliders of `ignore` are passed
+// through. A ray that starts inside a shape hits it at fraction 0.
+bool CastSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, const Rigidbody* ignore,
+                  SolidRayHit& hit);
+
+// Decides which pairs of collision objects the broadphase keeps: contacts
+// need a rigid body on at least one side, a body never touches its own
+// colliders, and two solids touch only when one of them is a moving body.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+class PhysicsWorld::Impl {
+ public:
+  Impl(Engine& engine, PhysicsWorld& owner);
+  ~Impl();
+
+  // ---- membership (colliders and bodies join in OnEnable, leave in OnDisable)
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c, bool raise_exits);
+  void AddBody(Rigidbody& rb);
+  void RemoveBody(Rigidbody& rb);
+  void BodyModeChanged(Rigidbody& rb);  // kinematic flag or mass changed: re-add
+  uint64_t NewId() { return next_id_++; }
+  // Constraint factors and velocities after SetConstraints.
+  void ApplyConstraints(Rigidbody& rb);
+  // Moves a body with its transform without counting it as a teleport.
+  void MoveBody(Rigidbody& rb);
+  const std::shared_ptr<Liveness>& life() const { return life_; }
+
+  // ---- stepping
+  void Step(float dt);
+  // Binds new colliders and rebuilds changed bodies; run before each step and query.
+  void Refresh();
+  void AddAction(PhysicsAction* action);
+  void RemoveAction(PhysicsAction* action);
+
+  btDiscreteDynamicsWorld& world() { return *world_; }
+  // Wheels resting on static colliders report this body as their ground.
+  btRigidBody& fixed_body() { return *fixed_body_; }
+  glm::vec3 gravity() const { return gravity_; }
+  void SetGravity(const glm::vec3& g);
+  const std::vector<Rigidbody*>& bodies() const { return bodies_; }
+  const std::vector<ContactPair>& contacts() const { return contacts_; }
+
+ private:
+  struct ActionAdapter : btActionInterface {
+    PhysicsAction* action = nullptr;
+    void updateAction(btCollisionWorld* world, btScalar dt) override { action->StepAction(*world, dt); }
+    void debugDraw(btIDebugDraw*) override {}
+  };
+
+  void BuildBulletWorld();
+  void CheckColliderChanges();
+  void RetireShape(std::unique_ptr<btCollisionShape> shape);
+  void DropContactsOf(Collider& c, bool raise_exits);
+  void FreshWorldIfEmpty();
+  void AddObject(btCollisionObject& object);
+  void AddBulletBody(Rigidbody& rb);
+  void RemoveBulletBody(Rigidbody& rb);
+  void Bind(Collider& c);
+  void Unbind(Collider& c);
+  void BindStatic(Collider& c, const Pose& pose);
+  void BindBodyTrigger(Collider& c, Rigidbody& rb, const Pose& pose);
+  void RebuildBodyShape(Rigidbody& rb);
+  void ApplyBodySettings(Rigidbody& rb);
+  void SyncBeforeStep();
+  void SyncCollider(Collider& c);
+  void SyncBody(Rigidbody& rb);
+  void WriteBackBodies();
+  void CollectContacts();
+  void DeliverStepEvents();
+  void RaiseExit(const ContactPair& pair);
+  bool InContact(const ContactPair& pair) const;
+
+  Engine& engine_;
+  PhysicsWorld& owner_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  PairFilter filter_;
+  btEmptyShape fixed_shape_;
+  std::unique_ptr<btRigidBody> fixed_body_;
+  std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();
+  glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+  bool world_used_ = false;
+  uint64_t next_id_ = 1;
+
+  std::vector<Collider*> live_;     // every collider in the world, bound or not
+  std::vector<Collider*> unbound_;  // joined since the last refresh, or orphaned by a body
+  std::vector<Rigidbody*> bodies_;  // in the order they joined
+  std::vector<std::unique_ptr<ActionAdapter>> actions_;
+  // Shapes a body's compound may still point at until it is rebuilt.
+  std::vector<std::unique_ptr<btCollisionShape>> retired_shapes_;
+
+  // Touching pairs after the last step, sorted by collider ids.
+  std::vector<ContactPair> contacts_;
+  std::vector<ContactPair> touching_;  // this step's, while they are compared
+  struct PendingEvent {
+    ContactPair pair;
+    Ref<Collider> a, b;
+    enum class Kind { Exit, Enter, Collision } kind;
+  };
+  std::vector<PendingEvent> events_;
 };
 
 }  // namespace platform

@@ -60,18 +60,22 @@ void Camera::Describe(Fields<Camera>& f) {
 Camera* Camera::Main() {
   Engine* engine = Engine::CurrentOrNull();
   if (!engine) return nullptr;
-  Camera* tagged = nullptr;
+  // Read every frame by the third-person camera: the tag index answers
+  // without a walk over the scene, and the list keeps its capacity.
+  static thread_local std::vector<SceneObject*> tagged;
+  for (SceneObject* o : engine->FindObjectsWithTag("MainCamera", tagged)) {
+    Camera* c = o->GetComponent<Camera>();
+    if (c && c->enabled()) return c;
+  }
   Camera* any = nullptr;
   engine->ForEachObject(
       [&](SceneObject& o) {
-        if (tagged) return;
+        if (any) return;
         Camera* c = o.GetComponent<Camera>();
-        if (!c || !c->enabled()) return;
-        if (!any) any = c;
-        if (o.CompareTag("MainCamera")) tagged = c;
+        if (c && c->enabled()) any = c;
       },
       false);
-  return tagged ? tagged : any;
+  return any;
 }
 
 FARM_REGISTER_TYPE(Texture);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -39,6 +40,9 @@ class MeshRenderer : public Component {
   std::string shape = "Box";
   glm::vec3 size{1.0f};
   glm::vec3 offset{0.0f};
+  // Drawn only while enabled on an active object (a disabled renderer keeps
+  // its object, colliders and children; only its look goes).
+  bool isVisible() const { return isActiveAndEnabled(); }
   static void Describe(Fields<MeshRenderer>& f);
 };
 

@@ -1,19 +1,26 @@
 #include "platform/ui/ui.h"
 
+#include <algorithm>
+
 #include "platform/render/render.h"
 
 namespace platform {
+
+// ---- rectangles ------------------------------------------------------------------
 
 void UIRect::Describe(Fields<UIRect>& f) {
   f.field("anchor", &UIRect::anchor)
       .field("pivot", &UIRect::pivot)
       .field("offset", &UIRect::offset)
       .field("size", &UIRect::size)
-      .field("order", &UIRect::order);
+      .field("order", &UIRect::order)
+      .field("raycastTarget", &UIRect::raycastTarget);
 }
 
 glm::vec4 UIRect::ScreenRect() const {
-  glm::vec4 parent_rect(0.0f, 0.0f, kReferenceScreen.x, kReferenceScreen.y);
+  const glm::vec4 screen(0.0f, 0.0f, kReferenceScreen.x, kReferenceScreen.y);
+  if (gameObject().GetComponent<Canvas>()) return screen;
+  glm::vec4 parent_rect = screen;
   for (Transform* p = transform().parent(); p; p = p->parent()) {
     if (p->gameObject().GetComponent<Canvas>()) break;
     if (UIRect* r = p->gameObject().GetComponent<UIRect>()) {
@@ -35,9 +42,17 @@ void Text::Describe(Fields<Text>& f) {
   f.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);
 }
 
+float Slider::normalizedValue() const {
+  const float range = maxValue - minValue;
+  if (!(range > 0.0f)) return 0.0f;
+  return std::clamp((value - minValue) / range, 0.0f, 1.0f);
+}
+
 void Slider::Describe(Fields<Slider>& f) {
   f.field("value", &Slider::value).field("minValue", &Slider::minValue).field("maxValue", &Slider::maxValue);
 }
+
+// ---- buttons ---------------------------------------------------------------------
 
 void Button::Describe(Fields<Button>& f) {
   f.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
@@ -46,19 +61,53 @@ void Button::Describe(Fields<Button>& f) {
 bool Button::Press() {
   if (!interactable || !isActiveAndEnabled()) return false;
   ++presses_;
-  for (const OperationBinding& binding : onClick) {
+  // By index: a bound call may not add bindings, but it must not be able to
+  // invalidate the loop either.
+  for (size_t i = 0; i < onClick.size(); ++i) {
+    const OperationBinding& binding = onClick[i];
     Component* target = binding.target.TryGet();
-    if (!target) continue;
-    engine().Guard(*target, binding.operation.c_str(), [&] { binding.Call(); });
+    if (!target) {
+      Log::Warning("Button \"" + gameObject().Path() + "\": the target of \"" + binding.operation + "\" is gone");
+      continue;
+    }
+    engine().Guard(*target, binding.operation.c_str(), [&] {
+      if (!binding.Call()) {
+        Log::Warning("Button \"" + gameObject().Path() + "\": " + target->TypeName() + " on \"" +
+                     target->gameObject().Path() + "\" cannot take \"" + binding.operation + "\" with this argument");
+      }
+    });
   }
   return true;
 }
 
-void Button::OnPointerUp(const PointerEvent&) {
-  // The UI system sends pointer-up to the pressed object only while the pointer
-  // is still over it, which is what makes a press a click.
-  Press();
+// ---- pointer dispatch --------------------------------------------------------------
+
+namespace {
+
+// Components that only draw; an object holding nothing else passes the
+// pointer on to its parent.
+bool OnlyDraws(const Component& c) {
+  return dynamic_cast<const UIRect*>(&c) || dynamic_cast<const Canvas*>(&c) || dynamic_cast<const Image*>(&c) ||
+         dynamic_cast<const Text*>(&c) || dynamic_cast<const Slider*>(&c);
 }
+
+bool TakesPointers(const SceneObject& o) {
+  for (const auto& c : o.components()) {
+    if (c->alive() && !OnlyDraws(*c)) return true;
+  }
+  return false;
+}
+
+template <class Callback>
+void SendToComponents(Engine& engine, SceneObject& o, const char* name, Callback&& call) {
+  // By index: a callback may add components to its own object.
+  for (size_t i = 0; i < o.components().size(); ++i) {
+    Component* c = o.components()[i].get();
+    if (c->isActiveAndEnabled()) engine.Guard(*c, name, [&] { call(*c); });
+  }
+}
+
+}  // namespace
 
 std::shared_ptr<UISystem> UISystem::CreateDefault(Engine& engine) { return std::make_shared<UISystem>(engine); }
 
@@ -66,91 +115,125 @@ UISystem::UISystem(Engine& engine) : engine_(engine) { engine_.AddSystem(this); 
 
 UISystem::~UISystem() { engine_.RemoveSystem(this); }
 
-bool UISystem::PressButton(std::string_view path_or_name) {
+PressResult UISystem::TryPressButton(std::string_view path_or_name) {
   SceneObject* o = path_or_name.find('/') != std::string_view::npos ? engine_.FindByPath(path_or_name)
                                                                      : engine_.Find(path_or_name);
-  if (!o) return false;
+  if (!o) return PressResult::NoObject;
   Button* b = o->GetComponent<Button>();
-  return b && b->Press();
+  if (!b) return PressResult::NoButton;
+  return b->Press() ? PressResult::Pressed : PressResult::NotLive;
+}
+
+bool UISystem::PressButton(std::string_view path_or_name) {
+  return TryPressButton(path_or_name) == PressResult::Pressed;
+}
+
+SceneObject* UISystem::PointerReceiver(UIRect& hit) {
+  for (SceneObject* o = &hit.gameObject(); o; o = o->parent()) {
+    if (TakesPointers(*o)) return o;
+  }
+  return nullptr;
+}
+
+void UISystem::CollectRoots() {
+  roots_.clear();
+  engine_.ForEachObject(
+      [&](SceneObject& o) {
+        const Canvas* canvas = o.GetComponent<Canvas>();
+        if (!canvas && !o.GetComponent<UIRect>()) return;
+        for (SceneObject* p = o.parent(); p; p = p->parent()) {
+          if (p->GetComponent<Canvas>() || p->GetComponent<UIRect>()) return;  // drawn with its root
+        }
+        roots_.push_back(Root{&o, canvas && canvas->enabled() ? canvas->sortingOrder : 0});
+      },
+      false);
+  std::stable_sort(roots_.begin(), roots_.end(),
+                   [](const Root& a, const Root& b) { return a.sorting_order < b.sorting_order; });
+}
+
+void UISystem::VisitInDrawOrder(SceneObject& object) {
+  if (!object.activeInHierarchy()) return;
+  if (UIRect* r = object.GetComponent<UIRect>(); r && r->enabled()) draw_order_.push_back(r);
+  const auto& children = object.children();
+  auto order_of = [](const SceneObject& o) {
+    const UIRect* r = o.GetComponent<UIRect>();
+    return r ? r->order : 0;
+  };
+  const bool reordered = std::any_of(children.begin(), children.end(), [&](const auto& c) { return order_of(*c) != 0; });
+  if (!reordered) {
+    for (const auto& child : children) VisitInDrawOrder(*child);
+    return;
+  }
+  std::vector<SceneObject*> sorted;
+  for (const auto& child : children) sorted.push_back(child.get());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const SceneObject* a, const SceneObject* b) { return order_of(*a) < order_of(*b); });
+  for (SceneObject* child : sorted) VisitInDrawOrder(*child);
+}
+
+const std::vector<UIRect*>& UISystem::DrawOrder() {
+  draw_order_.clear();
+  CollectRoots();
+  for (const Root& root : roots_) VisitInDrawOrder(*root.object);
+  return draw_order_;
 }
 
 UIRect* UISystem::HitTest(glm::vec2 point) {
-  UIRect* best = nullptr;
-  // Later in hierarchy order draws on top; canvases by sorting order first.
-  int best_canvas = 0;
-  engine_.ForEachObject(
-      [&](SceneObject& o) {
-        UIRect* r = o.GetComponent<UIRect>();
-        if (!r || !r->enabled() || !r->Contains(point)) return;
-        int canvas_order = 0;
-        for (Transform* p = &o.transform(); p; p = p->parent()) {
-          if (Canvas* c = p->gameObject().GetComponent<Canvas>()) {
-            canvas_order = c->sortingOrder;
-            break;
-          }
-        }
-        if (!best || canvas_order >= best_canvas) {
-          best = r;
-          best_canvas = canvas_order;
-        }
-      },
-      false);
-  return best;
+  const std::vector<UIRect*>& order = DrawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if ((*it)->raycastTarget && (*it)->Contains(point)) return *it;
+  }
+  return nullptr;
 }
 
-void UISystem::BeginFrame() {
+void UISystem::PointerDown(int pointer_id, glm::vec2 position) {
+  UIRect* hit = HitTest(position);
+  SceneObject* receiver = hit ? PointerReceiver(*hit) : nullptr;
+  if (!receiver) return;
+  held_.push_back(Held{pointer_id, Ref<SceneObject>(receiver)});
+  const PointerEvent event{pointer_id, position};
+  SendToComponents(engine_, *receiver, "OnPointerDown", [&](Component& c) { c.OnPointerDown(event); });
+}
+
+void UISystem::PointerUp(int pointer_id, glm::vec2 position) {
+  auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.pointer_id == pointer_id; });
+  if (it == held_.end()) return;
+  SceneObject* receiver = it->receiver.TryGet();
+  held_.erase(it);
+  if (!receiver) return;
+  // The pointer goes up to whoever took it down, wherever it is now.
+  const PointerEvent event{pointer_id, position};
+  SendToComponents(engine_, *receiver, "OnPointerUp", [&](Component& c) { c.OnPointerUp(event); });
+  // A click needs the pointer still over the same object when it comes up.
+  UIRect* hit = HitTest(position);
+  if (!hit || PointerReceiver(*hit) != receiver) return;
+  for (Button* button : receiver->GetComponents<Button>()) button->Press();
+}
+
+void UISystem::DispatchPointers() {
   Input* input = engine_.TryService<Input>();
   if (!input) return;
-  // Pointer 0 is the mouse when no touches are down; touches use their index.
-  auto send_down = [&](int id, glm::vec2 pos) {
-    UIRect* hit = HitTest(pos);
-    if (!hit) return;
-    SceneObject& o = hit->gameObject();
-    held_.push_back(Held{id, Ref<SceneObject>(&o)});
-    PointerEvent ev{id, pos};
-    for (size_t i = 0; i < o.components().size(); ++i) {
-      Component* c = o.components()[i].get();
-      if (c->isActiveAndEnabled()) engine_.Guard(*c, "OnPointerDown", [&] { c->OnPointerDown(ev); });
-    }
-  };
-  auto send_up = [&](int id, glm::vec2 pos) {
-    for (auto it = held_.begin(); it != held_.end(); ++it) {
-      if (it->pointer_id != id) continue;
-      SceneObject* o = it->object.TryGet();
-      held_.erase(it);
-      if (!o) return;
-      PointerEvent ev{id, pos};
-      for (size_t i = 0; i < o->components().size(); ++i) {
-        Component* c = o->components()[i].get();
-        if (!c->isActiveAndEnabled()) continue;
-        // A button is clicked only when released over itself.
-        if (dynamic_cast<Button*>(c)) {
-          UIRect* r = o->GetComponent<UIRect>();
-          if (r && !r->Contains(pos)) continue;
-        }
-        engine_.Guard(*c, "OnPointerUp", [&] { c->OnPointerUp(ev); });
-      }
-      return;
-    }
-  };
 
   const bool mouse_down = input->GetMouseButton(0);
-  if (mouse_down && !mouse_was_down_) send_down(-1, input->mousePosition());
-  if (!mouse_down && mouse_was_down_) send_up(-1, input->mousePosition());
+  if (mouse_down && !mouse_was_down_) PointerDown(-1, input->mousePosition());
+  if (!mouse_down && mouse_was_down_) PointerUp(-1, input->mousePosition());
   mouse_was_down_ = mouse_down;
 
-  std::vector<int> now;
-  for (const Touch& t : input->touches()) now.push_back(t.fingerId);
-  for (const Touch& t : input->touches()) {
-    if (std::find(touches_before_.begin(), touches_before_.end(), t.fingerId) == touches_before_.end()) {
-      send_down(t.fingerId, t.position);
-    }
+  const std::vector<Touch>& now = input->touches();
+  auto find = [](const std::vector<Touch>& list, int id) {
+    return std::find_if(list.begin(), list.end(), [id](const Touch& t) { return t.fingerId == id; }) != list.end();
+  };
+  for (const Touch& before : touches_before_) {
+    // A lifted finger comes up where it was last seen.
+    if (!find(now, before.fingerId)) PointerUp(before.fingerId, before.position);
   }
-  for (int id : touches_before_) {
-    if (std::find(now.begin(), now.end(), id) == now.end()) send_up(id, input->mousePosition());
+  for (const Touch& t : now) {
+    if (!find(touches_before_, t.fingerId)) PointerDown(t.fingerId, t.position);
   }
-  touches_before_ = std::move(now);
+  touches_before_.assign(now.begin(), now.end());
 }
+
+void UISystem::BeginFrame() { DispatchPointers(); }
 
 FARM_REGISTER_TYPE(UIRect);
 FARM_REGISTER_TYPE(Canvas);

@@ -58,10 +58,13 @@ class AudioManagerBGTest : public farmtest::EngineFixture {
     return audio;
   }
 
-  // The level director whose sound-sources object the instruction switches off.
+  // The level director whose sound-sources object the instruction switches
+  // off; its object stays inactive so only its fields matter here.
   platform::SceneObject& Director() {
     platform::SceneObject& sounds = engine.CreateObject("All Audio Sources");
-    game::GameManager& gm = Spawn<game::GameManager>("GameManager");
+    platform::SceneObject& director = engine.CreateObject("GameManager");
+    director.SetActive(false);
+    game::GameManager& gm = director.AddComponent<game::GameManager>();
     gm.TS = &sounds;
     game::GameManager::instance = &gm;
     return sounds;
@@ -96,6 +99,7 @@ TEST_F(AudioManagerBGTest, InstructionVoiceSilencesTheLevelAndPlaysTheSourcesCli
   platform::SceneObject& sounds = Director();
   AudioManagerBG& audio = Make();
   audio.InStructionVoice();
+  EXPECT_TRUE(Errors().empty());
   EXPECT_FALSE(sounds.activeSelf());
   EXPECT_TRUE(source->isPlaying());
   EXPECT_EQ(PlayedClips(), std::vector<std::string>{"Instruction"});

@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/kits/kits.h"
 #include "platform/render/render.h"
+#include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -40,6 +41,15 @@ class ThirdPersonInputTest : public farmtest::EngineFixture {
   game::ThirdPersonInput* tpi = nullptr;
 
   void SetUp() override {
+    // The stick at the bottom left (centre 150, 150); the drag field over the right half.
+    auto& stick_rect = joystick.gameObject().AddComponent<platform::UIRect>();
+    stick_rect.anchor = {0, 0};
+    stick_rect.offset = {150, 150};
+    stick_rect.size = {160, 160};
+    auto& field_rect = field.gameObject().AddComponent<platform::UIRect>();
+    field_rect.anchor = {1, 0.5f};
+    field_rect.pivot = {1, 0.5f};
+    field_rect.size = {640, 720};
     camera_object.SetTag("MainCamera");
     character.transform().SetPosition(kCharacterAt);
     controller = &character.AddComponent<platform::ThirdPersonController>();
@@ -118,6 +128,40 @@ TEST_F(ThirdPersonInputTest, CharacterWithoutControllerIsAFaultEachFrame) {
   Step(2);
   EXPECT_EQ(Errors().size(), 2u);
   ExpectNear(CameraOffset(), vec3(0, 3, 4));  // the other character's input goes on
+}
+
+TEST_F(ThirdPersonInputTest, JoystickValueReachesTheControllerAsItIs) {
+  input.SetMousePosition({190, 150});
+  joystick.OnPointerDown(PointerEvent{-1, {190, 150}});
+  Step();
+  EXPECT_FLOAT_EQ(controller->horizontalInput, 0.5f);
+  EXPECT_FLOAT_EQ(controller->verticalInput, 0.0f);
+
+  input.SetMousePosition({150 - 30, 150 + 100});  // past the rim: the stick clamps, nothing more
+  Step();
+  EXPECT_FLOAT_EQ(controller->horizontalInput, joystick.Direction().x);
+  EXPECT_FLOAT_EQ(controller->verticalInput, joystick.Direction().y);
+  EXPECT_NEAR(glm::length(joystick.Direction()), 1.0f, 1e-5f);
+}
+
+TEST_F(ThirdPersonInputTest, TwoFingersWalkAndTurnTheCameraTogether) {
+  engine.Service<platform::UISystem>();
+  // Finger 0 holds the stick half way up; finger 1 drags the field.
+  input.SetTouches({{0, {150, 190}}, {1, {900, 360}}});
+  Step();
+  input.SetTouches({{0, {150, 190}}, {1, {1000, 360}}});
+  Step();
+
+  EXPECT_EQ(field.PointerId, 1);
+  EXPECT_NEAR(tpi->cameraAngle(), 20.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(controller->horizontalInput, 0.0f);
+  EXPECT_FLOAT_EQ(controller->verticalInput, 0.5f);
+  EXPECT_TRUE(Errors().empty());
+
+  input.SetTouches({{0, {150, 190}}});  // the drag finger lifts
+  Step();
+  EXPECT_FALSE(field.Pressed);
+  EXPECT_EQ(field.TouchDist, vec2(0, 0));
 }
 
 // ---- the turning rig ------------------------------------------------------------

@@ -5,12 +5,14 @@
 #include "game/fieldwork/crop.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "physics_parts.h"
 #include "support/engine_fixture.h"
 
 namespace {
 
 using platform::Ref;
 using platform::SceneObject;
+using fieldtest::AddBox;
 
 class CropTest : public farmtest::EngineFixture {
  protected:
@@ -21,7 +23,7 @@ class CropTest : public farmtest::EngineFixture {
   platform::Collider& Toucher(const std::string& tag) {
     SceneObject& toucher = engine.CreateObject("Toucher " + tag);
     toucher.SetTag(tag);
-    return toucher.AddComponent<platform::BoxCollider>();
+    return AddBox(toucher);
   }
   void Touch(platform::Collider& other) {
     engine.Guard(crop, "OnTriggerEnter", [&] { crop.OnTriggerEnter(other); });

@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "physics_parts.h"
 #include "support/engine_fixture.h"
 
 namespace fieldtest {
@@ -73,7 +74,7 @@ class FieldScene : public farmtest::EngineFixture {
     piece.AddComponent<platform::MeshRenderer>().material = start_soil;
     SceneObject& tile = engine.CreateChild(piece, "Tile");
     tile.SetTag("Field");
-    tile.AddComponent<platform::BoxCollider>().isTrigger = true;
+    AddBox(tile).isTrigger = true;
     engine.CreateChild(piece, "Seeded").SetActive(seeded);
     engine.CreateChild(piece, "Standing").SetActive(standing);
     engine.CreateChild(piece, "Cut").SetActive(false);
@@ -96,7 +97,7 @@ class FieldScene : public farmtest::EngineFixture {
   game::FieldTool& AddTool(Tool tool) {
     SceneObject& holder = engine.CreateObject(ToolName(tool));
     holder.SetTag("Player");
-    holder.AddComponent<platform::BoxCollider>();
+    AddBox(holder);
     game::FieldTool* added = nullptr;
     switch (tool) {
       case Tool::Plough: added = &holder.AddComponent<game::frontPlough>(); break;

@@ -70,7 +70,7 @@ TEST_F(FieldToolTest, WronglyTaggedColliderChangesNothing) {
   piece.child(kTile).SetTag("field");  // the tag compare is exact
   SceneObject& post = engine.CreateObject("Post");
   post.SetTag("Gate");
-  post.AddComponent<platform::BoxCollider>();
+  AddBox(post);
   game::FieldTool& tool = AddTool(Tool::Plough);
 
   TouchTile(tool, piece);
@@ -81,6 +81,26 @@ TEST_F(FieldToolTest, WronglyTaggedColliderChangesNothing) {
   EXPECT_FLOAT_EQ(slider->value, 0.0f);
   EXPECT_EQ(SoilOf(piece), start_soil);
   EXPECT_TRUE(TileLive(piece));
+}
+
+TEST_F(FieldToolTest, DrivingOverTheSameTileTwiceCountsItOnce) {
+  frame_time = 0.02f;  // one physics step a frame
+  SceneObject& piece = MakePiece(engine.CreateObject("Field"), "Piece");
+  game::FieldTool& tool = AddTool(Tool::Plough);
+  platform::Transform& vehicle = tool.transform();
+  vehicle.SetPosition({0, 0, -3});
+  AddBody(tool.gameObject()).SetKinematic(true);
+
+  for (float dz : {0.1f, -0.1f}) {  // over the tile, then back over it
+    for (int i = 0; i < 60; ++i) {
+      vehicle.Translate({0, 0, dz}, platform::Space::World);
+      Step();
+    }
+  }
+
+  EXPECT_EQ(director->FieldCount, 1);
+  EXPECT_EQ(log.Texts(LogLevel::Info), std::vector<std::string>{"PPPP"});
+  EXPECT_FALSE(TileLive(piece));
 }
 
 // ---- the threshold --------------------------------------------------------------
@@ -267,7 +287,7 @@ TEST_P(FaultyPieceTest, LogsOneErrorAndCountsNothing) {
 SceneObject& TileAtSceneRoot(FieldScene&, platform::Engine& engine) {
   SceneObject& tile = engine.CreateObject("Tile");
   tile.SetTag("Field");
-  tile.AddComponent<platform::BoxCollider>();
+  AddBox(tile);
   return tile;
 }
 
@@ -277,7 +297,7 @@ SceneObject& PieceWithoutLooks(FieldScene& scene, platform::Engine& engine) {
   piece.AddComponent<platform::MeshRenderer>().material = scene.start_soil;
   SceneObject& tile = engine.CreateChild(piece, "Tile");
   tile.SetTag("Field");
-  tile.AddComponent<platform::BoxCollider>();
+  AddBox(tile);
   return tile;
 }
 
@@ -285,7 +305,7 @@ SceneObject& PieceWithoutRenderer(FieldScene&, platform::Engine& engine) {
   SceneObject& piece = engine.CreateObject("Piece");
   SceneObject& tile = engine.CreateChild(piece, "Tile");
   tile.SetTag("Field");
-  tile.AddComponent<platform::BoxCollider>();
+  AddBox(tile);
   for (const char* look : {"Seeded", "Standing", "Cut"}) engine.CreateChild(piece, look);
   return tile;
 }
@@ -296,7 +316,7 @@ SceneObject& TileWithSphereCollider(FieldScene& scene, platform::Engine& engine)
   piece.AddComponent<platform::MeshRenderer>().material = scene.start_soil;
   SceneObject& tile = engine.CreateChild(piece, "Tile");
   tile.SetTag("Field");
-  tile.AddComponent<platform::SphereCollider>();
+  AddSphere(tile);
   for (const char* look : {"Seeded", "Standing", "Cut"}) engine.CreateChild(piece, look);
   return tile;
 }

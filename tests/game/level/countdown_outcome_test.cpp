@@ -89,6 +89,17 @@ TEST_F(CountdownTest, FrameThatCrossesZeroFailsTheLevel) {
   EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(CountdownTest, FrameThatLandsExactlyOnZeroAlsoFails) {
+  GameplayScene s = OpenLevel();
+  s.gm->GamePlayUIFunc("Skip");
+  s.gm->m_leftTime = farmtest::kFrameTime;
+  Step();
+  EXPECT_FLOAT_EQ(s.gm->m_leftTime, 0.0f);
+  EXPECT_EQ(s.timer->text, "0 0 : 0 0");
+  EXPECT_FALSE(GameManager::m_startTimer);
+  EXPECT_TRUE(s.failed_panel->activeSelf());
+}
+
 TEST_F(CountdownTest, ExpiryBehindTheCompletePanelShowsNoFailedPanel) {
   GameplayScene s = OpenLevel();
   s.gm->GamePlayUIFunc("Skip");

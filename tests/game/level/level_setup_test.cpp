@@ -39,9 +39,12 @@ TEST_F(LevelSetupTest, CreationSetsTimeScaleShowsEnvironmentAndRegisters) {
 
 TEST_F(LevelSetupTest, ASecondDirectorLeavesTheLiveOneRegistered) {
   GameplayScene s = BuildGameplayScene(engine);
-  auto& second = Spawn<GameManager>("Second");
+  engine.BeginBatch();
+  SceneObject& object = engine.CreateObject("Second");
+  object.AddComponent<GameManager>().env = s.env;
+  engine.EndBatch({&object});
   EXPECT_EQ(GameManager::instance.TryGet(), s.gm);
-  EXPECT_NE(&second, s.gm);
+  EXPECT_TRUE(Errors().empty());
 }
 
 // One row per level of the first panel: the field array and the look its
@@ -96,8 +99,9 @@ TEST_F(LevelSetupTest, FirstPanelLevelsFollowTheFieldTable) {
     ASSERT_TRUE(s.music->clip);
     EXPECT_EQ(s.music->clip->name, c.music);
     EXPECT_TRUE(s.music->isPlaying());
-    EXPECT_EQ(s.trolly_corn->activeSelf(), c.extra == std::string("TrollyCorn"));
-    EXPECT_EQ(s.trolly_pum->activeSelf(), c.extra == std::string("Trollypum"));
+    const std::string extra = c.extra ? c.extra : "";
+    EXPECT_EQ(s.trolly_corn->activeSelf(), extra == "TrollyCorn");
+    EXPECT_EQ(s.trolly_pum->activeSelf(), extra == "Trollypum");
   }
 }
 

@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,19 +46,11 @@ struct SceneOptions {
   int way_groups = 6;  // CheckPoint.WayPo
 };
 
-// Physics components are made by the type registry: their engine state is
-// private to the physics library, which is where they are constructed.
-template <class T>
-T& AddPhysics(SceneObject& object, const char* type_name) {
-  const platform::TypeInfo* info = platform::TypeRegistry::Get().Find(type_name);
-  if (!info || !info->make_component) throw std::logic_error(std::string("no component type ") + type_name);
-  return static_cast<T&>(object.AddComponent(info->make_component(), info));
-}
-inline platform::BoxCollider& AddBox(SceneObject& o) { return AddPhysics<platform::BoxCollider>(o, "BoxCollider"); }
+inline platform::BoxCollider& AddBox(SceneObject& o) { return o.AddComponent<platform::BoxCollider>(); }
 inline platform::CapsuleCollider& AddCapsule(SceneObject& o) {
-  return AddPhysics<platform::CapsuleCollider>(o, "CapsuleCollider");
+  return o.AddComponent<platform::CapsuleCollider>();
 }
-inline platform::Rigidbody& AddBody(SceneObject& o) { return AddPhysics<platform::Rigidbody>(o, "Rigidbody"); }
+inline platform::Rigidbody& AddBody(SceneObject& o) { return o.AddComponent<platform::Rigidbody>(); }
 
 inline std::shared_ptr<platform::AudioClip> Clip(const std::string& name) {
   auto clip = std::make_shared<platform::AudioClip>();
@@ -73,8 +64,9 @@ inline const char* const kClearClip = "checkpost clear";
 inline const char* const kStraightClip = "drive straight";
 inline const char* const kChimeClip = "chime";
 
-class RouteScene : public farmtest::EngineFixture {
- protected:
+// Usable on its own (one per case of a table) or through RouteScene.
+class RouteWorld : public farmtest::TestWorld {
+ public:
   // Builds the scene and runs the first frame (the route builds, then the
   // vehicle reads its first target).
   void Build(SceneOptions options = {}) {
@@ -211,7 +203,6 @@ class RouteScene : public farmtest::EngineFixture {
   }
 
   SceneOptions options_;
-  std::vector<SceneObject*> roots_;
 
   game::GameManager* gm = nullptr;
   game::MyPathManager* path = nullptr;
@@ -248,6 +239,8 @@ class RouteScene : public farmtest::EngineFixture {
   SceneObject* pp = nullptr;
 
  private:
+  std::vector<SceneObject*> roots_;
+
   void BuildDirector(const SceneOptions& options) {
     SceneObject& director = Root("GameManager", false);
     gm = &director.AddComponent<game::GameManager>();
@@ -359,6 +352,8 @@ class RouteScene : public farmtest::EngineFixture {
     gm->THpsCam = third_person_cam;
   }
 };
+
+class RouteScene : public ::testing::Test, public RouteWorld {};
 
 // The angle, in degrees, between where `t` faces and the way to `point`.
 inline float DegreesOffTarget(const platform::Transform& t, const glm::vec3& point) {

@@ -131,7 +131,7 @@ TEST_F(FaultBoundary, AFaultInASequenceEndsThatSequenceOnly) {
 }
 
 platform::Sequence FaultyCondition(Ref<SceneObject> panel, int* reached) {
-  co_await platform::WaitUntil([panel] { return panel->activeSelf(); });
+  co_await platform::WaitUntil([&panel] { return panel->activeSelf(); });
   *reached = 1;
 }
 

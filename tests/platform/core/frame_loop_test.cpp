@@ -110,7 +110,9 @@ TEST_P(FixedSteps, CountScaledGameTimeInSteps) {
   engine.SetTimeScale(c.time_scale);
   Step(c.frames);
   EXPECT_EQ(system.steps, c.expected_steps) << c.what;
-  if (c.expected_steps > 0) EXPECT_FLOAT_EQ(system.last_dt, 0.02f) << "every step is of the fixed length";
+  if (c.expected_steps > 0) {
+    EXPECT_FLOAT_EQ(system.last_dt, 0.02f) << "every step is of the fixed length";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -226,6 +226,18 @@ TEST_F(Lifecycle, ComponentDisabledAndEnabledAgainInOnePassIsUpdatedOnce) {
   EXPECT_EQ(a.updates, 3);
 }
 
+TEST_F(Lifecycle, ComponentDisabledAndEnabledAgainBeforeItsTurnIsStillUpdatedThatFrame) {
+  Probe& a = ProbeOn("A");
+  Probe& b = ProbeOn("B");
+  Step();
+  a.on_update = [&] {
+    b.gameObject().SetActive(false);
+    b.gameObject().SetActive(true);  // B moves to the end of the list, not yet run
+  };
+  Step();
+  EXPECT_EQ(b.updates, 2);
+}
+
 TEST_F(Lifecycle, ReactivatingInOnDisableKeepsTheOtherComponentsEnabled) {
   SceneObject& o = Object("O");
   Probe& first = AddProbe(o, journal);

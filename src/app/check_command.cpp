@@ -1,0 +1,43 @@
+#include "app/check_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/cli.h"
+#include "app/exit_codes.h"
+#include "platform/scene/scene_files.h"
+
+namespace farmapp {
+
+int RunCheck(const CheckOptions& options, std::ostream& out) {
+  const platform::SceneCheckReport report = platform::CheckSceneFiles(options.scenes_dir);
+  for (const platform::SceneFileError& error : report.errors) out << error.ToString() << "\n";
+  const size_t scenes = report.scenes.size();
+  const std::string scene_count = std::to_string(scenes) + (scenes == 1 ? " scene" : " scenes");
+  if (report.errors.empty()) {
+    out << "check: " << scene_count << " of " << options.scenes_dir << " load\n";
+    return kExitOk;
+  }
+  const size_t errors = report.errors.size();
+  out << "check: " << errors << (errors == 1 ? " error" : " errors");
+  if (report.failed_scenes.empty()) {
+    out << " in the build list or the asset table\n";
+  } else {
+    out << "; of " << scene_count << ", these do not load:";
+    for (const std::string& scene : report.failed_scenes) out << " " << scene;
+    out << "\n";
+  }
+  return kExitFailure;
+}
+
+void AddCheckCommand(CLI::App& app, CommandAction& action) {
+  auto options = std::make_shared<CheckOptions>();
+  CLI::App* check = app.add_subcommand("check", "Load every scene of the build list and list every error");
+  check->add_option("--scenes", options->scenes_dir, "Folder holding build.json, assets.json and the scene files")
+      ->type_name("DIR")
+      ->capture_default_str();
+  check->callback([options, &action] { action = [options] { return RunCheck(*options, std::cout); }; });
+}
+
+}  // namespace farmapp

@@ -1,0 +1,35 @@
+#pragma once
+// The player's consent, asked through the primary network's consent service
+// on the component's first frame. The form is shown only while consent is
+// required, and loaded again each time the player closes it. The game reads
+// no consent result and the ad service does not wait for this flow.
+
+#include <memory>
+#include <optional>
+
+#include "platform/ads/consent_service.h"
+#include "platform/engine.h"
+
+namespace game {
+
+class GDPRScript : public platform::Component {
+ public:
+  // The first component of this class that was made; nothing else reads it.
+  static inline platform::Ref<GDPRScript> inst;
+  std::shared_ptr<platform::ads::ConsentForm> _consentForm;
+
+  void OnConsentInfoUpdated(std::optional<platform::ads::FormError> error);
+  void LoadConsentForm();
+  void OnLoadConsentForm(std::shared_ptr<platform::ads::ConsentForm> form,
+                         std::optional<platform::ads::FormError> error);
+  void OnShowForm(std::optional<platform::ads::FormError> error);
+
+  void Awake() override;
+  void Start() override;
+  static void Describe(platform::Fields<GDPRScript>& f);
+
+ private:
+  platform::ads::ConsentService& Consent() const;
+};
+
+}  // namespace game

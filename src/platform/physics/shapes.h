@@ -1,0 +1,13 @@
+#pragma once
+// Bullet shapes for the three collider kinds, sized by the object's scale.
+
+#include <memory>
+
+#include "platform/physics/physics_internal.h"
+
+namespace platform {
+
+ShapeParams ShapeParamsOf(const Collider& c, const glm::vec3& scale);
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeParams& params);
+
+}  // namespace platform

@@ -1,0 +1,304 @@
+#include "platform/ui/input_script.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/ui/ui.h"
+
+namespace platform {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Waits are sums of float frame times: an event at exactly 1 s must not slip
+// a frame because 60 x (1/60.f) falls a hair short of 1.
+constexpr double kTimeEpsilon = 1e-6;
+
+struct NameOf {
+  InputEvent::Kind kind;
+  const char* group;  // the action's key in the file
+  const char* verb;   // its value, for touch and mouse
+};
+
+constexpr NameOf kPointerNames[] = {
+    {InputEvent::Kind::TouchDown, "touch", "down"}, {InputEvent::Kind::TouchMove, "touch", "move"},
+    {InputEvent::Kind::TouchUp, "touch", "up"},     {InputEvent::Kind::MouseDown, "mouse", "down"},
+    {InputEvent::Kind::MouseUp, "mouse", "up"},     {InputEvent::Kind::MouseMove, "mouse", "move"},
+};
+
+class EventReader {
+ public:
+  EventReader(const Json& item, size_t index) : item_(item), where_("events[" + std::to_string(index) + "]") {}
+
+  InputEvent Read() {
+    if (!item_.is_object()) Fail("is not an object");
+    ReadMoment();
+    ReadAction();
+    return event_;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) const { throw std::runtime_error(where_ + " " + what); }
+
+  void ReadMoment() {
+    const int moments = int(item_.contains("frame")) + int(item_.contains("time")) + int(item_.contains("realTime"));
+    if (moments != 1) Fail("needs exactly one of \"frame\", \"time\" and \"realTime\"");
+    if (item_.contains("frame")) {
+      const Json& f = item_["frame"];
+      if (!f.is_number_integer() || f.get<long long>() < 1) Fail("\"frame\" must be a whole number from 1");
+      event_.when = InputEvent::When::Frame;
+      event_.at = static_cast<double>(f.get<long long>());
+      return;
+    }
+    const char* key = item_.contains("time") ? "time" : "realTime";
+    const Json& t = item_[key];
+    if (!t.is_number() || t.get<double>() < 0.0) Fail(std::string("\"") + key + "\" must be a number of seconds from 0");
+    event_.when = item_.contains("time") ? InputEvent::When::GameTime : InputEvent::When::RealTime;
+    event_.at = t.get<double>();
+  }
+
+  void ReadAction() {
+    const char* actions[] = {"touch", "mouse", "key", "axis", "button"};
+    const char* found = nullptr;
+    for (const char* a : actions) {
+      if (!item_.contains(a)) continue;
+      if (found) Fail(std::string("has two actions, \"") + found + "\" and \"" + a + "\"");
+      found = a;
+    }
+    if (!found) Fail("needs one action: \"touch\", \"mouse\", \"key\", \"axis\" or \"button\"");
+    const std::string action = found;
+    if (action == "touch" || action == "mouse") {
+      ReadPointer(action);
+    } else if (action == "key") {
+      ReadKey();
+    } else if (action == "axis") {
+      event_.kind = InputEvent::Kind::Axis;
+      event_.name = String("axis");
+      const Json* v = item_.contains("value") ? &item_["value"] : nullptr;
+      if (!v || !v->is_number()) Fail("\"axis\" needs a number \"value\"");
+      event_.value = v->get<float>();
+    } else {
+      event_.kind = InputEvent::Kind::Button;
+      event_.name = String("button");
+      if (event_.name.empty()) Fail("\"button\" needs an object path");
+    }
+  }
+
+  void ReadPointer(const std::string& group) {
+    const std::string verb = String(group.c_str());
+    bool known = false;
+    for (const NameOf& n : kPointerNames) {
+      if (group == n.group && verb == n.verb) {
+        event_.kind = n.kind;
+        known = true;
+      }
+    }
+    if (!known) Fail("\"" + group + "\" must be \"down\", \"move\" or \"up\"");
+    if (group == "touch") {
+      if (item_.contains("id")) {
+        if (!item_["id"].is_number_integer()) Fail("\"id\" must be a whole number");
+        event_.id = item_["id"].get<int>();
+      }
+      if (event_.kind == InputEvent::Kind::TouchUp) return;  // a finger lifts where it was
+    }
+    ReadPosition();
+  }
+
+  void ReadPosition() {
+    const Json* p = item_.contains("position") ? &item_["position"] : nullptr;
+    if (!p || !p->is_array() || p->size() != 2 || !(*p)[0].is_number() || !(*p)[1].is_number()) {
+      Fail("needs \"position\": [x, y]");
+    }
+    event_.position = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+  }
+
+  void ReadKey() {
+    const std::string name = String("key");
+    if (!Input::KeyFromName(name, event_.key)) Fail("names no key: \"" + name + "\"");
+    if (!item_.contains("held")) {
+      event_.kind = InputEvent::Kind::KeyPress;
+      return;
+    }
+    if (!item_["held"].is_boolean()) Fail("\"held\" must be true or false");
+    event_.kind = item_["held"].get<bool>() ? InputEvent::Kind::KeyHold : InputEvent::Kind::KeyRelease;
+  }
+
+  std::string String(const char* key) const {
+    if (!item_[key].is_string()) Fail(std::string("\"") + key + "\" must be a string");
+    return item_[key].get<std::string>();
+  }
+
+  const Json& item_;
+  std::string where_;
+  InputEvent event_;
+};
+
+bool IsPointer(InputEvent::Kind kind) {
+  for (const NameOf& n : kPointerNames) {
+    if (n.kind == kind) return true;
+  }
+  return false;
+}
+
+Json ToJson(const InputEvent& e) {
+  Json j;
+  switch (e.when) {
+    case InputEvent::When::Frame: j["frame"] = static_cast<long long>(e.at); break;
+    case InputEvent::When::GameTime: j["time"] = e.at; break;
+    case InputEvent::When::RealTime: j["realTime"] = e.at; break;
+  }
+  for (const NameOf& n : kPointerNames) {
+    if (n.kind != e.kind) continue;
+    j[n.group] = n.verb;
+    if (std::string_view(n.group) == "touch") j["id"] = e.id;
+    if (e.kind != InputEvent::Kind::TouchUp) j["position"] = {e.position.x, e.position.y};
+    return j;
+  }
+  switch (e.kind) {
+    case InputEvent::Kind::KeyPress: j["key"] = Input::KeyName(e.key); break;
+    case InputEvent::Kind::KeyHold:
+    case InputEvent::Kind::KeyRelease:
+      j["key"] = Input::KeyName(e.key);
+      j["held"] = e.kind == InputEvent::Kind::KeyHold;
+      break;
+    case InputEvent::Kind::Axis:
+      j["axis"] = e.name;
+      j["value"] = e.value;
+      break;
+    case InputEvent::Kind::Button: j["button"] = e.name; break;
+    default: break;
+  }
+  return j;
+}
+
+}  // namespace
+
+std::shared_ptr<InputScript> InputScript::CreateDefault(Engine& engine) {
+  return std::make_shared<InputScript>(engine);
+}
+
+InputScript::InputScript(Engine& engine) : engine_(engine) {
+  engine_.AddSystem(this);
+  // What the script writes into must exist before its first frame.
+  engine_.Service<Input>();
+  engine_.Service<UISystem>();
+}
+
+InputScript::~InputScript() { engine_.RemoveSystem(this); }
+
+bool InputScript::LoadFile(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read input script " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return LoadText(text.str(), error, path);
+}
+
+bool InputScript::LoadText(std::string_view json_text, std::string* error, const std::string& origin) {
+  try {
+    const Json doc = Json::parse(json_text, nullptr, true, /*ignore_comments=*/true);
+    const Json* list = &doc;
+    if (doc.is_object()) {
+      if (!doc.contains("events")) throw std::runtime_error("needs an \"events\" array");
+      list = &doc["events"];
+    }
+    if (!list->is_array()) throw std::runtime_error("\"events\" must be an array");
+    std::vector<InputEvent> read;
+    for (size_t i = 0; i < list->size(); ++i) read.push_back(EventReader((*list)[i], i).Read());
+    events_.insert(events_.end(), read.begin(), read.end());
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = origin + ": " + e.what();
+    return false;
+  }
+}
+
+std::string InputScript::ToJsonText(const std::vector<InputEvent>& events) {
+  // One event a line, so a recording reads and diffs well.
+  std::string text = "{\"events\": [\n";
+  for (size_t i = 0; i < events.size(); ++i) {
+    text += "  " + ToJson(events[i]).dump() + (i + 1 < events.size() ? ",\n" : "\n");
+  }
+  return text + "]}\n";
+}
+
+bool InputScript::SaveRecording(const std::string& path, std::string* error) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << ToJsonText(recording_);
+  if (!out) {
+    if (error) *error = "cannot write input recording " + path;
+    return false;
+  }
+  return true;
+}
+
+void InputScript::Add(InputEvent event) { events_.push_back(std::move(event)); }
+
+void InputScript::Record(InputEvent event) {
+  const int64_t frame = engine_.time().frameCount;
+  event.when = InputEvent::When::Frame;
+  event.at = static_cast<double>(engine_.in_frame() ? frame : frame + 1);
+  recording_.push_back(std::move(event));
+}
+
+bool InputScript::IsDue(const InputEvent& event) const {
+  const TimeState& t = engine_.time();
+  switch (event.when) {
+    case InputEvent::When::Frame: return static_cast<double>(t.frameCount) >= event.at;
+    case InputEvent::When::GameTime: return t.time + kTimeEpsilon >= event.at;
+    case InputEvent::When::RealTime: return t.unscaledTime + kTimeEpsilon >= event.at;
+  }
+  return false;
+}
+
+void InputScript::Apply(const InputEvent& e, Input& input) {
+  using Kind = InputEvent::Kind;
+  switch (e.kind) {
+    case Kind::TouchDown: input.TouchDown(e.id, e.position); break;
+    case Kind::TouchMove: input.TouchMove(e.id, e.position); break;
+    case Kind::TouchUp: input.TouchUp(e.id); break;
+    case Kind::MouseDown:
+    case Kind::MouseUp:
+    case Kind::MouseMove:
+      input.SetMousePosition(e.position);
+      if (e.kind != Kind::MouseMove) input.SetMouseButton(0, e.kind == Kind::MouseDown);
+      break;
+    case Kind::KeyPress: input.PressKey(e.key); break;
+    case Kind::KeyHold: input.SetKeyHeld(e.key, true); break;
+    case Kind::KeyRelease: input.SetKeyHeld(e.key, false); break;
+    case Kind::Axis: input.SetAxis(e.name, e.value); break;
+    case Kind::Button: {
+      const PressResult result = engine_.Service<UISystem>().TryPressButton(e.name);
+      if (result == PressResult::NoObject || result == PressResult::NoButton) {
+        Log::Warning("Input script: no button at \"" + e.name + "\"");
+      } else if (result == PressResult::NotLive) {
+        Log::Warning("Input script: button \"" + e.name + "\" is not interactable or not active");
+      }
+      return;
+    }
+  }
+  // A press and a release in one frame must still reach the UI as a click.
+  if (IsPointer(e.kind)) engine_.Service<UISystem>().DispatchPointers();
+}
+
+void InputScript::BeginFrame() {
+  if (next_ == events_.size()) return;
+  bool applied_any = false;
+  while (next_ < events_.size() && IsDue(events_[next_])) {
+    // A copy: a pressed button's operation may add events to this script.
+    InputEvent event = events_[next_++];
+    Apply(event, engine_.Service<Input>());
+    event.when = InputEvent::When::Frame;
+    event.at = static_cast<double>(engine_.time().frameCount);
+    recording_.push_back(std::move(event));
+    applied_any = true;
+  }
+  if (applied_any) engine_.Service<Input>().LatchPending();
+}
+
+}  // namespace platform

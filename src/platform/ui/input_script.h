@@ -1,0 +1,93 @@
+#pragma once
+// An input script: what a player does in a headless run, as a timeline of
+// events applied at the start of the frames they are due in, before the
+// frame's Start pass. The same list records what a front end did, so a run
+// can be written to a file and replayed.
+//
+// File (JSON, comments allowed): {"events": [ ... ]} or a bare array. Each
+// event names its moment with one of
+//   "frame": n          the n-th frame of the run (the first frame is 1)
+//   "time": s           the first frame whose scaled game time is at least s
+//   "realTime": s       the same in unscaled time (runs on while paused)
+// and one action:
+//   {"touch": "down"|"move"|"up", "id": 0, "position": [x, y]}
+//   {"mouse": "down"|"up"|"move", "position": [x, y]}   (left button)
+//   {"key": "Escape"}                        pressed: down for one frame
+//   {"key": "W", "held": true|false}         held down, or let go
+//   {"axis": "Throttle", "value": 1.0}       stays until changed
+//   {"button": "Canvas/Panel/Skip"}          pressed by object path (or name)
+// Positions are reference-screen pixels, origin bottom left. Events apply in
+// list order: an event waits until it is due and every event before it has
+// been applied.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/engine.h"
+#include "platform/input/input.h"
+
+namespace platform {
+
+struct InputEvent {
+  enum class When { Frame, GameTime, RealTime };
+  enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyPress, KeyHold, KeyRelease, Axis, Button };
+
+  When when = When::Frame;
+  double at = 1.0;  // frame number or seconds
+  Kind kind = Kind::KeyPress;
+  int id = 0;                    // finger id of a touch
+  glm::vec2 position{0.0f};      // touch and mouse
+  Key key = Key::Escape;         // key events
+  std::string name{};            // axis name, or the button's object path
+  float value = 0.0f;            // axis value
+
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};
+
+class InputScript : public EngineSystem {
+ public:
+  static std::shared_ptr<InputScript> CreateDefault(Engine& engine);
+  explicit InputScript(Engine& engine);
+  ~InputScript() override;
+
+  // Adds the file's events after the ones already listed. On an error nothing
+  // is added, and `error` names the file, the place and the fault.
+  bool LoadFile(const std::string& path, std::string* error);
+  bool LoadText(std::string_view json_text, std::string* error, const std::string& origin = "input script");
+
+  // Adds an event to play when it is due.
+  void Add(InputEvent event);
+  const std::vector<InputEvent>& events() const { return events_; }
+  // How many events, from the front of the list, have been applied.
+  size_t applied() const { return next_; }
+  bool finished() const { return next_ == events_.size(); }
+
+  // The recording: every event that took effect in this run, stamped with
+  // its frame, so that playing the recording gives the same run. Played
+  // events go in as they are applied; a front end adds what it wrote itself
+  // into Input with Record, when it writes it (between frames: the coming
+  // frame; at the start of a frame, from an engine system: this frame).
+  void Record(InputEvent event);
+  const std::vector<InputEvent>& recording() const { return recording_; }
+  bool SaveRecording(const std::string& path, std::string* error) const;
+
+  // Events in the file format above.
+  static std::string ToJsonText(const std::vector<InputEvent>& events);
+
+  void BeginFrame() override;
+
+ private:
+  bool IsDue(const InputEvent& event) const;
+  void Apply(const InputEvent& event, Input& input);
+
+  Engine& engine_;
+  std::vector<InputEvent> events_;
+  size_t next_ = 0;
+  std::vector<InputEvent> recording_;
+};
+
+}  // namespace platform

@@ -1,0 +1,201 @@
+#include "platform/ui/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/ui/ui.h"
+#include "support/engine_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+// Writes down, each frame, what the game could see of the input.
+struct InputJournal : Component {
+  std::vector<std::string> lines;
+  void Update() override {
+    Input& in = engine().Service<Input>();
+    std::string line = "frame " + std::to_string(Time::frameCount()) + ":";
+    if (in.GetKeyDown(Key::Escape)) line += " escape";
+    if (in.GetKey(Key::W)) line += " W";
+    if (in.GetAxis("Steer") != 0) line += " steer=" + std::to_string(in.GetAxis("Steer"));
+    for (const Touch& t : in.touches()) {
+      line += " touch" + std::to_string(t.fingerId) + "@" + std::to_string(int(t.position.x));
+    }
+    if (in.GetMouseButton(0)) line += " mouse@" + std::to_string(int(in.mousePosition().x));
+    lines.push_back(line);
+  }
+};
+
+struct Menu : Component {
+  std::vector<std::string> calls;
+  void MainMenuFunc(std::string name) { calls.push_back(name + "@" + std::to_string(Time::frameCount())); }
+  static void Describe(Fields<Menu>& f) { f.call("MainMenuFunc", &Menu::MainMenuFunc); }
+};
+
+class InputScriptTest : public farmtest::EngineFixture {
+ protected:
+  InputScript& script = engine.Service<InputScript>();
+  Menu& menu = Spawn<Menu>("MainMenuManager");
+  InputJournal& journal = Spawn<InputJournal>("Journal");
+  Button* play = nullptr;
+
+  void SetUp() override {
+    SceneObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& b = engine.CreateChild(canvas, "Play");
+    UIRect& r = b.AddComponent<UIRect>();
+    r.size = {200, 100};  // centred: 540..740 x 310..410
+    play = &b.AddComponent<Button>();
+    play->onClick.push_back(OperationBinding{Ref<Component>(&menu), "MainMenuFunc", std::string("Play")});
+  }
+
+  void Load(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(script.LoadText(text, &error)) << error;
+  }
+};
+
+TEST_F(InputScriptTest, EventsApplyAtTheStartOfTheFrameTheyAreDueIn) {
+  Load(R"({"events": [
+    {"frame": 2, "key": "Escape"},
+    {"time": 0.05, "key": "W", "held": true},          // frame 3 at 60 frames a second
+    {"frame": 4, "axis": "Steer", "value": -0.5},
+    {"frame": 4, "touch": "down", "id": 2, "position": [100, 50]},
+    {"realTime": 0.0833333, "touch": "move", "id": 2, "position": [120, 50]},
+    {"frame": 6, "touch": "up", "id": 2},
+    {"frame": 6, "key": "W", "held": false}
+  ]})");
+  Step(6);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{
+                               "frame 1:",
+                               "frame 2: escape",
+                               "frame 3: W",
+                               "frame 4: W steer=-0.500000 touch2@100",
+                               "frame 5: W steer=-0.500000 touch2@120",
+                               "frame 6: steer=-0.500000",
+                           }));
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(InputScriptTest, GameTimeEventsWaitForScaledTimeAndRealTimeEventsDoNot) {
+  Load(R"([{"time": 1.0, "key": "Escape"}, {"realTime": 1.0, "button": "Canvas/Play"}])");
+  engine.SetTimeScale(0.5f);
+  Step(60);
+  EXPECT_EQ(script.applied(), 0u);  // the second waits behind the first
+  Step(60);
+  EXPECT_EQ(script.applied(), 2u);
+  EXPECT_EQ(menu.calls, std::vector<std::string>{"Play@120"});
+}
+
+TEST_F(InputScriptTest, ScriptedPointerPressesClickButtons) {
+  Load(R"([
+    {"frame": 1, "touch": "down", "id": 0, "position": [640, 360]},
+    {"frame": 3, "touch": "up", "id": 0},
+    {"frame": 5, "mouse": "down", "position": [600, 350]},
+    {"frame": 5, "mouse": "up", "position": [600, 350]},
+    {"frame": 7, "button": "Play"}
+  ])");
+  Step(8);
+  // A press and release in the same frame is still a click.
+  EXPECT_EQ(menu.calls, (std::vector<std::string>{"Play@3", "Play@5", "Play@7"}));
+}
+
+TEST_F(InputScriptTest, PressesOfLockedOrMissingButtonsCallNothingAndWarn) {
+  play->interactable = false;
+  Load(R"([{"frame": 1, "button": "Canvas/Play"}, {"frame": 1, "button": "Canvas/Nothing"},
+           {"frame": 2, "mouse": "down", "position": [640, 360]}, {"frame": 2, "mouse": "up", "position": [640, 360]}])");
+  Step(2);
+  EXPECT_TRUE(menu.calls.empty());
+  EXPECT_EQ(log.CountOf(LogLevel::Warning), 2);
+}
+
+TEST_F(InputScriptTest, FaultyScriptsSayWhereAndAddNothing) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"{\"events\": [\n {\"frame\": 1, }\n]}", "line 2"},
+      {R"([{"key": "Escape"}])", "events[0] needs exactly one of"},
+      {R"([{"frame": 1, "time": 2, "key": "Escape"}])", "events[0] needs exactly one of"},
+      {R"([{"frame": 0, "key": "Escape"}])", "\"frame\" must be a whole number from 1"},
+      {R"([{"frame": 1, "key": "Esc"}])", "names no key: \"Esc\""},
+      {R"([{"frame": 1, "key": "W", "button": "Play"}])", "has two actions"},
+      {R"([{"frame": 1}, {"frame": 2, "touch": "down", "position": [1]}])", "events[0] needs one action"},
+      {R"([{"frame": 2, "touch": "down", "position": [1]}])", "events[0] needs \"position\""},
+      {R"([{"frame": 2, "mouse": "click", "position": [1, 2]}])", "\"mouse\" must be \"down\", \"move\" or \"up\""},
+      {R"([{"frame": 2, "axis": "Steer"}])", "needs a number \"value\""},
+      {R"({"steps": []})", "needs an \"events\" array"},
+  };
+  Load(R"([{"frame": 1, "key": "Escape"}])");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    EXPECT_FALSE(script.LoadText(c.text, &error, "level3.json"));
+    EXPECT_NE(error.find("level3.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+  EXPECT_EQ(script.events().size(), 1u);
+}
+
+TEST_F(InputScriptTest, EventListWritesAndReadsBackUnchanged) {
+  const std::string text = R"([
+    {"frame": 3, "touch": "down", "id": 1, "position": [10.5, 20]},
+    {"time": 1.25, "touch": "move", "id": 1, "position": [11, 21]},
+    {"realTime": 2, "touch": "up", "id": 1},
+    {"frame": 4, "mouse": "move", "position": [1, 2]},
+    {"frame": 4, "mouse": "down", "position": [1, 2]},
+    {"frame": 5, "mouse": "up", "position": [3, 4]},
+    {"frame": 6, "key": "Escape"},
+    {"frame": 6, "key": "Up", "held": true},
+    {"frame": 7, "key": "Up", "held": false},
+    {"frame": 8, "axis": "Throttle", "value": 0.75},
+    {"frame": 9, "button": "Canvas/LevelPanel1/Level 3"}
+  ])";
+  Load(text);
+  InputScript again(engine);
+  std::string error;
+  ASSERT_TRUE(again.LoadText(InputScript::ToJsonText(script.events()), &error)) << error;
+  EXPECT_EQ(again.events(), script.events());
+}
+
+TEST_F(InputScriptTest, RecordingReplaysTheSameRun) {
+  // Played events and front-end writes both go into the recording.
+  Load(R"([{"time": 0.03, "key": "Escape"}, {"frame": 4, "button": "Canvas/Play"}])");
+  Input& input = engine.Service<Input>();
+  Step();
+  input.SetKeyHeld(Key::W, true);  // the window, between frames
+  script.Record(InputEvent{.kind = InputEvent::Kind::KeyHold, .key = Key::W});
+  Step(2);
+  input.TouchDown(5, {640, 360});
+  script.Record(InputEvent{.kind = InputEvent::Kind::TouchDown, .id = 5, .position = {640, 360}});
+  Step(3);
+  input.TouchUp(5);
+  script.Record(InputEvent{.kind = InputEvent::Kind::TouchUp, .id = 5});
+  Step(2);
+
+  const auto path = std::filesystem::temp_directory_path() / "farmgame-recording-test.json";
+  std::string error;
+  ASSERT_TRUE(script.SaveRecording(path.string(), &error)) << error;
+
+  farmtest::TestWorld replay;
+  auto& replay_script = replay.engine.Service<InputScript>();
+  auto& replay_menu = replay.Spawn<Menu>("MainMenuManager");
+  auto& replay_journal = replay.Spawn<InputJournal>("Journal");
+  SceneObject& canvas = replay.engine.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  SceneObject& b = replay.engine.CreateChild(canvas, "Play");
+  b.AddComponent<UIRect>().size = {200, 100};
+  b.AddComponent<Button>().onClick.push_back(
+      OperationBinding{Ref<Component>(&replay_menu), "MainMenuFunc", std::string("Play")});
+  ASSERT_TRUE(replay_script.LoadFile(path.string(), &error)) << error;
+  std::filesystem::remove(path);
+  replay.Step(8);
+
+  EXPECT_EQ(replay_journal.lines, journal.lines);
+  EXPECT_EQ(replay_menu.calls, menu.calls);
+  EXPECT_EQ(menu.calls, (std::vector<std::string>{"Play@4", "Play@7"}));
+}
+
+}  // namespace
