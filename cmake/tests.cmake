@@ -34,6 +34,11 @@ foreach(dir ${TEST_DIRS})
   endif()
   target_compile_definitions(${exe} PRIVATE
     FARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The command-line tests run the built program itself.
+  if(exe STREQUAL "app_tests" AND TARGET farmgame)
+    add_dependencies(${exe} farmgame)
+    target_compile_definitions(${exe} PRIVATE FARMGAME_BINARY="$<TARGET_FILE:farmgame>")
+  endif()
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "FARM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -1,5 +1,6 @@
 #include "game/route/check_point.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -26,16 +27,14 @@ GameManager& Director() { return *GameManager::instance; }
 
 platform::Rigidbody& ActiveTractorBody() { return ComponentOf<platform::Rigidbody>(*Director().ActiveTractor); }
 
-// Level lists hold -1 for an unused place, which matches no level.
-template <class Levels>
-bool LevelIn(int level, const Levels& levels) {
-  for (int l : levels) {
-    if (l >= 0 && l == level) return true;
-  }
-  return false;
+bool LevelIn(int level, std::initializer_list<int> levels) {
+  return std::find(levels.begin(), levels.end(), level) != levels.end();
 }
 
-bool LevelIn(int level, std::initializer_list<int> levels) { return LevelIn<>(level, levels); }
+// A swap row lists up to two levels; -1 marks an unused place and matches no level.
+bool LevelIn(int level, const std::array<int, 2>& levels) {
+  return level >= 0 && (levels[0] == level || levels[1] == level);
+}
 
 // The largest angle between the vehicle's heading and a check post's for the
 // warning to play: a vehicle driving through the post the wrong way hears nothing.

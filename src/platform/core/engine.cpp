@@ -17,6 +17,8 @@ constexpr double kTimeEpsilon = 1e-6;
 // part in 2^24), and so is its product with the time scale: a span of game
 // time summed from frames is short by at most this fraction of itself.
 constexpr double kRelativeSlack = 2.5e-7;
+// How far ahead of the one resuming the scheduler fetches coroutine frames.
+constexpr size_t kSequencePrefetch = 8;
 
 }  // namespace
 
@@ -192,8 +194,9 @@ void Engine::ResumeSequences() {
   const double now = time_.time + kTimeEpsilon;
   for (size_t i = 0; i < count; ++i) {
     const SequenceEntry& e = sequences_[i];
-    // The next one is likely due too; start fetching its frame now.
-    if (i + 1 < count) __builtin_prefetch(sequences_[i + 1].handle.address());
+    // The ones a few places on are likely due too: start fetching their
+    // frames now, so the memory is there by the time they resume.
+    if (i + kSequencePrefetch < count) __builtin_prefetch(sequences_[i + kSequencePrefetch].handle.address());
     if (!e.handle || e.killed || frame < e.min_frame || now < e.wake_time) continue;
     if (e.until && !ConditionHolds(i)) continue;
     ResumeOne(i);
@@ -207,7 +210,7 @@ void Engine::ResumeSequences() {
 bool Engine::ConditionHolds(size_t index) {
   const Sequence::promise_type& p = sequences_[index].handle.promise();
   try {
-    return p.check(p.check_context);
+    return p.until->Holds();
   } catch (...) {
     const std::string what = CurrentFaultText();
     ReportFault(p.owner, "sequence", what.c_str());

@@ -1,7 +1,6 @@
 #include "platform/core/sequence.h"
 
 #include <array>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -11,13 +10,14 @@ namespace platform {
 namespace {
 
 // Blocks in size classes of 16 bytes up to 1 KiB (a frame of a few waits is
-// 80 to 200 bytes); bigger frames go to the heap as they are. Freed blocks are kept for the next sequence of their
-// class, so the pool grows to the most sequences alive at once and stays.
+// 64 to 200 bytes); bigger frames go to the heap as they are. Freed blocks
+// are kept for the next sequence of their class, so the pool grows to the
+// most sequences alive at once and stays.
 class FramePool {
  public:
   static constexpr std::size_t kGranule = 16;
   static constexpr std::size_t kClasses = 64;
-  static constexpr std::size_t kBlocksPerChunk = 64;
+  static constexpr std::size_t kChunkBytes = 16384;
 
   static std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
 
@@ -47,9 +47,11 @@ class FramePool {
   // New blocks are handed out lowest address first.
   void Refill(std::size_t c) {
     const std::size_t block_size = (c + 1) * kGranule;
-    chunks_.emplace_back(new std::byte[block_size * kBlocksPerChunk]);
-    std::byte* base = chunks_.back().get();
-    for (std::size_t i = kBlocksPerChunk; i-- > 0;) {
+    const std::size_t blocks = kChunkBytes / block_size;
+    // Line-aligned, so a 64-byte frame takes exactly one cache line.
+    auto* base = static_cast<std::byte*>(::operator new(block_size * blocks, std::align_val_t{64}));
+    chunks_.push_back(base);
+    for (std::size_t i = blocks; i-- > 0;) {
       auto* block = reinterpret_cast<FreeBlock*>(base + i * block_size);
       block->next = free_[c];
       free_[c] = block;
@@ -58,7 +60,7 @@ class FramePool {
 
   std::mutex mutex_;
   std::array<FreeBlock*, kClasses> free_{};
-  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  std::vector<std::byte*> chunks_;  // kept for the life of the process
 };
 
 // Never destroyed: a sequence may be freed during static destruction.

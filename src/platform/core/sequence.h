@@ -34,12 +34,20 @@ class Sequence {
   // sequence started in Update never takes two steps in one frame.
   enum class WaitKind : uint8_t { NextFrame, Seconds, Until };
 
+  // A wait-until condition, as the scheduler sees it (it lives in the frame).
+  struct Condition {
+    virtual bool Holds() = 0;
+
+   protected:
+    ~Condition() = default;
+  };
+
+  // Kept small: many sequences' frames are walked every frame.
   struct promise_type {
     Component* owner = nullptr;
+    Condition* until = nullptr;  // WaitKind::Until
+    float wait_seconds = 0.0f;   // WaitKind::Seconds
     WaitKind wait = WaitKind::NextFrame;
-    float wait_seconds = 0.0f;
-    bool (*check)(void*) = nullptr;  // WaitKind::Until
-    void* check_context = nullptr;
 
     // Coroutine frames come from a pool of same-sized blocks: the frames of
     // sequences started together sit together, so the once-a-frame resume of
@@ -110,14 +118,15 @@ struct WaitNextFrame {
 inline WaitNextFrame NextFrame() { return {}; }
 
 template <class Condition>
-struct WaitUntilAwaiter {
+struct WaitUntilAwaiter final : Sequence::Condition {
+  explicit WaitUntilAwaiter(Condition c) : condition(std::move(c)) {}
   Condition condition;
+  bool Holds() override { return condition(); }
   bool await_ready() { return condition(); }
   void await_suspend(Sequence::Handle h) noexcept {
     auto& p = h.promise();
     p.wait = Sequence::WaitKind::Until;
-    p.check = [](void* self) { return static_cast<WaitUntilAwaiter*>(self)->condition(); };
-    p.check_context = this;
+    p.until = this;
   }
   void await_resume() const noexcept {}
 };
@@ -134,7 +143,7 @@ WaitUntilAwaiter<Condition> WaitUntil(Condition condition) {
   static_assert(std::is_trivially_destructible_v<Condition>,
                 "WaitUntil: capture by reference or [this], not by value "
                 "(e.g. [this] { return Done; }, or [&panel] for a Ref local to the sequence)");
-  return WaitUntilAwaiter<Condition>{std::move(condition)};
+  return WaitUntilAwaiter<Condition>(std::move(condition));
 }
 
 }  // namespace platform

@@ -30,9 +30,9 @@ void FixedJoystick::Release() {
 void FixedJoystick::OnPointerDown(const PointerEvent& event) {
   // The first pointer to press holds the stick until it lifts.
   if (held_) return;
+  Track(event.position);
   held_ = true;
   pointer_id_ = event.pointerId;
-  Track(event.position);
 }
 
 void FixedJoystick::OnPointerUp(const PointerEvent& event) {

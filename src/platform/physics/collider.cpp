@@ -24,8 +24,9 @@ Collider::~Collider() {
 
 Rigidbody* Collider::attachedRigidbody() const {
   for (SceneObject* o = &gameObject(); o; o = o->parent()) {
-    for (Rigidbody* rb : o->GetComponents<Rigidbody>()) {
-      if (rb->impl() && rb->impl()->joined) return rb;
+    for (const auto& c : o->components()) {
+      auto* rb = dynamic_cast<Rigidbody*>(c.get());
+      if (rb && rb->alive() && rb->impl() && rb->impl()->joined) return rb;
     }
   }
   return nullptr;

@@ -166,6 +166,10 @@ class PhysicsWorld::Impl {
   void MoveBody(Rigidbody& rb);
   const std::shared_ptr<Liveness>& life() const { return life_; }
 
+  // A scene load tears its objects down: their contacts end without exits,
+  // until something joins again or the next step.
+  void QuietExitsUntilNextStep() { quiet_exits_ = true; }
+
   // ---- stepping
   void Step(float dt);
   // Binds new colliders and rebuilds changed bodies; run before each step and query.
@@ -224,6 +228,7 @@ class PhysicsWorld::Impl {
   std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   bool world_used_ = false;
+  bool quiet_exits_ = false;
   uint64_t next_id_ = 1;
 
   std::vector<Collider*> live_;     // every collider in the world, bound or not

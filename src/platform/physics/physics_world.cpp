@@ -192,6 +192,7 @@ void PhysicsWorld::Impl::RetireShape(std::unique_ptr<btCollisionShape> shape) {
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
   Collider::Impl& ci = *c.impl();
+  quiet_exits_ = false;
   ci.world = &owner_;
   ci.live_index = live_.size();
   ci.binding = Collider::Impl::Binding::Unbound;
@@ -220,7 +221,7 @@ void PhysicsWorld::Impl::DropContactsOf(Collider& c, bool raise_exits) {
     if (touches(p) && p.trigger) ended.push_back(p);
   }
   std::erase_if(contacts_, touches);
-  if (!raise_exits) return;
+  if (!raise_exits || quiet_exits_) return;
   for (const ContactPair& p : ended) RaiseExit(p);
 }
 
@@ -577,6 +578,7 @@ void PhysicsWorld::Impl::WriteBackBodies() {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
+  quiet_exits_ = false;
   CheckColliderChanges();
   Refresh();
   SyncBeforeStep();
@@ -708,7 +710,8 @@ void PhysicsWorld::FixedStep(float dt) {
   ++steps_;
 }
 
-void PhysicsWorld::BeforeSceneUnload() {}
+// The game's exit handlers would run against a level that is half gone.
+void PhysicsWorld::BeforeSceneUnload() { impl_->QuietExitsUntilNextStep(); }
 
 glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity(); }
 void PhysicsWorld::SetGravity(const glm::vec3& g) { impl_->SetGravity(g); }

@@ -1,6 +1,7 @@
 #include "platform/scene/asset_table.h"
 
 #include "platform/scene/file_errors.h"
+#include "platform/scene/name_suggestion.h"
 
 namespace platform {
 
@@ -123,8 +124,10 @@ AssetTable ReadAssetTable(const SceneValue& document, const std::string& file_na
       if (key == "type" || key == "name") continue;
       const FieldInfo* field = p.type->FindField(key);
       if (!field) {
+        std::vector<std::string_view> names;
+        for (const FieldInfo& f : p.type->fields) names.push_back(f.name);
         errors.Add(value.line, value.column, "asset", p.asset->name, key,
-                   "\"" + p.type->name + "\" has no field \"" + key + "\"");
+                   "\"" + p.type->name + "\" has no field \"" + key + "\"" + DidYouMean(key, names));
         continue;
       }
       context.field = key;

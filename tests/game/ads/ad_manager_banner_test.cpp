@@ -130,12 +130,14 @@ TEST_F(BannerSlots, SecondaryBannerErrorIsLoggedAndRetriedEveryThreeSeconds) {
   };
   for (size_t retry = 1; retry <= 3; ++retry) {
     SCOPED_TRACE(retry);
-    StepSeconds(2.9);
+    const double error_time = platform::Time::time();
+    StepSeconds(2.95);
     EXPECT_EQ(CallsStartingWith("secondary.LoadBanner").size(), retry);
     EXPECT_EQ(errorLines(), retry);
-    StepSeconds(0.2);
+    StepUntil([&] { return errorLines() == retry + 1; });
     EXPECT_EQ(CallsStartingWith("secondary.LoadBanner").size(), retry + 1);
-    EXPECT_EQ(errorLines(), retry + 1);
+    // Three seconds, and the frame the network takes to answer.
+    EXPECT_NEAR(platform::Time::time() - error_time, 3.0 + farmtest::kFrameTime, 1.5 * farmtest::kFrameTime);
   }
 }
 

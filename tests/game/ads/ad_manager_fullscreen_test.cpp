@@ -229,6 +229,7 @@ TEST_F(FullScreenAds, OrbitErrorReloadsBothPlacementsWithoutAListener) {
 }
 
 TEST_F(FullScreenAds, TwoInterstitialLoadsInFlightKeepTheLaterAdAndReleaseTheEarlier) {
+  Configure([](ads::AdSimConfig& c) { c.primary.initLatency = 100.0; });  // no start-up job meanwhile
   ADManager& service = SpawnService();
   service.LoadInterstitialAd();
   Step(10);

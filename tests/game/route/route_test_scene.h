@@ -286,7 +286,8 @@ class RouteWorld : public farmtest::TestWorld {
     path = &manager.AddComponent<game::MyPathManager>();
     SceneObject& all_routes = Root("Routes");
     for (int level = 0; level < 24; ++level) {
-      SceneObject& route = Child(all_routes, "L" + std::to_string(level));
+      // Only the chosen level's content is live, as in the gameplay scene.
+      SceneObject& route = Child(all_routes, "L" + std::to_string(level), level == options.level);
       for (int i = 0; i < options.checkpoints; ++i) {
         SceneObject& c = Child(route, "C" + std::to_string(i));
         c.SetTag("Check");

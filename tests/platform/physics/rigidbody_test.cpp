@@ -187,6 +187,16 @@ TEST_F(Bodies, RaycastHitsSolidsOnlyAndNamesTheChildCollider) {
   EXPECT_FALSE(world().Raycast({0, 10, 0}, {0, 1, 0}, 50.0f, hit));
 }
 
+TEST_F(Bodies, RaycastIsExactOnAWideGround) {
+  // Wheels ride on these rays; a few centimetres off tips a vehicle.
+  Ground(2000.0f);
+  platform::RaycastHit hit;
+  for (float x : {0.0f, 3.0f, 150.0f, 1500.0f}) {
+    ASSERT_TRUE(world().Raycast({x, 2, -x}, {0, -1, 0}, 5.0f, hit));
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-4f) << x;
+  }
+}
+
 TEST_F(Bodies, BadConstraintsNameIsOneErrorLine) {
   engine.BeginBatch();
   SceneObject& o = engine.CreateObject("Odd");

@@ -33,7 +33,7 @@ class TestPartner : public platform::Component {
 class TestProbe : public platform::Component {
  public:
   static inline int awakened = 0;
-  void Awake() override { ++awakened; fprintf(stderr, "DBG awake %p count=%d label=%s\n", (void*)this, count, label.c_str()); }
+  void Awake() override { ++awakened; }
 
   int count = 0;
   float speed = 0.0f;

@@ -52,8 +52,6 @@ class SceneLoaderTest : public farmtest::EngineFixture {
   void LoadOk(const std::string& text) {
     const std::vector<std::string> errors = Load(text);
     ASSERT_TRUE(errors.empty()) << errors.front();
-    fprintf(stderr, "DBG loaderr=%s roots=%zu\n", engine.TakeSceneLoadError().c_str(), engine.ActiveScene().roots().size());
-    for (auto& l : log.Texts()) fprintf(stderr, "DBG log %s\n", l.c_str());
   }
 
   SceneObject& At(std::string_view path) {
@@ -90,7 +88,6 @@ TEST_F(SceneLoaderTest, ReadsEveryFieldKind) {
     ]
   })");
   auto& p = Get<TestProbe>("Probe");
-  fprintf(stderr, "DBG obj=%p comps=%zu c0=%p p=%p type=%s awoken=%d enabled_raised=%d sizeof=%zu\n", (void*)&At("Probe"), At("Probe").components().size(), (void*)At("Probe").components()[0].get(), (void*)&p, At("Probe").components()[0]->TypeName().c_str(), (int)p.engine_state().awoken, (int)p.engine_state().enabled_raised, sizeof(TestProbe));
   EXPECT_EQ(p.count, -3);
   EXPECT_FLOAT_EQ(p.speed, 2.5f);
   EXPECT_TRUE(p.flag);
@@ -313,8 +310,8 @@ const BrokenScene kBroken[] = {
     {"unknown prefab", "{\"prefabs\": {\"Piece\": {\"name\": \"P\"}}, \"objects\": [{\"prefab\": \"Pieces\", \"name\": \"X\"}]}",
      "\"Pieces\"", "object \"X\", field \"prefab\": unknown prefab \"Pieces\"; did you mean \"Piece\"?"},
     {"prefab inside itself",
-     "{\"prefabs\": {\"Loop\": {\"name\": \"L\", \"children\": [{\"prefab\": \"Loop\"}]}}, \"objects\": [{\"prefab\": \"Loop\"}]}",
-     "\"Loop\"}]}}", "object \"L/(unnamed)\", field \"prefab\": prefab \"Loop\" contains itself"},
+     "{\"prefabs\": {\"Loop\": {\"name\": \"L\", \"children\": [{\"prefab\": \"Loop\", \"name\": \"Again\"}]}}, \"objects\": [{\"prefab\": \"Loop\"}]}",
+     "\"Loop\", ", "object \"L/Again\", field \"prefab\": prefab \"Loop\" contains itself"},
     {"repeat inside a prefab",
      "{\"prefabs\": {\"P\": {\"name\": \"P\", \"repeat\": {\"count\": 2}}}, \"objects\": [{\"prefab\": \"P\"}]}",
      "{\"count\"", "field \"repeat\": a prefab cannot hold \"repeat\"; put it on the object that uses the prefab"},
@@ -384,3 +381,4 @@ TEST_F(SceneLoaderTest, ASceneThatFailsLeavesThePreviousOneGoneAndTheNextLoadCle
 }
 
 }  // namespace
+

@@ -1,86 +1,8 @@
-#include "platform/ui/ui.h"
+#include "platform/ui/ui_system.h"
 
 #include <algorithm>
 
-#include "platform/render/render.h"
-
 namespace platform {
-
-// ---- rectangles ------------------------------------------------------------------
-
-void UIRect::Describe(Fields<UIRect>& f) {
-  f.field("anchor", &UIRect::anchor)
-      .field("pivot", &UIRect::pivot)
-      .field("offset", &UIRect::offset)
-      .field("size", &UIRect::size)
-      .field("order", &UIRect::order)
-      .field("raycastTarget", &UIRect::raycastTarget);
-}
-
-glm::vec4 UIRect::ScreenRect() const {
-  const glm::vec4 screen(0.0f, 0.0f, kReferenceScreen.x, kReferenceScreen.y);
-  if (gameObject().GetComponent<Canvas>()) return screen;
-  glm::vec4 parent_rect = screen;
-  for (Transform* p = transform().parent(); p; p = p->parent()) {
-    if (p->gameObject().GetComponent<Canvas>()) break;
-    if (UIRect* r = p->gameObject().GetComponent<UIRect>()) {
-      parent_rect = r->ScreenRect();
-      break;
-    }
-  }
-  const glm::vec2 anchor_point =
-      glm::vec2(parent_rect.x, parent_rect.y) + anchor * glm::vec2(parent_rect.z, parent_rect.w);
-  const glm::vec2 corner = anchor_point + offset - pivot * size;
-  return {corner.x, corner.y, size.x, size.y};
-}
-
-void Canvas::Describe(Fields<Canvas>& f) { f.field("sortingOrder", &Canvas::sortingOrder); }
-
-void Image::Describe(Fields<Image>& f) { f.field("color", &Image::color).field("texture", &Image::texture); }
-
-void Text::Describe(Fields<Text>& f) {
-  f.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);
-}
-
-float Slider::normalizedValue() const {
-  const float range = maxValue - minValue;
-  if (!(range > 0.0f)) return 0.0f;
-  return std::clamp((value - minValue) / range, 0.0f, 1.0f);
-}
-
-void Slider::Describe(Fields<Slider>& f) {
-  f.field("value", &Slider::value).field("minValue", &Slider::minValue).field("maxValue", &Slider::maxValue);
-}
-
-// ---- buttons ---------------------------------------------------------------------
-
-void Button::Describe(Fields<Button>& f) {
-  f.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
-}
-
-bool Button::Press() {
-  if (!interactable || !isActiveAndEnabled()) return false;
-  ++presses_;
-  // By index: a bound call may not add bindings, but it must not be able to
-  // invalidate the loop either.
-  for (size_t i = 0; i < onClick.size(); ++i) {
-    const OperationBinding& binding = onClick[i];
-    Component* target = binding.target.TryGet();
-    if (!target) {
-      Log::Warning("Button \"" + gameObject().Path() + "\": the target of \"" + binding.operation + "\" is gone");
-      continue;
-    }
-    engine().Guard(*target, binding.operation.c_str(), [&] {
-      if (!binding.Call()) {
-        Log::Warning("Button \"" + gameObject().Path() + "\": " + target->TypeName() + " on \"" +
-                     target->gameObject().Path() + "\" cannot take \"" + binding.operation + "\" with this argument");
-      }
-    });
-  }
-  return true;
-}
-
-// ---- pointer dispatch --------------------------------------------------------------
 
 namespace {
 
@@ -234,12 +156,5 @@ void UISystem::DispatchPointers() {
 }
 
 void UISystem::BeginFrame() { DispatchPointers(); }
-
-FARM_REGISTER_TYPE(UIRect);
-FARM_REGISTER_TYPE(Canvas);
-FARM_REGISTER_TYPE(Image);
-FARM_REGISTER_TYPE(Text);
-FARM_REGISTER_TYPE(Slider);
-FARM_REGISTER_TYPE(Button);
 
 }  // namespace platform

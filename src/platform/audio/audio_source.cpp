@@ -1,63 +1,12 @@
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_source.h"
 
 #include <cmath>
-#include <filesystem>
 
 namespace platform {
-
-namespace {
-
-std::string& AssetsRootStorage() {
-  static std::string root = "assets";
-  return root;
-}
-
-}  // namespace
-
-// ---- clips ---------------------------------------------------------------------
-
-void AudioClip::SetAssetsRoot(std::string root) { AssetsRootStorage() = std::move(root); }
-
-const std::string& AudioClip::AssetsRoot() { return AssetsRootStorage(); }
-
-std::string AudioClip::ResolvedPath() const {
-  const std::filesystem::path path(file);
-  if (path.is_absolute() || AssetsRoot().empty()) return file;
-  return (std::filesystem::path(AssetsRoot()) / path).string();
-}
-
-bool AudioClip::Load() {
-  if (load_tried_) return audible();
-  load_tried_ = true;
-  if (file.empty()) return false;  // a clip made in code or a scene without sound
-  const std::string path = ResolvedPath();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    Log::Warning("Audio clip \"" + name + "\": file \"" + path + "\" not found; it plays silence");
-    return false;
-  }
-  WavInfo info;
-  std::string error;
-  if (!ReadWavHeader(path, info, error)) {
-    Log::Warning("Audio clip \"" + name + "\": \"" + path + "\" cannot be played (" + error + "); it plays silence");
-    return false;
-  }
-  wav_ = info;
-  length = static_cast<float>(info.Seconds());
-  return true;
-}
-
-void AudioClip::Describe(Fields<AudioClip>& f) {
-  f.field("file", &AudioClip::file).field("length", &AudioClip::length);
-}
-
-// ---- backend -------------------------------------------------------------------
 
 std::shared_ptr<AudioBackend> AudioBackend::CreateDefault(Engine&) { return std::make_shared<AudioBackend>(); }
 
 void AudioBackend::OnEvent(const AudioSource&, const AudioEvent& event) { events_.push_back(event); }
-
-// ---- sources -------------------------------------------------------------------
 
 void AudioSource::Describe(Fields<AudioSource>& f) {
   f.field("clip", &AudioSource::clip)
@@ -142,7 +91,6 @@ void AudioSource::Update() {
   }
 }
 
-FARM_REGISTER_TYPE(AudioClip);
 FARM_REGISTER_TYPE(AudioSource);
 
 }  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+// Pointer presses from Input to the screen UI, and presses by object path.
+
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_elements.h"
+
+namespace platform {
+
+enum class PressResult { Pressed, NoObject, NoButton, NotLive };
+
+// Delivers pointer presses from Input to the UI: a pointer going down over
+// the topmost raycast-target rectangle raises OnPointerDown on the components
+// of that rectangle's object, or of its nearest ancestor whose object does
+// more than draw (a label's button); the same pointer coming up raises
+// OnPointerUp on that object, and clicks its Button when the pointer is
+// still over it. The mouse is pointer -1; touches use their finger id.
+// Scripts and the autopilot press buttons by object path.
+class UISystem : public EngineSystem {
+ public:
+  static std::shared_ptr<UISystem> CreateDefault(Engine& engine);
+  explicit UISystem(Engine& engine);
+  ~UISystem() override;
+
+  void BeginFrame() override;
+  // Compares Input with what was last seen and sends the pointer events for
+  // the difference. Safe to call more than once a frame: nothing changed,
+  // nothing is sent.
+  void DispatchPointers();
+
+  // Presses the Button on the object at `path` (scene-root path) or, without
+  // a '/', the first live object of that name. False when no live,
+  // interactable button is there.
+  bool PressButton(std::string_view path_or_name);
+  PressResult TryPressButton(std::string_view path_or_name);
+
+  // The topmost live raycast-target UIRect under a point, if any.
+  UIRect* HitTest(glm::vec2 screen_point);
+  // The object that takes the pointer events for a hit rectangle.
+  static SceneObject* PointerReceiver(UIRect& hit);
+  // Every live UIRect in the order they are drawn (later on top): canvases
+  // by sorting order, then depth first, siblings by `order`.
+  const std::vector<UIRect*>& DrawOrder();
+
+ private:
+  struct Held {
+    int pointer_id;
+    Ref<SceneObject> receiver;
+  };
+  void PointerDown(int pointer_id, glm::vec2 position);
+  void PointerUp(int pointer_id, glm::vec2 position);
+  void CollectRoots();
+  void VisitInDrawOrder(SceneObject& object);
+
+  Engine& engine_;
+  std::vector<Held> held_;
+  bool mouse_was_down_ = false;
+  std::vector<Touch> touches_before_;
+  // Kept between calls so a steady frame reuses their storage.
+  std::vector<UIRect*> draw_order_;
+  struct Root {
+    SceneObject* object;
+    int sorting_order;
+  };
+  std::vector<Root> roots_;
+};
+
+}  // namespace platform

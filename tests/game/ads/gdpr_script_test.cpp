@@ -1,0 +1,109 @@
+// The consent flow: update, form load, and the form shown while consent is required.
+
+#include <gtest/gtest.h>
+
+#include "ad_world.h"
+#include "game/ads/gdpr_script.h"
+
+namespace {
+
+using namespace adtest;
+using game::GDPRScript;
+
+class ConsentFlow : public AdWorld {
+ protected:
+  GDPRScript& Begin(ads::ConsentStatus status) {
+    Configure([status](ads::AdSimConfig& c) { c.consent.status = status; });
+    GDPRScript& script = Spawn<GDPRScript>("GDPR");
+    StepSeconds(1.2);  // the update, then one form load
+    return script;
+  }
+  Strings ConsentCalls() const { return CallsStartingWith("consent."); }
+};
+
+const std::string kUpdate =
+    "consent.Update(geography: EEA, test devices: [5F3A9C1E7B2D4068A1C3E5F7092B4D6E], under age: false)";
+
+TEST_F(ConsentFlow, RequiredConsentLoadsAndShowsTheForm) {
+  GDPRScript& script = Begin(ads::ConsentStatus::Required);
+  EXPECT_EQ(ConsentCalls(), (Strings{kUpdate, "consent.LoadConsentForm", "consent.ConsentForm.Show"}));
+  EXPECT_TRUE(sim.OpenConsentForm());
+  EXPECT_TRUE(script._consentForm);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(ConsentFlow, ConsentNotRequiredOrObtainedLoadsTheFormButNeverShowsIt) {
+  for (ads::ConsentStatus status : {ads::ConsentStatus::NotRequired, ads::ConsentStatus::Obtained}) {
+    sim.ClearCalls();
+    GDPRScript& script = Begin(status);
+    EXPECT_EQ(ConsentCalls(), (Strings{kUpdate, "consent.LoadConsentForm"}));
+    EXPECT_TRUE(script._consentForm);
+    EXPECT_FALSE(sim.OpenConsentForm());
+  }
+}
+
+TEST_F(ConsentFlow, NoFormAvailableEndsTheFlowAfterTheUpdate) {
+  Configure([](ads::AdSimConfig& c) { c.consent.formAvailable = false; });
+  Begin(ads::ConsentStatus::Required);
+  EXPECT_EQ(ConsentCalls(), (Strings{kUpdate}));
+}
+
+TEST_F(ConsentFlow, UpdateErrorIsLoggedAndNoFormIsLoaded) {
+  Configure([](ads::AdSimConfig& c) { c.consent.updateError = "No internet connection."; });
+  Begin(ads::ConsentStatus::Required);
+  EXPECT_EQ(LogLines(), (Strings{"E No internet connection."}));
+  EXPECT_EQ(ConsentCalls(), (Strings{kUpdate}));
+}
+
+TEST_F(ConsentFlow, LoadAndShowErrorsAreLoggedAndEndTheFlow) {
+  Configure([](ads::AdSimConfig& c) { c.consent.showError = "Form could not be shown."; });
+  Begin(ads::ConsentStatus::Required);
+  StepSeconds(2.0);
+  EXPECT_EQ(LogLines(), (Strings{"E Form could not be shown."}));
+  EXPECT_EQ(ConsentCalls(), (Strings{kUpdate, "consent.LoadConsentForm", "consent.ConsentForm.Show"}));
+
+  sim.ClearCalls();
+  log.Clear();
+  Configure([](ads::AdSimConfig& c) {
+    c.consent.showError.clear();
+    c.consent.loadError = "Form unavailable.";
+  });
+  Begin(ads::ConsentStatus::Required);
+  EXPECT_EQ(LogLines(), (Strings{"E Form unavailable."}));
+}
+
+TEST_F(ConsentFlow, ClosedFormIsLoadedAgainAtOnceAndShownAgainOnlyWhileConsentIsRequired) {
+  Begin(ads::ConsentStatus::Required);
+  sim.ClearCalls();
+  sim.AnswerConsentForm(ads::ConsentAnswer::Close);
+  StepSeconds(1.0);
+  EXPECT_EQ(ConsentCalls(), (Strings{"consent.LoadConsentForm", "consent.ConsentForm.Show"}));
+  EXPECT_TRUE(sim.OpenConsentForm());
+
+  sim.ClearCalls();
+  sim.AnswerConsentForm(ads::ConsentAnswer::DoNotConsent);
+  StepSeconds(1.0);
+  EXPECT_EQ(ConsentCalls(), (Strings{"consent.LoadConsentForm"}));
+  EXPECT_FALSE(sim.OpenConsentForm());
+  StepSeconds(5.0);
+  EXPECT_EQ(ConsentCalls().size(), 1u);
+}
+
+TEST_F(ConsentFlow, InstKeepsTheFirstComponentAndEachRunsItsOwnFlow) {
+  GDPRScript& first = Spawn<GDPRScript>("GDPR 1");
+  GDPRScript& second = Spawn<GDPRScript>("GDPR 2");
+  StepSeconds(1.2);
+  EXPECT_EQ(GDPRScript::inst.TryGet(), &first);
+  EXPECT_EQ(CallsStartingWith("consent.Update").size(), 2u);
+  EXPECT_TRUE(second._consentForm);
+}
+
+TEST_F(ConsentFlow, CallbacksOnTheNetworkThreadAreHandledOnTheMainThread) {
+  Configure([](ads::AdSimConfig& c) { c.primary.consentThread = ads::CallbackThread::Network; });
+  Begin(ads::ConsentStatus::Required);
+  StepSeconds(0.1);
+  EXPECT_EQ(ConsentCalls(), (Strings{kUpdate, "consent.LoadConsentForm", "consent.ConsentForm.Show"}));
+  EXPECT_TRUE(sim.CallsOffMainThread().empty());
+}
+
+}  // namespace
