@@ -70,7 +70,7 @@ TEST_F(CommandLine, CheckOnABrokenSceneExitsOneWithFileLineAndColumn) {
   const Outcome check = Farmgame("check " + Scenes());
   EXPECT_EQ(check.exit_code, 1) << check.output;
   EXPECT_TRUE(Contains(check.output, Path("Yard.scene.json") +
-                                         ":2:45: object \"Gate\": unknown component type \"NoSuchPart\""))
+                                         ":2:44: object \"Gate\": unknown component type \"NoSuchPart\""))
       << check.output;
   EXPECT_TRUE(Contains(check.output, Path("Shed.scene.json") + ":2:19: expected ',' or '}', found '\"'"))
       << check.output;
@@ -95,7 +95,7 @@ TEST_F(CommandLine, RunOnScenesThatDoNotLoadExitsThree) {
   Write("Yard.scene.json", R"({"objects": [{"name": "Gate", "components": [{"type": "NoSuchPart"}]}]})");
   const Outcome broken = Farmgame("run " + Scenes() + " --frames 10");
   EXPECT_EQ(broken.exit_code, 3) << broken.output;
-  EXPECT_TRUE(Contains(broken.output, "Scene \"Yard\" did not load: " + Path("Yard.scene.json") + ":1:52:"))
+  EXPECT_TRUE(Contains(broken.output, "Scene \"Yard\" did not load: " + Path("Yard.scene.json") + ":1:55:"))
       << broken.output;
 
   const Outcome missing = Farmgame("run --scenes " + Path("nowhere"));

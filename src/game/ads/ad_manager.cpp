@@ -58,7 +58,7 @@ class ADManager::SecondaryListener final : public ads::InitializationListener,
                                            public ads::LoadListener,
                                            public ads::ShowListener {
  public:
-  SecondaryListener(ADManager& owner) : owner_(&owner), relay_(owner) {}
+  explicit SecondaryListener(ADManager& owner) : owner_(&owner), relay_(owner) {}
 
   void OnInitializationComplete() override {
     relay_.Run([o = owner_] { o->OnInitializationComplete(); });

@@ -169,20 +169,35 @@ void Engine::RunUpdates(bool late) {
   // another's Update joins the end and is updated in this pass, unless it had
   // its turn before it left.
   std::vector<Component*>& list = late ? late_updates_ : updates_;
+  const char* callback = late ? "LateUpdate" : "Update";
   const size_t initial = list.size();
   running_list_ = &list;
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (!c) continue;
-    if (i >= initial && std::find(left_after_turn_.begin(), left_after_turn_.end(), c) != left_after_turn_.end()) {
-      continue;
+  // One guarded region around the whole pass keeps the loop as tight as a
+  // plain one; after a fault the pass goes on with the next component.
+  size_t i = 0;
+  for (;;) {
+    try {
+      for (; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (i >= initial &&
+            std::find(left_after_turn_.begin(), left_after_turn_.end(), c) != left_after_turn_.end()) {
+          continue;
+        }
+        running_index_ = i;
+        if (late) {
+          c->LateUpdate();
+        } else {
+          c->Update();
+        }
+      }
+      break;
+    } catch (const std::exception& e) {
+      ReportFault(list[i], callback, e.what());
+    } catch (const SceneValueError& e) {
+      ReportFault(list[i], callback, e.message.c_str());
     }
-    running_index_ = i;
-    if (late) {
-      Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
-    } else {
-      Guard(*c, "Update", [c] { c->Update(); });
-    }
+    ++i;
   }
   running_list_ = nullptr;
   left_after_turn_.clear();

@@ -35,17 +35,17 @@ class Sequence {
   enum class WaitKind : uint8_t { NextFrame, Seconds, Until };
 
   // A wait-until condition, as the scheduler sees it (it lives in the frame).
-  struct Condition {
+  struct UntilCondition {
     virtual bool Holds() = 0;
 
    protected:
-    ~Condition() = default;
+    ~UntilCondition() = default;
   };
 
   // Kept small: many sequences' frames are walked every frame.
   struct promise_type {
     Component* owner = nullptr;
-    Condition* until = nullptr;  // WaitKind::Until
+    UntilCondition* until = nullptr;  // WaitKind::Until
     float wait_seconds = 0.0f;   // WaitKind::Seconds
     WaitKind wait = WaitKind::NextFrame;
 
@@ -118,7 +118,7 @@ struct WaitNextFrame {
 inline WaitNextFrame NextFrame() { return {}; }
 
 template <class Condition>
-struct WaitUntilAwaiter final : Sequence::Condition {
+struct WaitUntilAwaiter final : Sequence::UntilCondition {
   explicit WaitUntilAwaiter(Condition c) : condition(std::move(c)) {}
   Condition condition;
   bool Holds() override { return condition(); }

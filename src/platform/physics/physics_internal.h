@@ -57,7 +57,7 @@ inline const ObjectTag* TagOf(const btCollisionObject* o) {
 
 // The shape a collider asks for, so a change of size, radius or scale is seen.
 struct ShapeParams {
-  int kind = 0;  // 0 box, 1 sphere, 2 capsule
+  int kind = -1;  // -1 none, 0 box, 1 sphere, 2 capsule
   glm::vec3 dims{0.0f};
   glm::vec3 scale{1.0f};
   int direction = 1;
@@ -193,7 +193,7 @@ class PhysicsWorld::Impl {
   };
 
   void BuildBulletWorld();
-  void CheckColliderChanges();
+  void CheckAndSyncColliders();
   void RetireShape(std::unique_ptr<btCollisionShape> shape);
   void DropContactsOf(Collider& c, bool raise_exits);
   void FreshWorldIfEmpty();
@@ -206,7 +206,7 @@ class PhysicsWorld::Impl {
   void BindBodyTrigger(Collider& c, Rigidbody& rb, const Pose& pose);
   void RebuildBodyShape(Rigidbody& rb);
   void ApplyBodySettings(Rigidbody& rb);
-  void SyncBeforeStep();
+  void SyncBodies();
   void SyncCollider(Collider& c);
   void SyncBody(Rigidbody& rb);
   void WriteBackBodies();

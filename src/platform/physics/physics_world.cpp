@@ -86,20 +86,23 @@ void HashVector(uint64_t& h, const btVector3& v) {
 // ---- poses ------------------------------------------------------------------------
 
 Pose WorldPose(const Transform& t) {
+  // Walked through the objects, whose parent links are inline, root first.
   constexpr int kMaxDepth = 64;
-  const Transform* chain[kMaxDepth];
+  const SceneObject* chain[kMaxDepth];
   int depth = 0;
-  for (const Transform* p = &t; p; p = p->parent()) {
+  for (const SceneObject* o = &t.gameObject(); o; o = o->parent()) {
     if (depth == kMaxDepth) return Pose{t.position(), t.rotation(), t.lossyScale()};
-    chain[depth++] = p;
+    chain[depth++] = o;
   }
-  Pose pose;
-  for (int i = depth - 1; i >= 0; --i) {
-    const Transform& level = *chain[i];
+  const Transform& root = chain[depth - 1]->transform();
+  Pose pose{root.localPosition(), root.localRotation(), root.localScale()};
+  for (int i = depth - 2; i >= 0; --i) {
+    const Transform& level = chain[i]->transform();
     pose.position = pose.Apply(level.localPosition());
-    pose.rotation = glm::normalize(pose.rotation * level.localRotation());
+    pose.rotation = pose.rotation * level.localRotation();
     pose.scale = pose.scale * level.localScale();
   }
+  if (depth > 1) pose.rotation = glm::normalize(pose.rotation);
   return pose;
 }
 
@@ -301,14 +304,19 @@ void PhysicsWorld::Impl::BindBodyTrigger(Collider& c, Rigidbody& rb, const Pose&
   AddObject(*ci.object);
 }
 
-// A collider whose trigger flag, centre or size changed is bound again.
-void PhysicsWorld::Impl::CheckColliderChanges() {
+// One pass over the colliders before each step: one whose trigger flag,
+// centre or size changed is bound again (with its current pose, by the
+// refresh that follows); the others follow their transforms.
+void PhysicsWorld::Impl::CheckAndSyncColliders() {
   for (Collider* c : live_) {
     Collider::Impl& ci = *c->impl();
     if (ci.binding == Collider::Impl::Binding::Unbound) continue;
     const bool changed = c->isTrigger != ci.bound_as_trigger || c->center != ci.bound_center ||
-                         ShapeParamsOf(*c, ci.params.scale) != ci.params;
-    if (!changed) continue;
+                         ShapeChanged(*c, ci.params);
+    if (!changed) {
+      SyncCollider(*c);
+      continue;
+    }
     Unbind(*c);
     unbound_.push_back(c);
   }
@@ -556,9 +564,7 @@ void PhysicsWorld::Impl::SyncBody(Rigidbody& rb) {
   ++ri.teleports;
 }
 
-void PhysicsWorld::Impl::SyncBeforeStep() {
-  retired_shapes_.clear();
-  for (Collider* c : live_) SyncCollider(*c);
+void PhysicsWorld::Impl::SyncBodies() {
   for (Rigidbody* rb : bodies_) SyncBody(*rb);
   for (Rigidbody* rb : bodies_) {
     if (rb->impl()->in_world) ApplyBodySettings(*rb);
@@ -579,9 +585,9 @@ void PhysicsWorld::Impl::WriteBackBodies() {
 
 void PhysicsWorld::Impl::Step(float dt) {
   quiet_exits_ = false;
-  CheckColliderChanges();
+  CheckAndSyncColliders();
   Refresh();
-  SyncBeforeStep();
+  SyncBodies();
   for (size_t i = 0; i < actions_.size(); ++i) actions_[i]->action->BeforeStep(*world_);
   world_->stepSimulation(dt, 0, dt);
   world_used_ = true;

@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-enum ShapeKind { kBox = 0, kSphere = 1, kCapsule = 2 };
+enum ShapeKind { kNone = -1, kBox = 0, kSphere = 1, kCapsule = 2 };
 
 // Bullet keeps a collision margin inside a box; a thin tile needs a smaller
 // one than the default, or its inner box would turn inside out.
@@ -21,6 +21,7 @@ float MaxOf(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 ShapeParams ShapeParamsOf(const Collider& c, const glm::vec3& scale) {
   ShapeParams p;
   p.scale = scale;
+  p.kind = kNone;  // a bare Collider has no shape of its own
   if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
     p.kind = kBox;
     p.dims = box->size;
@@ -35,9 +36,27 @@ ShapeParams ShapeParamsOf(const Collider& c, const glm::vec3& scale) {
   return p;
 }
 
+bool ShapeChanged(const Collider& c, const ShapeParams& bound) {
+  switch (bound.kind) {
+    case kNone:
+      return false;
+    case kBox:
+      return static_cast<const BoxCollider&>(c).size != bound.dims;
+    case kSphere:
+      return static_cast<const SphereCollider&>(c).radius != bound.dims.x;
+    default: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      return capsule.radius != bound.dims.x || capsule.height != bound.dims.y ||
+             std::clamp(capsule.direction, 0, 2) != bound.direction;
+    }
+  }
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeParams& p) {
   const glm::vec3 s = glm::abs(p.scale);
   switch (p.kind) {
+    case kNone:
+      return std::make_unique<btEmptyShape>();
     case kSphere: {
       const float r = std::max(p.dims.x * std::max({s.x, s.y, s.z}), kSmallestExtent);
       return std::make_unique<btSphereShape>(r);

@@ -100,6 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         Removal{"BoxDestroyed", [](Triggers&, SceneObject&, SceneObject& b) { platform::Destroy(b); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Triggers, ASceneLoadEndsContactsWithoutExits) {
+  // The game's exit handlers would reach into a level that is half torn down.
+  engine.SetSceneBuilder([this](platform::Engine&, const std::string& name) {
+    if (name == "Field") DriveSetup();
+  });
+  engine.LoadSceneNow("Field");
+  box->transform().SetLocalPosition({0, 0, 0});
+  box->GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+  Step();
+  EXPECT_EQ(TakeJournal(), (Lines{"Trigger enter Box", "Box enter Trigger"}));
+  engine.LoadSceneNow("Empty");
+  Step(3);
+  EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(Triggers, SwitchingOnATriggerAroundABoxRaisesEnterOnTheNextStep) {
   DriveSetup();
   box->transform().SetLocalPosition({0, 0, 0});
