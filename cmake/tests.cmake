@@ -39,7 +39,11 @@ foreach(dir ${TEST_DIRS})
     add_dependencies(${exe} farmgame)
     target_compile_definitions(${exe} PRIVATE FARMGAME_BINARY="$<TARGET_FILE:farmgame>")
   endif()
+  # CTest names carry their executable ("platform_core_tests:Lifecycle.Start..."),
+  # so `ctest -R '^platform_core_tests:'` runs one folder's tests and two
+  # folders may hold suites of the same name.
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${exe}:"
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "FARM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endforeach()

@@ -119,7 +119,7 @@ void GameManager::StartLevelMusic() {
 }
 
 void GameManager::PrepareFields() {
-  if (levelno > kLastLevelOfFirstPanel) return;
+  if (levelno < 0 || levelno > kLastLevelOfFirstPanel) return;
   const FieldPreparation& prep = kFieldPreparation[levelno];
   vheno = prep.vehicle;
   for (const ObjectRef& piece_ref : prep.second_field ? Field1 : Field) {

@@ -15,6 +15,19 @@ namespace {
 
 using namespace adtest;
 
+// Reads the service's ad state every frame, as ad moments do in the middle of
+// a frame, while the network threads deliver that frame's callbacks. A
+// callback that wrote the state from its own thread would race with this.
+class AdStateReader : public platform::Component {
+ public:
+  int held = 0;
+  void Update() override {
+    const game::ADManager& s = game::ADManager::Instance();
+    held = (s.interstitialAd ? 1 : 0) + (s.rewardedAd ? 1 : 0) + (s.appOpenAd ? 1 : 0) + (s.isRewardedLoaded ? 1 : 0) +
+           (s.bannerTopLeftSmall ? 1 : 0);
+  }
+};
+
 struct Session {
   Strings log;
   Strings primary, secondary, consent;  // each network's calls in order
@@ -41,6 +54,7 @@ Session RunSession(ads::CallbackThread thread) {
   ads::AdSimulation& sim = ads::AdSimulation::Install(world.engine, config);
   auto& service = world.Spawn<game::ADManager>("ADManager");
   world.Spawn<game::GDPRScript>("GDPR");
+  world.Spawn<AdStateReader>("Reader");
   world.StepSeconds(8.0);
 
   platform::SceneObject& pause = world.engine.CreateObject("Pause");

@@ -1,12 +1,13 @@
 // The instruction voice and the checkpoint chime.
 
+#include "game/audio/audio_manager_bg.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/audio/audio_manager_bg.h"
 #include "game/level/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/ui.h"

@@ -50,11 +50,9 @@ TEST_F(CountdownTest, LabelPattern) {
     const char* label;  // after the first counted frame
   };
   const Case cases[] = {
-      {10, 30, "1 0 : 2 9"},
-      {9, 6, "0 9 : 0 5"},
-      {0, 1, "0 0 : 0 0"},   // 0.98 s left: still counting, shown as zero
-      {1, 0, "0 0 : 5 9"},
-      {123, 10, "12 3 : 0 9"},  // three digits keep their leading ones before the space
+      {10, 30, "1 0 : 2 9"}, {9, 6, "0 9 : 0 5"},
+      {0, 1, "0 0 : 0 0"},                             // 0.98 s left: still counting, shown as zero
+      {1, 0, "0 0 : 5 9"},   {123, 10, "12 3 : 0 9"},  // three digits keep their leading ones before the space
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -152,16 +150,16 @@ class OutcomeTest : public farmtest::EngineFixture {
 TEST_F(OutcomeTest, CompletionUnlocksPerTheCounterTable) {
   struct Case {
     int level;
-    const char* key;              // the counter preset before completing
-    std::optional<int> before;    // nullopt: never written
+    const char* key;                   // the counter preset before completing
+    std::optional<int> before;         // nullopt: never written
     std::map<std::string, int> after;  // every key afterwards
   };
   const std::vector<Case> cases = {
-      {3, keys::kLevelsUnlocked, 3, {{keys::kLevelsUnlocked, 4}}},      // the highest unlocked level
-      {3, keys::kLevelsUnlocked, 7, {{keys::kLevelsUnlocked, 7}}},      // replaying an older level
+      {3, keys::kLevelsUnlocked, 3, {{keys::kLevelsUnlocked, 4}}},             // the highest unlocked level
+      {3, keys::kLevelsUnlocked, 7, {{keys::kLevelsUnlocked, 7}}},             // replaying an older level
       {0, keys::kLevelsUnlocked, std::nullopt, {{keys::kLevelsUnlocked, 1}}},  // absent reads 0
       {10, keys::kLevelsUnlocked, 10, {{keys::kLevelsUnlocked, 11}}},
-      {11, keys::kLevelsUnlocked, 11, {{keys::kLevelsUnlocked, 11}}},   // last of the panel
+      {11, keys::kLevelsUnlocked, 11, {{keys::kLevelsUnlocked, 11}}},  // last of the panel
       {12, keys::kLevelsUnlocked1, 12, {{keys::kLevelsUnlocked1, 13}}},
       {22, keys::kLevelsUnlocked1, 22, {{keys::kLevelsUnlocked1, 23}}},
       {23, keys::kLevelsUnlocked1, 23, {{keys::kLevelsUnlocked1, 23}}},

@@ -61,7 +61,7 @@ TEST(GamePlayButtons, EveryButtonNameThroughItsBinding) {
        [](ButtonWorld& w) {
          EXPECT_EQ(w.ActiveScene(), "Menu");
          EXPECT_TRUE(w.engine.Service<platform::KeyValueStore>().All().empty());  // no return flag
-         EXPECT_FLOAT_EQ(w.engine.time().timeScale, 0.001f);  // left to the next scene
+         EXPECT_FLOAT_EQ(w.engine.time().timeScale, 0.001f);                      // left to the next scene
        }},
       {"Next", nullptr,
        [](ButtonWorld& w) {

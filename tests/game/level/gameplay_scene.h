@@ -7,11 +7,10 @@
 //   GameplayScene scene = BuildGameplayScene(engine, SceneShape{});
 //   world.Step();  // the director's first frame: the level setup
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "game/audio/audio_manager_bg.h"
 #include "game/level/game_manager.h"
@@ -105,7 +104,8 @@ inline GameplayScene BuildGameplayScene(platform::Engine& engine, const SceneSha
   s.env = &Inactive(engine.CreateObject("Environment"));
 
   SceneObject& levels = engine.CreateObject("Levels");
-  for (int i = 0; i < shape.levels; ++i) s.levels.push_back(&Inactive(engine.CreateChild(levels, "L" + std::to_string(i))));
+  for (int i = 0; i < shape.levels; ++i)
+    s.levels.push_back(&Inactive(engine.CreateChild(levels, "L" + std::to_string(i))));
 
   SceneObject& vehicles = engine.CreateObject("Vehicles");
   for (int i = 0; i < shape.vehicles; ++i) {
@@ -224,8 +224,6 @@ inline void ResetProcessWideState(int level = 0) {
   game::GameManager::m_startTimer = false;
 }
 
-inline platform::KeyValueStore& Store(platform::Engine& engine) {
-  return engine.Service<platform::KeyValueStore>();
-}
+inline platform::KeyValueStore& Store(platform::Engine& engine) { return engine.Service<platform::KeyValueStore>(); }
 
 }  // namespace leveltest

@@ -229,8 +229,7 @@ TEST_F(LevelSetupTest, ShortSceneDataIsOneErrorLine) {
       {"field pieces without children", 0, shape([](SceneShape& s) { s.piece_children = 0; }), "child"},
       {"watering piece without its seeded look", 3, shape([](SceneShape& s) { s.piece_children = 1; }), "child"},
       {"field piece without renderer", 1, shape([](SceneShape& s) { s.piece_renderer = false; }), "MeshRenderer"},
-      {"no on-foot start point", 21, shape([](SceneShape& s) { s.player_start_point = false; }),
-       "PlayerStartingPoint"},
+      {"no on-foot start point", 21, shape([](SceneShape& s) { s.player_start_point = false; }), "PlayerStartingPoint"},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
