@@ -300,9 +300,10 @@ void ADManager::LoadInterstitialAd() {
   const MainThreadRelay relay(*this);
   Primary().LoadInterstitialAd(
       interstitialID, KeywordRequest(),
-      [this](std::shared_ptr<ads::InterstitialAd> ad, std::optional<ads::AdError> error) {
+      relay.Wrap<std::shared_ptr<ads::InterstitialAd>, std::optional<ads::AdError>>(
+          [this](std::shared_ptr<ads::InterstitialAd> ad, std::optional<ads::AdError> error) {
             OnInterstitialLoaded(std::move(ad), std::move(error));
-          });
+          }));
 }
 
 void ADManager::OnInterstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad, std::optional<ads::AdError> error) {

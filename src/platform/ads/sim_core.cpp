@@ -115,8 +115,8 @@ void SimCore::BeginFrame(Engine& engine, double unscaledDelta) {
 void SimCore::EndFrame(Engine& engine) {
   std::vector<std::string> faults;
   {
-    std::unique_lock lock(turn_mutex_);
-    turn_done_.wait(lock, [this] { return turns_finished_ == turns_given_; });
+    std::unique_lock lock(done_mutex_);
+    turn_done_.wait(lock, [this] { return turns_done_ == turns_given_; });
     faults.swap(thread_faults_);
   }
   for (const std::string& fault : faults) engine.ReportFault(nullptr, "ad network thread callback", fault.c_str());
@@ -157,7 +157,7 @@ void SimCore::DeliverOnNetworkThread(const Delivery& delivery) {
   ThreadOf(delivery.network).Post([this, turn, callback = delivery.callback] {
     {
       std::unique_lock lock(turn_mutex_);
-      turn_done_.wait(lock, [&] { return turns_finished_ == turn; });
+      turn_passed_.wait(lock, [&] { return turns_finished_ == turn; });
     }
     std::string fault;
     try {
@@ -167,8 +167,13 @@ void SimCore::DeliverOnNetworkThread(const Delivery& delivery) {
     }
     {
       std::lock_guard lock(turn_mutex_);
-      if (!fault.empty()) thread_faults_.push_back(fault);
       ++turns_finished_;
+    }
+    turn_passed_.notify_all();
+    {
+      std::lock_guard lock(done_mutex_);
+      if (!fault.empty()) thread_faults_.push_back(fault);
+      ++turns_done_;
     }
     turn_done_.notify_all();
   });

@@ -107,12 +107,20 @@ class SimCore {
   std::mutex executor_mutex_;
   std::vector<std::function<void()>> executor_jobs_;
 
-  // Network-thread deliveries take turns: turn n runs after turns 0..n-1 have.
-  std::mutex turn_mutex_;
-  std::condition_variable turn_done_;
-  uint64_t turns_given_ = 0;     // main thread only
+  // Network-thread deliveries take turns: turn n runs after turns 0..n-1.
+  // The threads pass turns under a mutex of their own, and tell the main
+  // thread only once a callback has run. Were the main thread's end-of-frame
+  // wait on the same mutex a callback waits on before it runs, everything the
+  // main thread did that frame would be ordered before the callback, and a
+  // race checker could never see a callback touching main-thread state.
+  std::mutex turn_mutex_;  // network threads only
+  std::condition_variable turn_passed_;
   uint64_t turns_finished_ = 0;  // under turn_mutex_
-  std::vector<std::string> thread_faults_;  // under turn_mutex_
+  std::mutex done_mutex_;
+  std::condition_variable turn_done_;
+  uint64_t turns_done_ = 0;                 // under done_mutex_
+  std::vector<std::string> thread_faults_;  // under done_mutex_
+  uint64_t turns_given_ = 0;                // main thread only
 
   // Declared last, so they join before the members their jobs use go away.
   std::unique_ptr<NetworkThread> primary_thread_;

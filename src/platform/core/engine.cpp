@@ -107,7 +107,11 @@ void Engine::StepFrames(int frames, float unscaled_dt) {
 
 void Engine::StepGameSeconds(double seconds, float unscaled_dt) {
   const double end = time_.time + seconds - kTimeEpsilon;
-  while (time_.time < end) Step(unscaled_dt);
+  while (time_.time < end) {
+    const double before = time_.time;
+    Step(unscaled_dt);
+    if (time_.time <= before) break;  // a time scale of 0 would never get there
+  }
 }
 
 void Engine::Post(std::function<void()> work) {
@@ -322,9 +326,15 @@ void Engine::CancelInvoke(Component& owner, std::string_view operation) {
 }
 
 bool Engine::IsInvoking(const Component& owner, std::string_view operation) const {
-  return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) {
+  auto matches = [&](const InvokeEntry& e) {
     return e.owner == &owner && (operation.empty() || e.operation == operation);
-  });
+  };
+  if (std::any_of(invokes_.begin(), invokes_.end(), matches)) return true;
+  // Due this frame and not run yet.
+  for (size_t i = running_invoke_ + 1; i < due_invokes_.size(); ++i) {
+    if (!due_invokes_[i].cancelled && matches(due_invokes_[i])) return true;
+  }
+  return false;
 }
 
 void Engine::RunInvokes() {
@@ -342,8 +352,8 @@ void Engine::RunInvokes() {
   });
   // Index-based: a call may schedule more (they wait for a later frame) or
   // cancel one still waiting in this list.
-  for (size_t i = 0; i < due_invokes_.size(); ++i) {
-    InvokeEntry& e = due_invokes_[i];
+  for (running_invoke_ = 0; running_invoke_ < due_invokes_.size(); ++running_invoke_) {
+    InvokeEntry& e = due_invokes_[running_invoke_];
     if (e.cancelled || !e.owner_life->alive) continue;
     Component* c = e.owner;
     const std::string operation = e.operation;

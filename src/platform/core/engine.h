@@ -274,6 +274,7 @@ class Engine {
   size_t ended_sequences_ = 0;  // entries to sweep out of sequences_
   std::vector<InvokeEntry> invokes_;
   std::vector<InvokeEntry> due_invokes_;  // this frame's, while they run
+  size_t running_invoke_ = 0;             // the one of them running
   uint64_t invoke_order_ = 0;
   std::vector<DelayedDestroy> delayed_destroys_;
   std::vector<EngineSystem*> systems_;

@@ -1,8 +1,9 @@
 #pragma once
 // An input script: what a player does in a headless run, as a timeline of
 // events applied at the start of the frames they are due in, before the
-// frame's Start pass. The same list records what a front end did, so a run
-// can be written to a file and replayed.
+// frame's Start pass. Beside the script it keeps a recording of every event
+// that took effect, played or written by a front end, stamped with its frame,
+// so a run can be saved to a file in the same format and replayed.
 //
 // File (JSON, comments allowed): {"events": [ ... ]} or a bare array. Each
 // event names its moment with one of

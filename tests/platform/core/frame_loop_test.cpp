@@ -146,4 +146,10 @@ TEST_F(FrameLoop, StepGameSecondsStepsWholeFramesUntilTheTimeHasPassed) {
   EXPECT_NEAR(platform::Time::time(), 1.0, 1e-6);
 }
 
+TEST_F(FrameLoop, StepGameSecondsStopsWhenTimeStandsStill) {
+  engine.SetTimeScale(0.0f);
+  StepSeconds(1.0);
+  EXPECT_EQ(platform::Time::frameCount(), 1);
+}
+
 }  // namespace

@@ -92,6 +92,22 @@ TEST_F(Invokes, ACallCancelledByAnEarlierCallOfTheSameFrameDoesNotRun) {
   EXPECT_TRUE(Calls().empty());
 }
 
+TEST_F(Invokes, ACallDueLaterInTheSameFrameIsStillPending) {
+  struct Asker : platform::Component {
+    Probe* other = nullptr;
+    bool pending = false;
+    void Ask() { pending = other->IsInvoking("Ping"); }
+    static void Describe(platform::Fields<Asker>& f) { f.call("Ask", &Asker::Ask); }
+  };
+  auto& asker = probe.gameObject().AddComponent<Asker>();
+  asker.other = &probe;
+  asker.Invoke("Ask", 0.01f);
+  probe.Invoke("Ping", 0.01f);
+  Step();
+  EXPECT_TRUE(asker.pending);
+  EXPECT_FALSE(probe.IsInvoking("Ping"));
+}
+
 TEST_F(Invokes, UnknownOperationWarnsAndSchedulesNothing) {
   probe.Invoke("NoSuchThing", 0.1f);
   EXPECT_FALSE(probe.IsInvoking("NoSuchThing"));
