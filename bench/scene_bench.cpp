@@ -26,32 +26,40 @@ class BenchPart : public platform::Component {
 FARM_REGISTER_TYPE(BenchPart);
 
 // 24 levels x (10 x 10 pieces of 2 objects, 20 route points, a few more) ~ 6,000 objects.
+// Built by appending: "literal" + std::string trips a false -Wrestrict in GCC 12 at -O3.
 std::string GameplaySceneText() {
   std::string levels;
   std::string fields;
   for (int level = 0; level < 24; ++level) {
-    const std::string l = "L" + std::to_string(level);
+    std::string l = "L";
+    l += std::to_string(level);
     if (level > 0) {
       levels += ",\n";
       fields += ", ";
     }
     fields += "\"Levels/" + l + "/Field/*\"";
-    levels += "{\"name\": \"" + l + "\", \"active\": " + (level == 0 ? "true" : "false") + ", \"children\": [" +
-              "{\"name\": \"StartingPoint\", \"tag\": \"StartingPoint\"}," +
-              "{\"name\": \"Route\", \"components\": [{\"type\": \"BenchPart\", \"points\": [\"Levels/" + l +
-              "/Route/*\"]}], \"children\": [" +
-              "{\"repeat\": {\"count\": 20, \"step\": [0, 0, 10], \"name\": \"CP_{i}\"}, \"prefab\": \"CheckPoint\"}]}," +
-              "{\"name\": \"Field\", \"children\": [" +
-              "{\"repeat\": {\"count\": [10, 10], \"step\": [[2, 0, 0], [0, 0, 2]], \"name\": \"Piece_{i}_{j}\"}, "
-              "\"prefab\": \"Piece\"}]}]}";
+    levels += "{\"name\": \"" + l + "\", \"active\": ";
+    levels += level == 0 ? "true" : "false";
+    levels += ", \"children\": [{\"name\": \"StartingPoint\", \"tag\": \"StartingPoint\"},";
+    levels += "{\"name\": \"Route\", \"components\": [{\"type\": \"BenchPart\", \"points\": [\"Levels/" + l;
+    levels += "/Route/*\"]}], \"children\": [";
+    levels += "{\"repeat\": {\"count\": 20, \"step\": [0, 0, 10], \"name\": \"CP_{i}\"}, \"prefab\": \"CheckPoint\"}]},";
+    levels += "{\"name\": \"Field\", \"children\": [";
+    levels += "{\"repeat\": {\"count\": [10, 10], \"step\": [[2, 0, 0], [0, 0, 2]], \"name\": \"Piece_{i}_{j}\"}, ";
+    levels += "\"prefab\": \"Piece\"}]}]}";
   }
-  return "{\"prefabs\": {"
-         "\"Piece\": {\"name\": \"Piece\", \"components\": [{\"type\": \"BenchPart\", \"id\": 1}], "
-         "\"children\": [{\"name\": \"Tile\", \"tag\": \"Field\", \"components\": [{\"type\": \"BenchPart\"}]}]},"
-         "\"CheckPoint\": {\"name\": \"CP\", \"tag\": \"CheckPoint\", \"components\": [{\"type\": \"BenchPart\"}]}"
-         "},\n\"objects\": [{\"name\": \"Director\", \"components\": [{\"type\": \"BenchPart\", \"target\": "
-         "\"Levels/L3/Route\", \"pieces\": [" +
-         fields + "]}]},\n{\"name\": \"Levels\", \"children\": [\n" + levels + "]}]}";
+  std::string text =
+      "{\"prefabs\": {"
+      "\"Piece\": {\"name\": \"Piece\", \"components\": [{\"type\": \"BenchPart\", \"id\": 1}], "
+      "\"children\": [{\"name\": \"Tile\", \"tag\": \"Field\", \"components\": [{\"type\": \"BenchPart\"}]}]},"
+      "\"CheckPoint\": {\"name\": \"CP\", \"tag\": \"CheckPoint\", \"components\": [{\"type\": \"BenchPart\"}]}"
+      "},\n\"objects\": [{\"name\": \"Director\", \"components\": [{\"type\": \"BenchPart\", \"target\": "
+      "\"Levels/L3/Route\", \"pieces\": [";
+  text += fields;
+  text += "]}]},\n{\"name\": \"Levels\", \"children\": [\n";
+  text += levels;
+  text += "]}]}";
+  return text;
 }
 
 void BM_ParseGameplayScene(benchmark::State& state) {

@@ -33,8 +33,9 @@ std::string NumberText(double value) {
   return std::string(buffer, result.ptr);
 }
 
-// An ad that came with an error is not kept, but it still holds the
-// network's resources: give them back instead of dropping it.
+// Gives an ad's resources back to the network and lets go of it. Dropping an
+// ad without Destroy leaks what the network holds for it; that includes an
+// ad that came with a load error, which is never kept.
 template <class Ad>
 void Release(std::shared_ptr<Ad>& ad) {
   if (!ad) return;

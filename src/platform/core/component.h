@@ -1,6 +1,7 @@
 #pragma once
 // Base of every component. The engine calls the virtual callbacks at fixed
-// moments of an object's life and of each frame (see ARCHITECTURE.md).
+// moments of an object's life and of each frame; the order is the engine's
+// (Engine::Step), and the game's timing rests on it.
 
 #include <cstdint>
 #include <string>

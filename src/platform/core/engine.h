@@ -90,7 +90,9 @@ class Engine {
   void SetTimeScale(float scale) { time_.timeScale = scale; }
 
   // ---- frames ------------------------------------------------------------
-  // One frame of unscaled_dt real seconds, in the documented order.
+  // One frame of unscaled_dt real seconds: systems' BeginFrame, posted work,
+  // the Start queue, fixed steps, Update, sequences, scheduled calls,
+  // LateUpdate, systems' EndFrame, then delayed destroys and a pending load.
   void Step(float unscaled_dt);
   void StepFrames(int frames, float unscaled_dt);
   // Steps until `seconds` of scaled game time have passed.

@@ -4,7 +4,12 @@ namespace platform {
 
 std::string SceneFileError::ToString() const {
   std::string out = file;
-  if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
+  if (line > 0) {
+    out += ':';
+    out += std::to_string(line);
+    out += ':';
+    out += std::to_string(column);
+  }
   out += ": ";
   if (!subject_kind.empty()) {
     out += subject_kind + " \"" + subject + "\"";
