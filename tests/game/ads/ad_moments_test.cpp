@@ -28,9 +28,10 @@ class AdMoments : public AdWorld {
     object.AddComponent<T>();
     return object;
   }
-  std::optional<int> LoadedScene() const {
+  // The build index of the scene a loading screen loaded, if any.
+  std::optional<int> LoadedScene() {
     if (engine.scene_loads() == 0) return std::nullopt;
-    return const_cast<platform::Engine&>(engine).ActiveScene().buildIndex();
+    return engine.ActiveScene().buildIndex();
   }
   int CO() const { return platform::store::GetInt(game::keys::kCO); }
 };

@@ -5,14 +5,12 @@
 #include "game/fieldwork/crop.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
-#include "physics_parts.h"
 #include "support/engine_fixture.h"
 
 namespace {
 
 using platform::Ref;
 using platform::SceneObject;
-using fieldtest::AddBox;
 
 class CropTest : public farmtest::EngineFixture {
  protected:
@@ -23,7 +21,7 @@ class CropTest : public farmtest::EngineFixture {
   platform::Collider& Toucher(const std::string& tag) {
     SceneObject& toucher = engine.CreateObject("Toucher " + tag);
     toucher.SetTag(tag);
-    return AddBox(toucher);
+    return toucher.AddComponent<platform::BoxCollider>();
   }
   void Touch(platform::Collider& other) {
     engine.Guard(crop, "OnTriggerEnter", [&] { crop.OnTriggerEnter(other); });

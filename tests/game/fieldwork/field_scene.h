@@ -14,7 +14,6 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
-#include "physics_parts.h"
 #include "support/engine_fixture.h"
 
 namespace fieldtest {
@@ -74,7 +73,7 @@ class FieldScene : public farmtest::EngineFixture {
     piece.AddComponent<platform::MeshRenderer>().material = start_soil;
     SceneObject& tile = engine.CreateChild(piece, "Tile");
     tile.SetTag("Field");
-    AddBox(tile).isTrigger = true;
+    tile.AddComponent<platform::BoxCollider>().isTrigger = true;
     engine.CreateChild(piece, "Seeded").SetActive(seeded);
     engine.CreateChild(piece, "Standing").SetActive(standing);
     engine.CreateChild(piece, "Cut").SetActive(false);
@@ -97,7 +96,7 @@ class FieldScene : public farmtest::EngineFixture {
   game::FieldTool& AddTool(Tool tool) {
     SceneObject& holder = engine.CreateObject(ToolName(tool));
     holder.SetTag("Player");
-    AddBox(holder);
+    holder.AddComponent<platform::BoxCollider>();
     game::FieldTool* added = nullptr;
     switch (tool) {
       case Tool::Plough: added = &holder.AddComponent<game::frontPlough>(); break;

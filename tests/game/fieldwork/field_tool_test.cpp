@@ -70,7 +70,7 @@ TEST_F(FieldToolTest, WronglyTaggedColliderChangesNothing) {
   piece.child(kTile).SetTag("field");  // the tag compare is exact
   SceneObject& post = engine.CreateObject("Post");
   post.SetTag("Gate");
-  AddBox(post);
+  post.AddComponent<platform::BoxCollider>();
   game::FieldTool& tool = AddTool(Tool::Plough);
 
   TouchTile(tool, piece);
@@ -287,7 +287,7 @@ TEST_P(FaultyPieceTest, LogsOneErrorAndCountsNothing) {
 SceneObject& TileAtSceneRoot(FieldScene&, platform::Engine& engine) {
   SceneObject& tile = engine.CreateObject("Tile");
   tile.SetTag("Field");
-  AddBox(tile);
+  tile.AddComponent<platform::BoxCollider>();
   return tile;
 }
 
@@ -297,7 +297,7 @@ SceneObject& PieceWithoutLooks(FieldScene& scene, platform::Engine& engine) {
   piece.AddComponent<platform::MeshRenderer>().material = scene.start_soil;
   SceneObject& tile = engine.CreateChild(piece, "Tile");
   tile.SetTag("Field");
-  AddBox(tile);
+  tile.AddComponent<platform::BoxCollider>();
   return tile;
 }
 
@@ -305,7 +305,7 @@ SceneObject& PieceWithoutRenderer(FieldScene&, platform::Engine& engine) {
   SceneObject& piece = engine.CreateObject("Piece");
   SceneObject& tile = engine.CreateChild(piece, "Tile");
   tile.SetTag("Field");
-  AddBox(tile);
+  tile.AddComponent<platform::BoxCollider>();
   for (const char* look : {"Seeded", "Standing", "Cut"}) engine.CreateChild(piece, look);
   return tile;
 }
@@ -316,7 +316,7 @@ SceneObject& TileWithSphereCollider(FieldScene& scene, platform::Engine& engine)
   piece.AddComponent<platform::MeshRenderer>().material = scene.start_soil;
   SceneObject& tile = engine.CreateChild(piece, "Tile");
   tile.SetTag("Field");
-  AddSphere(tile);
+  tile.AddComponent<platform::SphereCollider>();
   for (const char* look : {"Seeded", "Standing", "Cut"}) engine.CreateChild(piece, look);
   return tile;
 }

@@ -9,7 +9,6 @@
 #include "game/traffic/bus_control_script.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
-#include "bus_physics_parts.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -58,7 +57,7 @@ class BusTest : public farmtest::EngineFixture {
   void Contact(const std::string& tag) {
     SceneObject& other = engine.CreateObject("Trigger " + tag);
     other.SetTag(tag);
-    auto& collider = traffictest::AddBox(other);
+    auto& collider = traffictest::other.AddComponent<platform::BoxCollider>();
     collider.isTrigger = true;
     engine.Guard(bus, "OnTriggerEnter", [&] { bus.OnTriggerEnter(collider); });
   }
