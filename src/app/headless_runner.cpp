@@ -35,7 +35,8 @@ bool IsWholeNumber(const std::string& text) {
 }  // namespace
 
 struct HeadlessRunner::State : platform::EngineSystem {
-  platform::Engine engine;
+  std::unique_ptr<platform::Engine> owned_engine = std::make_unique<platform::Engine>();
+  platform::Engine& engine = *owned_engine;
   std::ostream& out;
   // Log lines may come from the ad networks' threads: the output is locked
   // and the game time they are stamped with is a copy the frame loop keeps.
@@ -57,9 +58,11 @@ struct HeadlessRunner::State : platform::EngineSystem {
     });
   }
   ~State() override {
+    engine.RemoveSystem(this);
+    // What the game logs while its objects are torn down belongs to the run too.
+    owned_engine.reset();
     platform::Log::RemoveListener(listener);
     platform::Log::SetEcho(true);
-    engine.RemoveSystem(this);
   }
 
   void BeginFrame() override { game_time = engine.time().time; }

@@ -57,7 +57,7 @@ class BusTest : public farmtest::EngineFixture {
   void Contact(const std::string& tag) {
     SceneObject& other = engine.CreateObject("Trigger " + tag);
     other.SetTag(tag);
-    auto& collider = traffictest::other.AddComponent<platform::BoxCollider>();
+    auto& collider = other.AddComponent<platform::BoxCollider>();
     collider.isTrigger = true;
     engine.Guard(bus, "OnTriggerEnter", [&] { bus.OnTriggerEnter(collider); });
   }

@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Writes the scenes around the gameplay scene: Splash (build index 0),
+MainMenu (1) and CutScene (3). Run: python3 scenes/tools/make_front_scenes.py"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_writer import bind, comp, inst, mesh, obj, rect, write_scene  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FULL = [1920, 1080]
+
+BUTTON = obj("Button", comps=[rect([0.5, 0.5], [240, 70]), comp("Image", color=[0.95, 0.75, 0.2, 1]), comp("Button")],
+             children=[obj("Label", comps=[rect([0.5, 0.5], [240, 70], raycast=False),
+                                           comp("Text", text="", fontSize=30, color=[0.1, 0.1, 0.1, 1])])])
+
+
+def button(name, label, binding, anchor=(0.5, 0.5), offset=(0, 0), size=(240, 70), extra=None):
+    sets = {"#UIRect.anchor": list(anchor), "#UIRect.offset": list(offset), "#UIRect.size": list(size),
+            "#Button.onClick": [binding], "Label#Text.text": label, "Label#UIRect.size": list(size)}
+    o = inst("Button", name, sets=sets)
+    if extra:
+        o["components"] = BUTTON["components"] + extra
+    return o
+
+
+def label(name, text, size=(900, 90), offset=(0, 0), font=40, anchor=(0.5, 0.5)):
+    return obj(name, comps=[rect(anchor, size, offset, raycast=False), comp("Text", text=text, fontSize=font)])
+
+
+def screen(name, children, active=False, color=(0.1, 0.2, 0.1, 0.9), extra=None):
+    return obj(name, active=active, comps=[rect([0.5, 0.5], FULL), comp("Image", color=list(color))] + (extra or []),
+               children=children)
+
+
+def camera():
+    return obj("Main Camera", tag="MainCamera", pos=[0, 4, -10], rot=[12, 0, 0], comps=[comp("Camera")])
+
+
+# ---- Splash: the ad service (it outlives the scene), the consent form, app-open loading screen ----
+
+def splash():
+    objects = [
+        camera(),
+        obj("ADManager", comps=[comp("ADManager", TestADS=True)]),
+        obj("GDPR", comps=[comp("GDPRScript")]),
+        obj("Canvas", comps=[comp("Canvas")], children=[
+            screen("Loading", [label("Title", "Farm Driving", font=72, offset=(0, 80)),
+                               label("Hint", "Loading...", offset=(0, -120))],
+                   active=True, extra=[comp("LoadingAdsScript1")]),
+        ]),
+    ]
+    write_scene(os.path.join(HERE, "..", "Splash.scene.json"), """
+Build index 0: the first scene and the one "Menu" and "Next" return to. It holds the ad service,
+which survives scene loads (a second copy removes itself on a return), the consent form, and
+the loading screen whose LoadingAdsScript1 shows the app-open ad and then loads index 1.
+Written by scenes/tools/make_front_scenes.py.""", {"prefabs": {}, "objects": objects})
+
+
+# ---- MainMenu ------------------------------------------------------------------------------------
+
+MENU = "MainMenuManager#MainMenuManager"
+PANELS = "MenuCanvas"
+LEVEL_TITLES = [
+    "Front ploughing", "Second plough", "Seed ploughing", "Watering", "Harvesting", "Corn to market",
+    "Front ploughing: west field", "Second plough: west field", "Seed ploughing: west field",
+    "Watering: west field", "Harvesting: west field", "Pumpkins to market",
+    "Broken tractor", "Broken bus", "Hay delivery", "Crates to market", "Pumpkin delivery", "John's truck",
+    "Corn to the west farm", "School bus", "Crates to the west farm", "Hay to the village", "Truck tow",
+    "Logs to the west farm",
+]
+
+
+def menu_button(name, text, offset, size=(240, 70)):
+    return button(name, text, bind(MENU, "MainMenuFunc", name), offset=offset, size=size)
+
+
+def level_buttons(first, operation, unlock):
+    buttons = []
+    for k in range(12):
+        lv = first + k
+        col, line = k % 4, k // 4
+        b = button(str(lv), str(lv + 1), bind(MENU, operation, lv), offset=(-390 + 260 * col, 170 - 130 * line),
+                   size=(200, 100), extra=[comp(unlock, **({"Locked": "LockedBadge"} if unlock == "LevelUnlock" else {}))])
+        buttons.append(b)
+    return buttons
+
+
+def main_menu():
+    sel = [obj("Sel%d" % lv, active=False, comps=[rect([0.5, 0.5], [900, 200], [0, 120], raycast=False),
+                                                  comp("Text", text="Level %d: %s" % (lv + 1, LEVEL_TITLES[lv]),
+                                                       fontSize=44)]) for lv in range(24)]
+    canvas = obj(PANELS, comps=[comp("Canvas")], children=[
+        screen("MainCanvas", [
+            label("Title", "Farm Driving", font=80, offset=(0, 320)),
+            menu_button("Play", "Play", (0, 80), (320, 100)),
+            menu_button("Quit", "Quit", (0, -60)),
+            menu_button("Rate", "Rate", (-700, -430), (180, 60)),
+            menu_button("Privacy", "Privacy", (-480, -430), (180, 60)),
+            menu_button("Zanbo", "More: Zanbo", (480, -430), (220, 60)),
+            menu_button("Quillet", "More: Quillet", (720, -430), (220, 60)),
+            menu_button("Sound", "Sound on", (800, 430), (200, 60)),
+            dict(menu_button("SoundOff", "Sound off", (800, 430), (200, 60)), active=False),
+        ], active=True, extra=[comp("MainMenuAds")]),
+        screen("Quite", [label("Ask", "Leave the farm?", offset=(0, 120)),
+                         menu_button("Yes", "Yes", (-150, -40)), menu_button("No", "No", (150, -40))]),
+        screen("ModeSelection", [label("Ask", "Choose your work", offset=(0, 260)),
+                                 menu_button("F1", "Farm work", (-220, 0), (340, 160)),
+                                 menu_button("C1", "Country roads", (220, 0), (340, 160)),
+                                 menu_button("Back", "Back", (-780, -440), (180, 60))]),
+        screen("LevelPanel1", [label("Title", "Farm work", offset=(0, 380))] + level_buttons(0, "Level", "LevelUnlock1")
+               + [menu_button("Back", "Back", (-780, -440), (180, 60))]),
+        screen("LevelPanel2", [label("Title", "Country roads", offset=(0, 380))]
+               + level_buttons(12, "Level1", "LevelUnlock") + [menu_button("Back", "Back", (-780, -440), (180, 60))]),
+        screen("SelectionPanal", sel + [button("Start", "Start", bind(MENU, "StartMission"), offset=(0, -300),
+                                               size=(320, 100))], color=(0, 0, 0, 0.3)),
+        screen("loading", [label("Hint", "Loading...", offset=(0, -120))], extra=[comp("LoadingAdsScript")],
+               color=(0, 0, 0, 1)),
+    ])
+    objects = [
+        camera(),
+        obj("MainMenuManager", comps=[comp(
+            "MainMenuManager",
+            LevelPanel1=PANELS + "/LevelPanel1", LevelPanel2=PANELS + "/LevelPanel2",
+            ModeSelection=PANELS + "/ModeSelection", MainCanvas=PANELS + "/MainCanvas", Quite=PANELS + "/Quite",
+            loading=PANELS + "/loading", SelectionPanal=PANELS + "/SelectionPanal", City="City",
+            Sel=[PANELS + "/SelectionPanal/Sel%d" % lv for lv in range(24)],
+            Sadss="MenuMusic#AudioSource", S1=PANELS + "/MainCanvas/Sound#Button",
+            S2=PANELS + "/MainCanvas/SoundOff#Button",
+            TextureTractor=["TractorPaintRed", "TractorPaintGreen", "TractorPaintBlue", "TractorPaintYellow",
+                            "TractorPaintOrange"],
+            Tractorbody="TractorBody")]),
+        obj("MenuMusic", comps=[comp("AudioSource", clip="MenuMusic", loop=True, playOnAwake=True, volume=0.6)]),
+        # The yard behind the menu; the tractor wears the body material that a level choice repaints.
+        obj("Yard", children=[
+            obj("Ground", pos=[0, -0.5, 0], comps=[mesh("Box", "Grass", [80, 1, 80])]),
+            obj("Tractor", pos=[0, 1.4, 0], rot=[0, 150, 0], comps=[mesh("Tractor", "TractorBody", [2, 1.8, 4])]),
+            obj("Barn", pos=[-8, 0, 10], comps=[mesh("Box", "BarnRed", [8, 6, 8], [0, 3, 0])]),
+        ]),
+        obj("City", active=False, children=[
+            {"repeat": {"count": 5, "step": [9, 0, 0], "name": "House{i}"}, "position": [-18, 0, 24],
+             "prefab": "CityHouse"}]),
+        canvas,
+    ]
+    prefabs = {"Button": BUTTON,
+               "CityHouse": obj("House", comps=[mesh("Box", "Brick", [7, 6, 7], [0, 3, 0])])}
+    write_scene(os.path.join(HERE, "..", "MainMenu.scene.json"), """
+Build index 1: the main menu. MainMenuManager drives every panel; level buttons are named by
+their level index ("0".."23") and pass it to Level (first panel) or Level1 (second panel).
+Written by scenes/tools/make_front_scenes.py.""", {"prefabs": prefabs, "objects": objects})
+
+
+# ---- CutScene ------------------------------------------------------------------------------------
+
+CALLERS = [  # set pieces by level index - 12; only 12, 13, 17 and 19 start a call
+    ("Farmer2", "RustyTractor", "Tractor"), ("BusDriver", "SchoolBusYellow", "Bus"), None, None, None,
+    ("Jhon", "TruckWhite", "Truck"), None, ("SchoolBusDriver", "SchoolBusYellow", "Bus"),
+]
+
+
+def set_piece(i):
+    entry = CALLERS[i]
+    name = "Piece%d" % (12 + i)
+    if entry is None:
+        return obj(name, active=False)
+    who, material, shape = entry
+    return obj(name, active=False, children=[
+        obj("Caller" + who, pos=[1.5, 0, 2], comps=[mesh("Person", "Villager", [0.6, 1.8, 0.4], [0, 0.9, 0])]),
+        obj("Broken" + shape, pos=[-2.5, 0, 4], rot=[0, 60, 0], comps=[mesh(shape, material, [2.4, 2.6, 6], [0, 1.3, 0])]),
+    ])
+
+
+def cut_scene():
+    objects = [
+        camera(),
+        obj("Ground", pos=[0, -0.5, 0], comps=[mesh("Box", "Grass", [80, 1, 80])]),
+        obj("SetPieces", children=[set_piece(i) for i in range(8)]),
+        obj("CutSceneManager", comps=[
+            comp("AudioSource"),
+            comp("CutSceneManager", Levels=["SetPieces/*"],
+                 Collect=["Call1_%02d" % k for k in range(11)], Collect1=["Call2_%02d" % k for k in range(11)],
+                 Collect2=["Call3_%02d" % k for k in range(11)], Collect3=["Call4_%02d" % k for k in range(11)],
+                 blurPanal="Canvas/Blur", textchange="Canvas/Dialogue#Text")]),
+        obj("Canvas", comps=[comp("Canvas")], children=[
+            obj("Dialogue", comps=[rect([0.5, 0], [1400, 160], [0, 140], raycast=False),
+                                   comp("Image", color=[0, 0, 0, 0.6]), comp("Text", text="", fontSize=36)]),
+            button("Skip", "Skip", bind("CutSceneManager#CutSceneManager", "SkipButton"), anchor=(1, 1),
+                   offset=(-150, -70), size=(200, 70)),
+            obj("Blur", active=False, comps=[rect([0.5, 0.5], FULL), comp("Image", color=[0.9, 0.9, 0.9, 0.8]),
+                                             comp("StopLoadingAds")]),
+        ]),
+    ]
+    write_scene(os.path.join(HERE, "..", "CutScene.scene.json"), """
+Build index 3: the phone call before levels 12, 13, 17 and 19. CutSceneManager shows the set
+piece of the level (Levels[level - 12]), plays the call's lines in the dialogue label and then
+loads SampleScene; the skip control ends it early. Written by scenes/tools/make_front_scenes.py.""",
+                {"prefabs": {"Button": BUTTON}, "objects": objects})
+
+
+if __name__ == "__main__":
+    splash()
+    main_menu()
+    cut_scene()
