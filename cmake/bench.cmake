@@ -3,6 +3,8 @@
 # so it builds while other parts are being worked on; the rest link everything.
 # Run them from a release build (scripts/bench).
 find_package(benchmark REQUIRED)
+# Parts a benchmark needs besides its own: the physics step drives a vehicle from the kits.
+set(BENCH_ALSO_physics platform_kits)
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*_bench.cpp)
 foreach(src ${BENCH_SOURCES})
   get_filename_component(name ${src} NAME_WE)
@@ -11,7 +13,7 @@ foreach(src ${BENCH_SOURCES})
   target_include_directories(${name} PRIVATE tests src)
   target_link_libraries(${name} PRIVATE benchmark::benchmark)
   if(TARGET platform_${part})
-    farm_link_whole(${name} platform_${part})
+    farm_link_whole(${name} platform_${part} ${BENCH_ALSO_${part}})
   else()
     farm_link_whole(${name} ${GAME_LIBS} ${PLATFORM_LIBS})
   endif()

@@ -34,6 +34,11 @@ foreach(dir ${TEST_DIRS})
   endif()
   target_compile_definitions(${exe} PRIVATE
     FARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The content tests read the shipped scenes through the check command's level report.
+  if(exe STREQUAL "content_tests")
+    target_sources(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src/app/check_command.cpp ${CMAKE_SOURCE_DIR}/src/app/level_report.cpp)
+    target_link_libraries(${exe} PRIVATE CLI11::CLI11)
+  endif()
   # The command-line tests run the built program itself.
   if(exe STREQUAL "app_tests" AND TARGET farmgame)
     add_dependencies(${exe} farmgame)

@@ -82,15 +82,16 @@ def bind(target, call, arg=None):
     return b
 
 
-def _dump(value, indent, width):
+def _dump(value, indent, width, lead=0):
+    # `lead` is what stands before the value on its first line (a key).
     flat = json.dumps(value, ensure_ascii=False)
-    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
+    if len(flat) + indent + lead <= width or not isinstance(value, (dict, list)) or not value:
         return flat
     pad = " " * (indent + 2)
     if isinstance(value, list):
         items = [pad + _dump(v, indent + 2, width) for v in value]
         return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
-    items = [pad + json.dumps(k) + ": " + _dump(v, indent + 2 + len(k) + 4, width).lstrip() for k, v in value.items()]
+    items = [pad + json.dumps(k) + ": " + _dump(v, indent + 2, width, len(k) + 4) for k, v in value.items()]
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 

@@ -6,6 +6,7 @@
 
 #include "app/cli.h"
 #include "app/exit_codes.h"
+#include "app/level_report.h"
 #include "platform/scene/scene_files.h"
 
 namespace farmapp {
@@ -17,7 +18,11 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
   const std::string scene_count = std::to_string(scenes) + (scenes == 1 ? " scene" : " scenes");
   if (report.errors.empty()) {
     out << "check: " << scene_count << " of " << options.scenes_dir << " load\n";
-    return kExitOk;
+    const LevelReport levels = BuildLevelReport(options.scenes_dir);
+    if (levels.levels.empty() && levels.scene_error.empty()) return kExitOk;
+    const int impossible = PrintLevelReport(levels, out);
+    out << "check: " << levels.levels.size() << " levels, " << impossible << " impossible\n";
+    return impossible == 0 ? kExitOk : kExitFailure;
   }
   const size_t errors = report.errors.size();
   out << "check: " << errors << (errors == 1 ? " error" : " errors");

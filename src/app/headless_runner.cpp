@@ -58,11 +58,17 @@ struct HeadlessRunner::State : platform::EngineSystem {
     });
   }
   ~State() override {
-    engine.RemoveSystem(this);
-    // What the game logs while its objects are torn down belongs to the run too.
-    owned_engine.reset();
+    Shutdown();
     platform::Log::RemoveListener(listener);
     platform::Log::SetEcho(true);
+  }
+
+  // Tears the scenes down while the log still goes to the run's output: what
+  // the game logs then belongs to the run too.
+  void Shutdown() {
+    if (!owned_engine) return;
+    engine.RemoveSystem(this);
+    owned_engine.reset();
   }
 
   void BeginFrame() override { game_time = engine.time().time; }
@@ -139,9 +145,11 @@ int HeadlessRunner::Run() {
 
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", engine.time().time);
-    out_ << "run: " << frames << " frames, " << seconds << " s of game time, scene \""
-         << engine.ActiveScene().name() << "\"; scene loads: " << state_->scene_loads
-         << ", errors logged: " << state_->errors << ", warnings logged: " << state_->warnings << "\n";
+    const std::string last_scene = engine.ActiveScene().name();
+    state_->Shutdown();
+    out_ << "run: " << frames << " frames, " << seconds << " s of game time, scene \"" << last_scene
+         << "\"; scene loads: " << state_->scene_loads << ", errors logged: " << state_->errors
+         << ", warnings logged: " << state_->warnings << "\n";
     return state_->scene_failed ? kExitScenesDoNotLoad : kExitOk;
   } catch (const std::exception& e) {
     out_ << "run failed: " << e.what() << "\n";

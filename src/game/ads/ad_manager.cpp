@@ -153,9 +153,8 @@ void ADManager::Start() {
                          const ads::InitializationStatus& status) { HandleInitCompleteAction(handOver, status); });
   Invoke("InIt", kSecondaryStartDelay);
   const MainThreadRelay relay(*this);
-  app_state_handler_ = primary.AddAppStateHandler(relay.Wrap<ads::AppState>([this](ads::AppState state) {
-    OnAppStateChanged(state);
-  }));
+  app_state_handler_ =
+      primary.AddAppStateHandler(relay.Wrap<ads::AppState>([this](ads::AppState state) { OnAppStateChanged(state); }));
 }
 
 void ADManager::OnDestroy() {
@@ -164,8 +163,7 @@ void ADManager::OnDestroy() {
   app_state_handler_ = 0;
 }
 
-void ADManager::HandleInitCompleteAction(const StartUpHandOver& handOver,
-                                         const ads::InitializationStatus& /*status*/) {
+void ADManager::HandleInitCompleteAction(const StartUpHandOver& handOver, const ads::InitializationStatus& /*status*/) {
   // The status is not inspected: whatever it says, the slots are made and
   // the loads requested, on the main thread at the next frame.
   handOver.executor->RunOnMainThread([handOver] {
@@ -273,7 +271,8 @@ void ADManager::LoadBanner() {
   const MainThreadRelay relay(*this);
   ads::BannerLoadOptions options;
   options.loadCallback = relay.Wrap<>([this] { OnBannerLoaded(); });
-  options.errorCallback = relay.Wrap<const std::string&>([this](const std::string& message) { OnBannerError(message); });
+  options.errorCallback =
+      relay.Wrap<const std::string&>([this](const std::string& message) { OnBannerError(message); });
   Secondary().SetBannerPosition(ads::BannerPosition::TopCenter);
   Secondary().LoadBanner(bannerPlacement, std::move(options));
 }
@@ -299,12 +298,11 @@ void ADManager::LoadInterstitialAd() {
   Release(interstitialAd);
   Log::Info("Loading the interstitial ad.");
   const MainThreadRelay relay(*this);
-  Primary().LoadInterstitialAd(
-      interstitialID, KeywordRequest(),
-      relay.Wrap<std::shared_ptr<ads::InterstitialAd>, std::optional<ads::AdError>>(
-          [this](std::shared_ptr<ads::InterstitialAd> ad, std::optional<ads::AdError> error) {
-            OnInterstitialLoaded(std::move(ad), std::move(error));
-          }));
+  Primary().LoadInterstitialAd(interstitialID, KeywordRequest(),
+                               relay.Wrap<std::shared_ptr<ads::InterstitialAd>, std::optional<ads::AdError>>(
+                                   [this](std::shared_ptr<ads::InterstitialAd> ad, std::optional<ads::AdError> error) {
+                                     OnInterstitialLoaded(std::move(ad), std::move(error));
+                                   }));
 }
 
 void ADManager::OnInterstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad, std::optional<ads::AdError> error) {

@@ -25,13 +25,12 @@ void DecideLevelButtonLock(platform::Component& self, const char* counter_key, s
   nam = button_object.name();
   int parsed = 0;
   if (!ParseLevelIndex(nam, parsed)) {
-    throw platform::SceneDataError("level button \"" + button_object.Path() + "\": its name \"" + nam +
-                                   "\" is not a level index in decimal digits");
+    throw platform::SceneDataError("the level button's name \"" + nam + "\" is not a level index in decimal digits");
   }
   levelnum = parsed;
   const int unlocked = platform::store::GetInt(counter_key);
   auto* button = button_object.GetComponent<platform::Button>();
-  if (!button) throw platform::SceneDataError("level button \"" + button_object.Path() + "\" has no Button");
+  if (!button) throw platform::SceneDataError("the level button has no Button");
   button->interactable = unlocked >= levelnum;
 }
 

@@ -31,14 +31,14 @@ enum class FullScreenFormat { Interstitial, Rewarded, AppOpen, Placement };
 struct FullScreenAdOnScreen {
   std::string network;  // "primary" or "secondary"
   FullScreenFormat format = FullScreenFormat::Interstitial;
-  std::string id;       // ad unit or placement
+  std::string id;  // ad unit or placement
 };
 
 // How the player leaves a full-screen ad.
 enum class AdCloseChoice {
   WatchedToEnd,  // a rewarded ad earns its reward
   Skipped,
-  Failed,        // playback broke off; the secondary network reports it as unknown
+  Failed,  // playback broke off; the secondary network reports it as unknown
 };
 
 enum class ConsentAnswer {

@@ -146,9 +146,8 @@ std::vector<SimCore::Delivery> SimCore::TakeDueDeliveries() {
     due.push_back(std::move(d));
     return true;
   });
-  std::sort(due.begin(), due.end(), [](const Delivery& a, const Delivery& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
-  });
+  std::sort(due.begin(), due.end(),
+            [](const Delivery& a, const Delivery& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
   return due;
 }
 

@@ -6,9 +6,12 @@ namespace {
 
 const char* GeographyName(DebugGeography geography) {
   switch (geography) {
-    case DebugGeography::Disabled: return "disabled";
-    case DebugGeography::EEA: return "EEA";
-    case DebugGeography::NotEEA: return "not EEA";
+    case DebugGeography::Disabled:
+      return "disabled";
+    case DebugGeography::EEA:
+      return "EEA";
+    case DebugGeography::NotEEA:
+      return "not EEA";
   }
   return "?";
 }
@@ -37,10 +40,11 @@ void SimulatedConsentService::Update(const ConsentRequestParameters& parameters,
                                      std::function<void(std::optional<FormError>)> onUpdated) {
   std::lock_guard lock(core_->mutex);
   std::string devices;
-  for (const std::string& id : parameters.debugSettings.testDeviceHashedIds) devices += (devices.empty() ? "" : ",") + id;
+  for (const std::string& id : parameters.debugSettings.testDeviceHashedIds)
+    devices += (devices.empty() ? "" : ",") + id;
   core_->Record(std::string("consent.Update(geography: ") + GeographyName(parameters.debugSettings.debugGeography) +
-                ", test devices: [" + devices + "], under age: " +
-                (parameters.tagForUnderAgeOfConsent ? "true" : "false") + ")");
+                ", test devices: [" + devices +
+                "], under age: " + (parameters.tagForUnderAgeOfConsent ? "true" : "false") + ")");
   last_parameters_ = parameters;
   const ConsentSimConfig& c = core_->config.consent;
   const std::optional<FormError> error = ErrorOf(c.updateError, 1);
@@ -115,10 +119,9 @@ bool SimulatedConsentService::Answer(ConsentAnswer answer) {
   form_open_ = false;
   // Either answer is a choice the player made; closing makes none.
   if (answer != ConsentAnswer::Close) status_ = ConsentStatus::Obtained;
-  core_->Schedule(SimNetwork::Primary, core_->config.primary.consentThread, 0.0,
-                  [onDismissed = std::move(open_form_)] {
-                    if (onDismissed) onDismissed(std::nullopt);
-                  });
+  core_->Schedule(SimNetwork::Primary, core_->config.primary.consentThread, 0.0, [onDismissed = std::move(open_form_)] {
+    if (onDismissed) onDismissed(std::nullopt);
+  });
   open_form_ = nullptr;
   return true;
 }

@@ -23,10 +23,14 @@ using BannerState = SimulatedPrimaryNetwork::BannerState;
 
 const char* FormatName(FullScreenFormat format) {
   switch (format) {
-    case FullScreenFormat::Interstitial: return "InterstitialAd";
-    case FullScreenFormat::Rewarded: return "RewardedAd";
-    case FullScreenFormat::AppOpen: return "AppOpenAd";
-    case FullScreenFormat::Placement: break;
+    case FullScreenFormat::Interstitial:
+      return "InterstitialAd";
+    case FullScreenFormat::Rewarded:
+      return "RewardedAd";
+    case FullScreenFormat::AppOpen:
+      return "AppOpenAd";
+    case FullScreenFormat::Placement:
+      break;
   }
   return "Placement";
 }
@@ -218,9 +222,12 @@ std::vector<SimulatedPrimaryNetwork::BannerRecord> SimulatedPrimaryNetwork::Bann
 const FormatBehaviour& SimulatedPrimaryNetwork::BehaviourLocked(FullScreenFormat format) const {
   const PrimarySimConfig& p = core_->config.primary;
   switch (format) {
-    case FullScreenFormat::Rewarded: return p.rewarded;
-    case FullScreenFormat::AppOpen: return p.appOpen;
-    default: return p.interstitial;
+    case FullScreenFormat::Rewarded:
+      return p.rewarded;
+    case FullScreenFormat::AppOpen:
+      return p.appOpen;
+    default:
+      return p.interstitial;
   }
 }
 

@@ -25,8 +25,7 @@ class SimulatedPrimaryNetwork final : public PrimaryAdNetwork,
   void RunOnMainThread(std::function<void()> job) override;
   int AddAppStateHandler(std::function<void(AppState)> handler) override;
   void RemoveAppStateHandler(int id) override;
-  std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
-                                               AdPosition position) override;
+  std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) override;
   void LoadInterstitialAd(const std::string& adUnitId, const AdRequest& request,
                           AdLoadCallback<InterstitialAd> onLoaded) override;
   void LoadRewardedAd(const std::string& adUnitId, const AdRequest& request,

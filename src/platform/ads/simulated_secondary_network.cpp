@@ -6,22 +6,32 @@ namespace {
 
 const char* BannerPositionName(BannerPosition position) {
   switch (position) {
-    case BannerPosition::TopLeft: return "TopLeft";
-    case BannerPosition::TopCenter: return "TopCenter";
-    case BannerPosition::TopRight: return "TopRight";
-    case BannerPosition::BottomLeft: return "BottomLeft";
-    case BannerPosition::BottomCenter: return "BottomCenter";
-    case BannerPosition::BottomRight: return "BottomRight";
-    case BannerPosition::Center: return "Center";
+    case BannerPosition::TopLeft:
+      return "TopLeft";
+    case BannerPosition::TopCenter:
+      return "TopCenter";
+    case BannerPosition::TopRight:
+      return "TopRight";
+    case BannerPosition::BottomLeft:
+      return "BottomLeft";
+    case BannerPosition::BottomCenter:
+      return "BottomCenter";
+    case BannerPosition::BottomRight:
+      return "BottomRight";
+    case BannerPosition::Center:
+      return "Center";
   }
   return "?";
 }
 
 ShowCompletionState CompletionOf(AdCloseChoice choice) {
   switch (choice) {
-    case AdCloseChoice::WatchedToEnd: return ShowCompletionState::Completed;
-    case AdCloseChoice::Skipped: return ShowCompletionState::Skipped;
-    case AdCloseChoice::Failed: return ShowCompletionState::Unknown;
+    case AdCloseChoice::WatchedToEnd:
+      return ShowCompletionState::Completed;
+    case AdCloseChoice::Skipped:
+      return ShowCompletionState::Skipped;
+    case AdCloseChoice::Failed:
+      return ShowCompletionState::Unknown;
   }
   return ShowCompletionState::Unknown;
 }
@@ -110,8 +120,10 @@ void SimulatedSecondaryNetwork::Show(const std::string& placementId, std::shared
   std::lock_guard lock(core_->mutex);
   core_->Record("secondary.Show(" + placementId + ")");
   const SecondarySimConfig& c = core_->config.secondary;
-  if (!initialized_) return FailShowLocked(placementId, listener, ShowError::NotInitialized, "The network is not initialised.");
-  if (core_->HasOpenAd()) return FailShowLocked(placementId, listener, ShowError::AlreadyShowing, "Another ad is showing.");
+  if (!initialized_)
+    return FailShowLocked(placementId, listener, ShowError::NotInitialized, "The network is not initialised.");
+  if (core_->HasOpenAd())
+    return FailShowLocked(placementId, listener, ShowError::AlreadyShowing, "Another ad is showing.");
   if (!c.showError.empty()) return FailShowLocked(placementId, listener, ShowError::InternalError, c.showError);
   if (loaded_.erase(placementId) == 0) {
     return FailShowLocked(placementId, listener, ShowError::NotReady, "Placement " + placementId + " is not ready.");
@@ -131,12 +143,13 @@ void SimulatedSecondaryNetwork::Show(const std::string& placementId, std::shared
   };
   core_->Open(std::move(open));
   if (listener) {
-    core_->Schedule(SimNetwork::Secondary, c.showThread, 0.0, [placementId, listener] { listener->OnShowStart(placementId); });
+    core_->Schedule(SimNetwork::Secondary, c.showThread, 0.0,
+                    [placementId, listener] { listener->OnShowStart(placementId); });
   }
 }
 
-void SimulatedSecondaryNetwork::CloseShown(const std::string& placementId, const std::shared_ptr<ShowListener>& listener,
-                                           AdCloseChoice choice) {
+void SimulatedSecondaryNetwork::CloseShown(const std::string& placementId,
+                                           const std::shared_ptr<ShowListener>& listener, AdCloseChoice choice) {
   if (!listener) return;
   std::lock_guard lock(core_->mutex);
   const ShowCompletionState state = CompletionOf(choice);

@@ -16,20 +16,30 @@ namespace platform {
 class Camera;
 
 // Drives a vehicle body on raycast wheels from three inputs: throttle [0, 1]
-// (negative reverses), brake [0, 1] and steer [-1, 1]. Each frame it reads the
-// Input axes "Throttle", "Brake" and "Steer" (keyboard, on-screen drive
-// buttons, scripts and the autopilot all feed those), unless `useInput` is off
-// and a caller sets the inputs directly.
+// (negative reverses), brake [0, 1] and steer [-1, 1] (positive turns right).
+// Each frame it reads the Input axes "Throttle", "Brake" and "Steer"
+// (keyboard, on-screen drive buttons, scripts and the autopilot all feed
+// those), unless `useInput` is off and a caller sets the inputs directly.
+//
+// It needs a Rigidbody on its own object (a mass of a tonne or two suits the
+// default forces). Four wheels hang from the bottom corners of `halfExtents`
+// around the body's origin; the front pair steers, the rear pair drives. The
+// wheels see solid colliders only, so trigger pads never lift them. While its
+// body is kinematic or frozen the vehicle neither drives nor steers; let go
+// from a kinematic hold, or placed by its transform, it is first lifted until
+// its wheels rest on the road, so a start point at road level is fine.
 class VehicleController : public Component {
  public:
   VehicleController();
   ~VehicleController() override;
   float motorForce = 6000.0f;     // newtons at full throttle
+  // Braking impulse per wheel for each 1/50 s of game time, in newton
+  // seconds: 120 stops a 1.2 t tractor from 20 m/s in about 1.6 s.
   float brakeForce = 120.0f;
   float maxSteerAngle = 30.0f;    // degrees
-  float maxSpeed = 20.0f;         // metres per second
+  float maxSpeed = 20.0f;         // metres per second; half of it in reverse
   float wheelRadius = 0.5f;
-  float suspensionRest = 0.4f;
+  float suspensionRest = 0.4f;    // metres of suspension at rest
   glm::vec3 halfExtents{1.0f, 0.5f, 2.0f};  // wheel placement box around the body centre
   bool useInput = true;
 

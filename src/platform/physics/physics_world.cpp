@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_internal.h"
@@ -455,7 +454,9 @@ void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& rb) {
   Rigidbody::Impl& ri = *rb.impl();
   btRigidBody& body = *ri.body;
   if (ri.applied_mass != rb.mass && !rb.isKinematic()) {
-    BodyModeChanged(rb);
+    // Re-added for the new mass, moving on as it was.
+    RemoveBulletBody(rb);
+    AddBulletBody(rb);
     return;
   }
   if (ri.applied_gravity != rb.useGravity) {

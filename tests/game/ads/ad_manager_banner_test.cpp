@@ -107,11 +107,11 @@ TEST_F(BannerSlots, HideAllBannerHidesInItsOwnOrderAndSkipsAbsentSlots) {
   service.ShowBannerTopRightSmall();
   sim.ClearCalls();
   service.HideAllBanner();
-  EXPECT_EQ(sim.Calls(), (Strings{"primary.BannerView.Hide(smart-top)", "primary.BannerView.Hide(top-right-large)",
-                                  "primary.BannerView.Hide(bottom-right-large)",
-                                  "primary.BannerView.Hide(bottom-left-large)", "primary.BannerView.Hide(top-left-small)",
-                                  "primary.BannerView.Hide(top-right-small)",
-                                  "primary.BannerView.Hide(bottom-right-small)"}));
+  EXPECT_EQ(sim.Calls(),
+            (Strings{"primary.BannerView.Hide(smart-top)", "primary.BannerView.Hide(top-right-large)",
+                     "primary.BannerView.Hide(bottom-right-large)", "primary.BannerView.Hide(bottom-left-large)",
+                     "primary.BannerView.Hide(top-left-small)", "primary.BannerView.Hide(top-right-small)",
+                     "primary.BannerView.Hide(bottom-right-small)"}));
   EXPECT_TRUE(VisibleBannerUnits().empty());
 }
 

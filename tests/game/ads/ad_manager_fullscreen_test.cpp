@@ -13,11 +13,11 @@ class FullScreenAds : public AdWorld {};
 
 TEST_F(FullScreenAds, PrimaryLoadsWriteTheirLinesAndHoldTheAds) {
   ADManager& service = ReadyService();
-  EXPECT_EQ(LogLines(), (Strings{"I Loading the interstitial ad.", "I Loading the rewarded ad.",
-                                 "I Loading the app open ad.",
-                                 "I Interstitial ad loaded with response : ResponseId: sim-1",
-                                 "I Rewarded ad loaded with response : ResponseId: sim-2",
-                                 "I App open ad loaded with response : ResponseId: sim-3"}));
+  EXPECT_EQ(LogLines(),
+            (Strings{"I Loading the interstitial ad.", "I Loading the rewarded ad.", "I Loading the app open ad.",
+                     "I Interstitial ad loaded with response : ResponseId: sim-1",
+                     "I Rewarded ad loaded with response : ResponseId: sim-2",
+                     "I App open ad loaded with response : ResponseId: sim-3"}));
   EXPECT_TRUE(service.interstitialAd->CanShowAd());
   EXPECT_TRUE(service.IsAdAvailable());
 }
@@ -34,11 +34,11 @@ TEST_P(LoadFailures, AreErrorLinesAndLeaveTheFieldsEmptyAndAnAdThatCameAlongIsRe
   });
   ADManager& service = SpawnService();
   StepSeconds(2.0);
-  EXPECT_EQ(LogLines(), (Strings{"I Loading the interstitial ad.", "I Loading the rewarded ad.",
-                                 "I Loading the app open ad.",
-                                 "E interstitial ad failed to load an ad with error : Network error.",
-                                 "E Rewarded ad failed to load an ad with error : No fill.",
-                                 "E app open ad failed to load an ad with error : Timeout."}));
+  EXPECT_EQ(LogLines(),
+            (Strings{"I Loading the interstitial ad.", "I Loading the rewarded ad.", "I Loading the app open ad.",
+                     "E interstitial ad failed to load an ad with error : Network error.",
+                     "E Rewarded ad failed to load an ad with error : No fill.",
+                     "E app open ad failed to load an ad with error : Timeout."}));
   EXPECT_FALSE(service.interstitialAd);
   EXPECT_FALSE(service.rewardedAd);
   EXPECT_FALSE(service.appOpenAd);
@@ -172,21 +172,37 @@ const std::string kRewardedLine = "I rewarded_video-----------------------------
 
 INSTANTIATE_TEST_SUITE_P(
     PlacementsAndStates, ShowComplete,
-    ::testing::Values(
-        CompleteCase{"InterstitialCompleted", false, ads::AdCloseChoice::WatchedToEnd, {kInterstitialLine},
-                     {"secondary.Load(interstitial_video, no listener)"}},
-        CompleteCase{"InterstitialSkipped", false, ads::AdCloseChoice::Skipped, {kInterstitialLine},
-                     {"secondary.Load(interstitial_video, no listener)"}},
-        CompleteCase{"InterstitialUnknown", false, ads::AdCloseChoice::Failed, {kInterstitialLine},
-                     {"secondary.Load(interstitial_video, no listener)"}},
-        // A completed rewarded video earns nothing: the line and a reload.
-        CompleteCase{"RewardedCompleted", true, ads::AdCloseChoice::WatchedToEnd, {kRewardedLine},
-                     {"secondary.Load(rewarded_video, no listener)"}},
-        CompleteCase{"RewardedSkipped", true, ads::AdCloseChoice::Skipped, {kRewardedLine},
-                     {"secondary.Load(rewarded_video)", "secondary.Load(rewarded_video, no listener)"}},
-        CompleteCase{"RewardedUnknown", true, ads::AdCloseChoice::Failed,
-                     {kRewardedLine, "W The ad did not finish due to an error."},
-                     {"secondary.Load(rewarded_video)", "secondary.Load(rewarded_video, no listener)"}}),
+    ::testing::Values(CompleteCase{"InterstitialCompleted",
+                                   false,
+                                   ads::AdCloseChoice::WatchedToEnd,
+                                   {kInterstitialLine},
+                                   {"secondary.Load(interstitial_video, no listener)"}},
+                      CompleteCase{"InterstitialSkipped",
+                                   false,
+                                   ads::AdCloseChoice::Skipped,
+                                   {kInterstitialLine},
+                                   {"secondary.Load(interstitial_video, no listener)"}},
+                      CompleteCase{"InterstitialUnknown",
+                                   false,
+                                   ads::AdCloseChoice::Failed,
+                                   {kInterstitialLine},
+                                   {"secondary.Load(interstitial_video, no listener)"}},
+                      // A completed rewarded video earns nothing: the line and a reload.
+                      CompleteCase{"RewardedCompleted",
+                                   true,
+                                   ads::AdCloseChoice::WatchedToEnd,
+                                   {kRewardedLine},
+                                   {"secondary.Load(rewarded_video, no listener)"}},
+                      CompleteCase{"RewardedSkipped",
+                                   true,
+                                   ads::AdCloseChoice::Skipped,
+                                   {kRewardedLine},
+                                   {"secondary.Load(rewarded_video)", "secondary.Load(rewarded_video, no listener)"}},
+                      CompleteCase{"RewardedUnknown",
+                                   true,
+                                   ads::AdCloseChoice::Failed,
+                                   {kRewardedLine, "W The ad did not finish due to an error."},
+                                   {"secondary.Load(rewarded_video)", "secondary.Load(rewarded_video, no listener)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FullScreenAds, SecondaryRewardedLoadStateFollowsItsLoadCallbacks) {

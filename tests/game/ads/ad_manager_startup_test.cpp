@@ -81,9 +81,8 @@ TEST_F(ServiceStartUp, InitialisationCompleteOnTheNetworkThreadRunsTheJobOnTheMa
 TEST_F(ServiceStartUp, ServiceSurvivesSceneLoadsAndASceneCopyRemovesItself) {
   engine.SetBuildList({"Menu", "SampleScene", "CutScene"});
   ADManager& first = ReadyService();
-  engine.SetSceneBuilder([](platform::Engine& e, const std::string&) {
-    e.CreateObject("ADManager copy").AddComponent<ADManager>();
-  });
+  engine.SetSceneBuilder(
+      [](platform::Engine& e, const std::string&) { e.CreateObject("ADManager copy").AddComponent<ADManager>(); });
   engine.LoadScene("SampleScene");
   Step();
   StepSeconds(8.0);

@@ -94,18 +94,18 @@ TEST_P(Rotation, OneTurnShowsAndPassesAsTheKeysSay) {
   EXPECT_EQ(CallsStartingWith("primary.LoadInterstitialAd").size(), tc.primary_loads);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Rotation,
-    ::testing::Values(RotationCase{"Absent", std::nullopt, 0, "primary test-unit/interstitial", 1, 0},
-                      RotationCase{"Zero", 0, 0, "primary test-unit/interstitial", 1, 0},
-                      // Each secondary turn requests a fresh primary interstitial.
-                      RotationCase{"One", 1, 0, "secondary interstitial_video", 0, 1},
-                      RotationCase{"Seven", 7, 0, "none", 7, 0},
-                      // Suppressed, yet the turn passes.
-                      RotationCase{"ZeroRemoveAD", 0, 1, "none", 1, 0},
-                      RotationCase{"OneRemoveAD", 1, 1, "secondary interstitial_video", 0, 1},
-                      RotationCase{"SevenRemoveAD", 7, 1, "none", 7, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, Rotation,
+                         ::testing::Values(RotationCase{"Absent", std::nullopt, 0, "primary test-unit/interstitial", 1,
+                                                        0},
+                                           RotationCase{"Zero", 0, 0, "primary test-unit/interstitial", 1, 0},
+                                           // Each secondary turn requests a fresh primary interstitial.
+                                           RotationCase{"One", 1, 0, "secondary interstitial_video", 0, 1},
+                                           RotationCase{"Seven", 7, 0, "none", 7, 0},
+                                           // Suppressed, yet the turn passes.
+                                           RotationCase{"ZeroRemoveAD", 0, 1, "none", 1, 0},
+                                           RotationCase{"OneRemoveAD", 1, 1, "secondary interstitial_video", 0, 1},
+                                           RotationCase{"SevenRemoveAD", 7, 1, "none", 7, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdMoments, PrimaryTurnWithoutAShowableInterstitialLoadsOneAndStillPassesTheTurn) {
   ADManager& service = FullyReadyService();
@@ -196,6 +196,17 @@ TEST_F(AdMoments, AppOpenLoadingScreenBeforeTheAdArrivesShowsNothingAndLoadsOnTi
   EXPECT_EQ(LoadedScene(), 1);
   EXPECT_EQ(OpenAdId(), "none");
   EXPECT_FALSE(log.Contains("Showing app open ad."));
+}
+
+TEST_F(AdMoments, AppOpenLoadingScreenClosedBeforeItsAdStepShowsNothingAndLoadsNothing) {
+  ReadyService();
+  platform::SceneObject& screen = Moment<game::LoadingAdsScript1>("Loading");
+  screen.SetActive(true);
+  StepSeconds(0.5);
+  screen.SetActive(false);
+  StepSeconds(5.0);
+  EXPECT_EQ(OpenAdId(), "none");
+  EXPECT_FALSE(LoadedScene());
 }
 
 TEST_F(AdMoments, StopLoadingAdsShowsTheLargeBannersTakesATurnAtTwoAndHidesEverythingAtFive) {

@@ -104,10 +104,11 @@ TEST(AdCallbackThreads, ASessionOnNetworkThreadsReadsAsOneOnTheMainThread) {
   EXPECT_EQ(onNetwork.consent, onMain.consent);
   EXPECT_TRUE(onNetwork.offMain.empty());
   // The session did reach every corner it means to.
-  for (const char* line : {"Interstitial ad loaded with response : ResponseId: sim-1", "Banner Error: No fill for banner.",
-                           "Rewarded ad rewarded the user. Type: coins, amount: 10.", "App open ad was clicked.",
-                           "rewarded_video-----------------------------", "The ad did not finish due to an error.",
-                           "App State changed to : Foreground", "Showing app open ad."}) {
+  for (const char* line :
+       {"Interstitial ad loaded with response : ResponseId: sim-1", "Banner Error: No fill for banner.",
+        "Rewarded ad rewarded the user. Type: coins, amount: 10.", "App open ad was clicked.",
+        "rewarded_video-----------------------------", "The ad did not finish due to an error.",
+        "App State changed to : Foreground", "Showing app open ad."}) {
     EXPECT_NE(std::find(onMain.log.begin(), onMain.log.end(), line), onMain.log.end()) << line;
   }
 }

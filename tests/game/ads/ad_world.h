@@ -95,7 +95,9 @@ class AdWorld : public farmtest::EngineFixture {
   Strings LogLines() const {
     Strings out;
     for (const auto& l : log.lines()) {
-      const char* level = l.level == platform::LogLevel::Info ? "I " : l.level == platform::LogLevel::Warning ? "W " : "E ";
+      const char* level = l.level == platform::LogLevel::Info      ? "I "
+                          : l.level == platform::LogLevel::Warning ? "W "
+                                                                   : "E ";
       out.push_back(level + l.text);
     }
     return out;

@@ -1,9 +1,10 @@
 // The consent flow: update, form load, and the form shown while consent is required.
 
+#include "game/ads/gdpr_script.h"
+
 #include <gtest/gtest.h>
 
 #include "ad_world.h"
-#include "game/ads/gdpr_script.h"
 
 namespace {
 

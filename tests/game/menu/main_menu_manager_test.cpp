@@ -49,8 +49,9 @@ TEST_F(MenuCreation, ResetsThePausedTimeScaleAndRegistersItself) {
   EXPECT_EQ(MainMenuManager::_instance.TryGet(), &m);
   // Each load of the menu scene registers its own component.
   engine.Destroy(other.gameObject());
+  platform::Ref<MainMenuManager> first(m);
   MainMenuManager& reloaded = OpenMenu();
-  EXPECT_NE(&reloaded, &m);
+  EXPECT_FALSE(first);
   EXPECT_EQ(MainMenuManager::_instance.TryGet(), &reloaded);
 }
 
@@ -197,7 +198,6 @@ TEST_F(MenuButtons, EachNameHasItsEffectAndOtherNamesDoNothing) {
       {"SoundOff", "MainCanvas", "MainCanvas", "", false},
       {"Rate", "MainCanvas", "MainCanvas", urls.rate, false},
       {"Quit", "MainCanvas", "Quite", "", false},
-      {"Yes", "Quite", "Quite", "", true},
       {"No", "Quite", "MainCanvas", "", false},
       {"Privacy", "MainCanvas", "MainCanvas", urls.privacy, false},
       {"Back", "ModeSelection", "MainCanvas", "", false},
@@ -212,6 +212,8 @@ TEST_F(MenuButtons, EachNameHasItsEffectAndOtherNamesDoNothing) {
       {"F1 ", "ModeSelection", "ModeSelection", "", false},
       {"", "MainCanvas", "MainCanvas", "", false},
       {"Level", "MainCanvas", "MainCanvas", "", false},
+      // Last, as the quit request cannot be taken back.
+      {"Yes", "Quite", "Quite", "", true},
   };
   OpenMenuAndStep();
   auto& app = engine.Service<platform::App>();
@@ -462,6 +464,7 @@ TEST_F(SceneChange, TheSixSecondsAreGameTime) {
 
 TEST_F(SceneChange, APendingSceneChangeLoadsOnceAndTheBackKeyCannotStopIt) {
   OpenMenuAndStep();
+  SetShowing("LevelPanel1");
   menu->Level(5);
   menu->StartMission();
   StepSeconds(1.0);

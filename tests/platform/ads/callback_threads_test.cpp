@@ -17,7 +17,9 @@ using Strings = std::vector<std::string>;
 
 class CallbackThreads : public AdSimFixture {
  protected:
-  void SetUp() override { Configure([](AdSimConfig& c) { c.SetAllThreads(CallbackThread::Network); }); }
+  void SetUp() override {
+    Configure([](AdSimConfig& c) { c.SetAllThreads(CallbackThread::Network); });
+  }
 };
 
 class RelayToMain final : public LoadListener {
@@ -50,7 +52,8 @@ TEST_F(CallbackThreads, BothNetworksDeliverInDueOrderAndHandOverToTheNextFrame) 
   }
   StepSeconds(1.0);
   while (handed.size() < 6) Step();
-  EXPECT_EQ(handed, (Strings{"primary i0", "secondary p0", "primary i1", "secondary p1", "primary i2", "secondary p2"}));
+  EXPECT_EQ(handed,
+            (Strings{"primary i0", "secondary p0", "primary i1", "secondary p1", "primary i2", "secondary p2"}));
 }
 
 TEST_F(CallbackThreads, CallsFromANetworkThreadAreRecordedAsSuch) {

@@ -235,7 +235,8 @@ TEST_F(PrimaryNetwork, BannerViewsStartVisibleAndShowOrHideWithoutNewRequests) {
 TEST_F(PrimaryNetwork, AppStateReachesTheHandlersStillAdded) {
   Strings seen;
   const int kept = primary.AddAppStateHandler([&](AppState s) { seen.push_back(std::string("a ") + AppStateName(s)); });
-  const int removed = primary.AddAppStateHandler([&](AppState s) { seen.push_back(std::string("b ") + AppStateName(s)); });
+  const int removed =
+      primary.AddAppStateHandler([&](AppState s) { seen.push_back(std::string("b ") + AppStateName(s)); });
   primary.RemoveAppStateHandler(removed);
   sim.SetAppState(AppState::Background);
   sim.SetAppState(AppState::Foreground);

@@ -15,7 +15,9 @@ class Listener final : public InitializationListener, public LoadListener, publi
  public:
   Strings lines;
   void OnInitializationComplete() override { lines.push_back("init complete"); }
-  void OnInitializationFailed(InitializationError, const std::string& m) override { lines.push_back("init failed " + m); }
+  void OnInitializationFailed(InitializationError, const std::string& m) override {
+    lines.push_back("init failed " + m);
+  }
   void OnPlacementLoaded(const std::string& p) override { lines.push_back("loaded " + p); }
   void OnPlacementFailedToLoad(const std::string& p, LoadError, const std::string& m) override {
     lines.push_back("load failed " + p + ": " + m);
@@ -48,8 +50,8 @@ TEST_F(SecondaryNetwork, InitialisationCompletesOrFailsWithTheConfiguredMessage)
   secondary.Initialize("game", true, listener);
   StepSeconds(0.55);
   EXPECT_EQ(listener->lines, (Strings{"init complete", "init failed Invalid game id."}));
-  EXPECT_EQ(sim.Calls(), (Strings{"secondary.Initialize(game, test mode: false)",
-                                  "secondary.Initialize(game, test mode: true)"}));
+  EXPECT_EQ(sim.Calls(),
+            (Strings{"secondary.Initialize(game, test mode: false)", "secondary.Initialize(game, test mode: true)"}));
 }
 
 TEST_F(SecondaryNetwork, LoadsFailBeforeInitialisationAndAsConfiguredAfter) {
@@ -78,8 +80,9 @@ TEST_F(SecondaryNetwork, ShowOfAnUnloadedPlacementFails) {
 
 TEST_F(SecondaryNetwork, ShownPlacementStaysOpenUntilClosedAndReportsHowItEnded) {
   Initialise();
-  const std::pair<AdCloseChoice, const char*> cases[] = {
-      {AdCloseChoice::WatchedToEnd, "completed"}, {AdCloseChoice::Skipped, "skipped"}, {AdCloseChoice::Failed, "unknown"}};
+  const std::pair<AdCloseChoice, const char*> cases[] = {{AdCloseChoice::WatchedToEnd, "completed"},
+                                                         {AdCloseChoice::Skipped, "skipped"},
+                                                         {AdCloseChoice::Failed, "unknown"}};
   for (const auto& [choice, state] : cases) {
     listener->lines.clear();
     secondary.Load("p", nullptr);

@@ -57,12 +57,12 @@ TEST_F(Vehicle, NegativeThrottleReversesAtHalfTheTopSpeed) {
 }
 
 TEST_F(Vehicle, BrakeStopsItAndHoldsItStill) {
-  Drive(1, 0, 0, 4.0);
-  const float fast = car->speed();
-  ASSERT_GT(fast, 10.0f);
-  Drive(0, 1, 0, 0.5);
-  EXPECT_LT(car->speed(), fast - 4.0f);
-  Drive(0, 1, 0, 3.0);
+  Drive(1, 0, 0, 8.0);
+  ASSERT_GT(car->speed(), 19.5f);
+  // The default brake stops it from top speed in about 1.6 s.
+  Drive(0, 1, 0, 1.0);
+  EXPECT_LT(car->speed(), 9.0f);
+  Drive(0, 1, 0, 1.0);
   EXPECT_NEAR(car->speed(), 0.0f, 0.05f);
   const glm::vec3 stopped = where();
   Drive(0, 1, 0, 2.0);

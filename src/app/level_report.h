@@ -1,0 +1,41 @@
+#pragma once
+// The per-level report of `farmgame check`: builds the gameplay scene the way
+// a run would (without running any game code) and lists, for each of the 24
+// levels, the route's tags in order, the pick-up and load, the field and its
+// tile count, and every reason the level could not be finished.
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace farmapp {
+
+struct LevelSummary {
+  int level = 0;
+  std::vector<std::string> route_tags;  // the route parent's checkpoints, in order
+  std::string vehicle;                  // name of the vehicle the setup places
+  std::string pick_up;                  // what the pick-up puts on the vehicle, or "none"
+  std::string load;                     // the load shown on the trolley, or "none"
+  std::string field;                    // "Field", "Field1" or "none"
+  int field_tiles = 0;                  // live tiles of that field (tagged "Field", with a box trigger)
+  std::vector<std::string> faults;      // what makes the level impossible; empty when it can be finished
+};
+
+struct LevelReport {
+  std::string scene_error;  // set when the gameplay scene itself could not be read or built
+  std::vector<LevelSummary> levels;
+  int ImpossibleLevels() const;
+};
+
+inline constexpr const char* kGameplaySceneName = "SampleScene";
+
+// Reads the folder's gameplay scene. A folder whose build list has no
+// "SampleScene" gives an empty report (nothing to say about levels).
+LevelReport BuildLevelReport(const std::filesystem::path& scenes_dir);
+
+// One line per level ("level 3: route PickTractor > ...") and one indented
+// line per fault; returns the number of impossible levels.
+int PrintLevelReport(const LevelReport& report, std::ostream& out);
+
+}  // namespace farmapp

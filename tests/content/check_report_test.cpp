@@ -1,0 +1,141 @@
+// `farmgame check` on the shipped scenes and on broken copies of them: the
+// per-level report names the level and the reason that makes it impossible.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/check_command.h"
+#include "app/exit_codes.h"
+#include "app/level_report.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScenes = fs::path(FARM_SOURCE_DIR) / "scenes";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct CheckOutput {
+  int exit_code;
+  std::string text;
+};
+
+CheckOutput Check(const fs::path& dir) {
+  std::ostringstream out;
+  farmapp::CheckOptions options;
+  options.scenes_dir = dir.string();
+  const int code = farmapp::RunCheck(options, out);
+  return {code, out.str()};
+}
+
+// A copy of the shipped scenes whose gameplay scene has one edit made to its text.
+class BrokenCopy : public ::testing::Test {
+ protected:
+  fs::path dir_;
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("farm_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const auto& entry : fs::directory_iterator(kScenes)) {
+      if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    }
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Replaces the first `from` after `anchor` in the gameplay scene.
+  void Edit(const std::string& anchor, const std::string& from, const std::string& to) {
+    const fs::path file = dir_ / "SampleScene.scene.json";
+    std::string text = ReadFile(file);
+    const size_t at = text.find(anchor);
+    ASSERT_NE(at, std::string::npos) << anchor;
+    const size_t hit = text.find(from, at);
+    ASSERT_NE(hit, std::string::npos) << from;
+    text.replace(hit, from.size(), to);
+    std::ofstream(file) << text;
+  }
+};
+
+TEST(ShippedScenes, PassTheCheckAndReportAllLevels) {
+  const CheckOutput check = Check(kScenes);
+  EXPECT_EQ(check.exit_code, farmapp::kExitOk) << check.text;
+  for (int level = 0; level < 24; ++level) {
+    EXPECT_NE(check.text.find("level " + std::to_string(level) + ": route PickTractor"), std::string::npos) << level;
+  }
+  EXPECT_NE(check.text.find("check: 24 levels, 0 impossible"), std::string::npos) << check.text;
+  EXPECT_EQ(check.text.find("impossible:"), std::string::npos) << check.text;
+}
+
+TEST(ShippedScenes, ReportTheRouteThePickUpAndTheField) {
+  const farmapp::LevelReport report = farmapp::BuildLevelReport(kScenes);
+  ASSERT_EQ(report.levels.size(), 24u);
+  const farmapp::LevelSummary& plough = report.levels[0];
+  EXPECT_EQ(plough.route_tags, (std::vector<std::string>{"PickTractor", "MainPickUp", "Check", "Check1"}));
+  EXPECT_EQ(plough.field, "Field");
+  EXPECT_GE(plough.field_tiles, 272);
+  EXPECT_NE(plough.pick_up.find("Tractoritems[0]"), std::string::npos);
+  const farmapp::LevelSummary& harvest = report.levels[10];
+  EXPECT_EQ(harvest.vehicle, "Harvester");
+  EXPECT_EQ(harvest.field, "Field1");
+  const farmapp::LevelSummary& crates = report.levels[15];
+  EXPECT_EQ(crates.route_tags.back(), "Finish");
+  EXPECT_NE(crates.load.find("item4"), std::string::npos);
+  EXPECT_EQ(crates.field, "none");
+}
+
+TEST_F(BrokenCopy, AFieldOf200TilesMakesItsFieldLevelsImpossible) {
+  // The first field in the file is `Field`: 20 x 10 pieces instead of 17 x 16.
+  Edit("\"name\": \"Field\"", "\"count\": [17, 16]", "\"count\": [20, 10]");
+  const CheckOutput check = Check(dir_);
+  EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
+  for (int level : {0, 1, 2, 3, 4}) {
+    EXPECT_NE(check.text.find("level " + std::to_string(level) +
+                              " is impossible: its field Field has 200 tiles; the work completes at 259"),
+              std::string::npos)
+        << check.text;
+  }
+  // Levels 5 and 11 drive past that field; they do not work it.
+  EXPECT_EQ(check.text.find("level 5 is impossible"), std::string::npos) << check.text;
+  EXPECT_EQ(check.text.find("level 6 is impossible"), std::string::npos) << check.text;
+  EXPECT_NE(check.text.find("check: 24 levels, 5 impossible"), std::string::npos) << check.text;
+}
+
+TEST_F(BrokenCopy, ARouteWithoutItsFinishIsImpossible) {
+  Edit("\"name\": \"L14\"", "\"tag\": \"Finish\"", "\"tag\": \"Check\"");
+  const CheckOutput check = Check(dir_);
+  EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
+  EXPECT_NE(check.text.find("level 14 is impossible: its route has no \"Finish\" trigger"), std::string::npos)
+      << check.text;
+  EXPECT_NE(check.text.find("check: 24 levels, 1 impossible"), std::string::npos) << check.text;
+}
+
+TEST_F(BrokenCopy, APickTractorThatIsNotFirstIsImpossible) {
+  Edit("\"name\": \"L20\"", "\"tag\": \"MainPickUp\"", "\"tag\": \"PickTractor\"");
+  Edit("\"name\": \"L20\"", "\"tag\": \"PickTractor\"", "\"tag\": \"Check\"");
+  const CheckOutput check = Check(dir_);
+  EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
+  EXPECT_NE(check.text.find("level 20 is impossible: its route's first checkpoint is \"Check\", not \"PickTractor\""),
+            std::string::npos)
+      << check.text;
+}
+
+TEST_F(BrokenCopy, ALevelWithoutAnObjectItsRulesNeedIsImpossible) {
+  // Level 17 starts on foot at its own point.
+  Edit("\"name\": \"L17\"", "\"tag\": \"PlayerStartingPoint\"", "\"tag\": \"Untagged\"");
+  const CheckOutput check = Check(dir_);
+  EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
+  EXPECT_NE(check.text.find("level 17 is impossible: its content has no \"PlayerStartingPoint\""), std::string::npos)
+      << check.text;
+}
+
+}  // namespace
