@@ -330,7 +330,8 @@ def tool(name, material, size, pos, component, extra_children=None):
     return obj(name, active=False, pos=pos, comps=[
         mesh("Box", material, size),
         comp("Animator"),
-        box([size[0] + 0.4, 0.4, size[2] + 0.2], [0, round(0.3 - world_y, 3), 0], trigger=True),
+        # At least 4 m wide, so lanes one piece (3 m) apart leave no tile between them.
+        box([max(size[0] + 0.4, 4.0), 0.4, size[2] + 0.2], [0, round(0.3 - world_y, 3), 0], trigger=True),
         component,
     ], children=extra_children)
 

@@ -120,8 +120,9 @@ TEST_F(BrokenCopy, ARouteWithoutItsFinishIsImpossible) {
 }
 
 TEST_F(BrokenCopy, APickTractorThatIsNotFirstIsImpossible) {
+  // The walking character's trigger moved behind the shed's pick-up.
+  Edit("\"name\": \"L20\"", "\"name\": \"00_PickTractor\"", "\"name\": \"00_PickTractor\", \"tag\": \"Check\"");
   Edit("\"name\": \"L20\"", "\"tag\": \"MainPickUp\"", "\"tag\": \"PickTractor\"");
-  Edit("\"name\": \"L20\"", "\"tag\": \"PickTractor\"", "\"tag\": \"Check\"");
   const CheckOutput check = Check(dir_);
   EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
   EXPECT_NE(check.text.find("level 20 is impossible: its route's first checkpoint is \"Check\", not \"PickTractor\""),

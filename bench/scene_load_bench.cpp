@@ -1,0 +1,47 @@
+// Loading the shipped gameplay scene (scenes/SampleScene.scene.json) the way a
+// level start does: read the file, build every object, wake the scene and run
+// its first frame, which is the level setup. Two fields of 272 pieces, two
+// vehicles, 24 level roots with their routes and check posts.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "game/menu/main_menu_manager.h"
+#include "platform/engine.h"
+#include "platform/scene/scene_files.h"
+
+namespace {
+
+const std::filesystem::path kScenes = std::filesystem::path(FARM_SOURCE_DIR) / "scenes";
+
+// The file as read from disk, built into a scratch engine with no component
+// awoken (what `farmgame check` does per scene).
+void BM_BuildGameplaySceneFile(benchmark::State& state) {
+  auto library = platform::SceneLibrary::Open(kScenes);
+  for (auto _ : state) {
+    platform::Engine engine;
+    engine.BeginBatch();
+    library->Build(engine, "SampleScene");
+    benchmark::DoNotOptimize(engine.roots().size());
+  }
+}
+BENCHMARK(BM_BuildGameplaySceneFile)->Unit(benchmark::kMillisecond);
+
+// The whole load of a level: the scene built, awoken, and its first frame
+// stepped, for a field level (0) and a road level with a check post (14).
+void BM_LoadGameplaySceneAndSetUpLevel(benchmark::State& state) {
+  game::MainMenuManager::Level_num = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    platform::Engine engine;
+    platform::InstallSceneFiles(engine, kScenes);
+    engine.LoadSceneNow("SampleScene");
+    engine.StepFrames(1, 1.0f / 60.0f);
+    benchmark::DoNotOptimize(engine.roots().size());
+  }
+}
+BENCHMARK(BM_LoadGameplaySceneAndSetUpLevel)->Arg(0)->Arg(14)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

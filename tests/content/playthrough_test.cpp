@@ -1,0 +1,155 @@
+// Plays road levels of the shipped gameplay scene from "Skip" to the level
+// complete panel with a plain driver: the character is set down at the
+// vehicle, then the vehicle steers at the arrow's checkpoint at a modest
+// speed. It proves the scene's layout: every trigger is reachable along the
+// roads, the check posts let the vehicle through after their inspection, and
+// the level ends inside the countdown.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "game/fieldwork/field_tool.h"
+#include "game/level/game_manager.h"
+#include "game/menu/main_menu_manager.h"
+#include "game/route/check_point.h"
+#include "platform/engine.h"
+#include "platform/kits/kits.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/scene/scene_files.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using game::GameManager;
+
+const std::filesystem::path kScenes = std::filesystem::path(FARM_SOURCE_DIR) / "scenes";
+
+constexpr float kCruise = 8.0f;      // metres per second on straight road
+constexpr float kTurning = 4.0f;     // while the checkpoint is well off the nose
+constexpr double kCountdown = 630.0;  // 10 min 30 s
+
+// Signed angle from the vehicle's nose to the target about the vertical
+// axis, in degrees; positive to the right.
+float BearingDegrees(const platform::Transform& vehicle, const glm::vec3& target) {
+  const glm::vec3 f = vehicle.forward();
+  const glm::vec3 d = target - vehicle.position();
+  const float cross = f.z * d.x - f.x * d.z;
+  const float dot = f.x * d.x + f.z * d.z;
+  return glm::degrees(std::atan2(cross, dot));
+}
+
+class RoadLevelPlaythrough : public farmtest::EngineFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    platform::InstallSceneFiles(engine, kScenes);
+    game::MainMenuManager::Level_num = GetParam();
+    engine.LoadSceneNow("Splash");  // the ad service the panels' ad moments use
+    Step();
+    engine.LoadSceneNow("SampleScene");
+    Step();
+  }
+
+  // "Skip", then the character is set down beside the vehicle and walks into its trigger.
+  platform::VehicleController& TakeTheWheel() {
+    GameManager& gm = *GameManager::instance;
+    gm.GamePlayUIFunc("Skip");
+    Step();
+    platform::SceneObject& vehicle = *gm.Vehicale.at(gm.vheno);
+    gm.Player->transform().SetPosition(vehicle.transform().position() + glm::vec3(-2.6f, -0.4f, 0.0f));
+    StepSeconds(2.0);
+    EXPECT_FALSE(gm.Player->activeSelf()) << "the handover to driving did not happen";
+    auto& car = *vehicle.GetComponent<platform::VehicleController>();
+    car.useInput = false;
+    return car;
+  }
+
+  void Drive(platform::VehicleController& car) {
+    const platform::Transform& body = car.transform();
+    const glm::vec3 target = game::CheckPoint::inst->trans->position();
+    const float bearing = BearingDegrees(body, target);
+    const float wanted = std::fabs(bearing) > 25.0f ? kTurning : kCruise;
+    const float steer = glm::clamp(bearing / 25.0f, -1.0f, 1.0f);
+    const float speed = car.speed();
+    const float throttle = speed < wanted ? 0.6f : 0.0f;
+    const float brake = speed > wanted + 1.0f ? 1.0f : 0.0f;
+    car.SetInputs(throttle, brake, steer);
+  }
+};
+
+TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
+  GameManager& gm = *GameManager::instance;
+  platform::SceneObject& vehicle = *gm.Vehicale.at(gm.vheno);
+  platform::VehicleController& car = TakeTheWheel();
+  double elapsed = 2.0;
+  while (!gm.IsComp && !gm.IsFail && elapsed < kCountdown) {
+    Drive(car);
+    Step();
+    elapsed += farmtest::kFrameTime;
+  }
+  std::printf("level %d done after %.1f s of game time\n", GetParam(), elapsed);
+  EXPECT_TRUE(gm.IsComp) << "level " << GetParam() << " after " << elapsed << " s, heading for "
+                         << game::CheckPoint::inst->trans->gameObject().Path() << ", vehicle at "
+                         << vehicle.transform().position().x << ", " << vehicle.transform().position().z;
+  EXPECT_FALSE(gm.IsFail);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// One of each road shape: shed pick-up with a check post (14), loaded from
+// the start past the main road's post (15), the west road tow (12) and the
+// school bus that rolls into the workshop (19), the market run (5).
+INSTANTIATE_TEST_SUITE_P(RoadLevels, RoadLevelPlaythrough, ::testing::Values(5, 12, 14, 15, 18, 19),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+
+using FieldLevelPlaythrough = RoadLevelPlaythrough;
+
+// Drives the route to the field gate, then works the field lane by lane: the
+// vehicle is carried along each row of pieces at cruising speed, so this
+// proves the tool's trigger meets the tiles, not the driving.
+TEST_P(FieldLevelPlaythrough, WorksTheFieldToCompletion) {
+  GameManager& gm = *GameManager::instance;
+  platform::SceneObject& vehicle = *gm.Vehicale.at(gm.vheno);
+  platform::VehicleController& car = TakeTheWheel();
+  auto& events = *vehicle.GetComponent<game::CheckPoint>();
+  // The field gate ("Check1") is the route's end: passing it hides the arrow's model.
+  auto& arrow_model = *events.arrow->child(0).gameObject().GetComponent<platform::MeshRenderer>();
+  double elapsed = 2.0;
+  while (arrow_model.enabled() && elapsed < 120.0) {
+    Drive(car);
+    Step();
+    elapsed += farmtest::kFrameTime;
+  }
+  ASSERT_FALSE(arrow_model.enabled()) << "the field gate was not reached; at " << vehicle.transform().position().x
+                                      << ", " << vehicle.transform().position().z;
+
+  const bool east = GetParam() <= 5;
+  const float near_edge = east ? 30.0f : -30.0f;
+  const float far_edge = east ? 101.0f : -101.0f;
+  vehicle.GetComponent<platform::Rigidbody>()->SetKinematic(true);
+  const float step = kCruise * farmtest::kFrameTime;
+  for (int row = 0; row < 16 && !gm.IsComp; ++row) {
+    const float z = 41.5f + 3.0f * static_cast<float>(row);
+    const bool outward = row % 2 == 0;
+    const float from = outward ? near_edge : far_edge;
+    const float to = outward ? far_edge : near_edge;
+    const float heading = (to > from) ? 90.0f : -90.0f;
+    vehicle.transform().SetLocalEulerAngles({0.0f, heading, 0.0f});
+    for (float x = from; (to > from) ? x <= to : x >= to; x += (to > from) ? step : -step) {
+      vehicle.transform().SetPosition({x, 1.4f, z});
+      Step();
+    }
+  }
+  StepSeconds(3.0);
+  EXPECT_GE(gm.FieldCount, game::FieldTool::kCompletionCount);
+  EXPECT_TRUE(gm.IsComp) << "level " << GetParam() << ": " << gm.FieldCount << " tiles counted";
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldLevels, FieldLevelPlaythrough, ::testing::Values(0, 1, 2, 3, 4, 9, 10),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace
