@@ -23,21 +23,26 @@ void BM_BuildGameplaySceneFile(benchmark::State& state) {
     platform::Engine engine;
     engine.BeginBatch();
     library->Build(engine, "SampleScene");
-    benchmark::DoNotOptimize(engine.roots().size());
+    benchmark::DoNotOptimize(engine.ActiveScene().roots().size());
   }
 }
 BENCHMARK(BM_BuildGameplaySceneFile)->Unit(benchmark::kMillisecond);
 
-// The whole load of a level: the scene built, awoken, and its first frame
-// stepped, for a field level (0) and a road level with a check post (14).
+// The whole load of a level as "Restart" does it: the gameplay scene built,
+// awoken and its first frame (the level setup) stepped, after the splash has
+// brought the ad service, for a field level (0) and a road level with a check
+// post (14). The previous copy's unload is part of each load.
 void BM_LoadGameplaySceneAndSetUpLevel(benchmark::State& state) {
   game::MainMenuManager::Level_num = static_cast<int>(state.range(0));
+  platform::LogCapture quiet;  // the clips' missing-file warnings stay out of the figures
+  platform::Engine engine;
+  platform::InstallSceneFiles(engine, kScenes);
+  engine.LoadSceneNow("Splash");
+  engine.StepFrames(1, 1.0f / 60.0f);
   for (auto _ : state) {
-    platform::Engine engine;
-    platform::InstallSceneFiles(engine, kScenes);
     engine.LoadSceneNow("SampleScene");
     engine.StepFrames(1, 1.0f / 60.0f);
-    benchmark::DoNotOptimize(engine.roots().size());
+    benchmark::DoNotOptimize(engine.ActiveScene().roots().size());
   }
 }
 BENCHMARK(BM_LoadGameplaySceneAndSetUpLevel)->Arg(0)->Arg(14)->Unit(benchmark::kMillisecond);

@@ -237,6 +237,7 @@ class LevelInspector {
     bool has_gate = false;
     ForEachTagged(root, "OpenGate", [&](SceneObject& gate) {
       has_gate = true;
+      s.check_posts.push_back(gate.parent() ? gate.parent()->name() : gate.name());
       CheckGate(gate);
     });
     if (has_gate) {
@@ -405,6 +406,7 @@ int PrintLevelReport(const LevelReport& report, std::ostream& out) {
         << "; vehicle " << (s.vehicle.empty() ? "(none)" : s.vehicle) << "; pick-up " << s.pick_up << "; load "
         << s.load << "; field " << s.field;
     if (s.field != "none") out << " (" << s.field_tiles << " tiles)";
+    if (!s.check_posts.empty()) out << "; check post " << Join(s.check_posts, ", ");
     out << "\n";
     for (const std::string& fault : s.faults) out << "  level " << s.level << " is impossible: " << fault << "\n";
   }

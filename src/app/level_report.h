@@ -19,6 +19,7 @@ struct LevelSummary {
   std::string load;                     // the load shown on the trolley, or "none"
   std::string field;                    // "Field", "Field1" or "none"
   int field_tiles = 0;                  // live tiles of that field (tagged "Field", with a box trigger)
+  std::vector<std::string> check_posts;  // the level's gates ("OpenGate"), by their parent's name
   std::vector<std::string> faults;      // what makes the level impossible; empty when it can be finished
 };
 

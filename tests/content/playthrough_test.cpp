@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/audio/voice_over.h"
 #include "game/fieldwork/field_tool.h"
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/route/check_point.h"
+#include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/kits/kits.h"
 #include "platform/physics/physics.h"
@@ -84,12 +86,18 @@ TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
   GameManager& gm = *GameManager::instance;
   platform::SceneObject& vehicle = *gm.Vehicale.at(gm.vheno);
   platform::VehicleController& car = TakeTheWheel();
+  // The check post's warning is heard only by a vehicle driving the way its "ECK" trigger faces.
+  auto& voice = *game::VoiceOver::Inst->gameObject().GetComponent<platform::AudioSource>();
+  bool warned_of_check_post = false;
   double elapsed = 2.0;
   while (!gm.IsComp && !gm.IsFail && elapsed < kCountdown) {
     Drive(car);
     Step();
     elapsed += farmtest::kFrameTime;
+    if (voice.clip && voice.clip->name == "CheckPostAhead") warned_of_check_post = true;
   }
+  const bool has_check_post = GetParam() != 5 && GetParam() != 13;
+  EXPECT_EQ(warned_of_check_post, has_check_post);
   std::printf("level %d done after %.1f s of game time\n", GetParam(), elapsed);
   EXPECT_TRUE(gm.IsComp) << "level " << GetParam() << " after " << elapsed << " s, heading for "
                          << game::CheckPoint::inst->trans->gameObject().Path() << ", vehicle at "

@@ -1,0 +1,90 @@
+// The road from the splash to a level through the shipped menu and cutscene
+// scenes, pressing their buttons as a player would.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/level/game_manager.h"
+#include "game/menu/main_menu_manager.h"
+#include "platform/engine.h"
+#include "platform/render/render.h"
+#include "platform/scene/scene_files.h"
+#include "platform/ui/ui.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+const std::filesystem::path kScenes = std::filesystem::path(FARM_SOURCE_DIR) / "scenes";
+
+class MenuRoad : public farmtest::EngineFixture {
+ protected:
+  void SetUp() override {
+    platform::InstallSceneFiles(engine, kScenes);
+    engine.LoadSceneNow(engine.BuildList().front());
+    Step();
+  }
+
+  void Press(const std::string& path) {
+    platform::SceneObject* object = engine.FindByPath(path);
+    ASSERT_NE(object, nullptr) << path;
+    ASSERT_TRUE(object->activeInHierarchy()) << path;
+    auto* button = object->GetComponent<platform::Button>();
+    ASSERT_NE(button, nullptr) << path;
+    ASSERT_TRUE(button->interactable) << path << " is locked";
+    EXPECT_TRUE(button->Press()) << path;
+    Step();
+  }
+
+  const std::string& Scene() { return engine.ActiveScene().name(); }
+};
+
+TEST_F(MenuRoad, SplashLeadsToTheMenuAndTheFirstLevelPlays) {
+  ASSERT_EQ(Scene(), "Splash");
+  StepSeconds(4.0);  // the app-open moment, then build index 1
+  ASSERT_EQ(Scene(), "MainMenu");
+  Press("MenuCanvas/MainCanvas/Play");
+  Press("MenuCanvas/ModeSelection/F1");
+  Press("MenuCanvas/LevelPanel1/0");
+  EXPECT_EQ(game::MainMenuManager::Level_num, 0);
+  Press("MenuCanvas/SelectionPanal/Start");
+  StepSeconds(6.5);
+  ASSERT_EQ(Scene(), "SampleScene");
+  Step();
+  EXPECT_EQ(game::GameManager::instance->levelno, 0);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(MenuRoad, LockedLevelButtonsCannotBePressedOnAFreshStart) {
+  StepSeconds(4.0);
+  Press("MenuCanvas/MainCanvas/Play");
+  Press("MenuCanvas/ModeSelection/F1");
+  EXPECT_FALSE(engine.FindByPath("MenuCanvas/LevelPanel1/1")->GetComponent<platform::Button>()->interactable);
+}
+
+TEST_F(MenuRoad, ACutsceneLevelPlaysItsCallThenTheLevel) {
+  StepSeconds(4.0);
+  Press("MenuCanvas/MainCanvas/Play");
+  Press("MenuCanvas/ModeSelection/C1");
+  Press("MenuCanvas/LevelPanel2/12");
+  EXPECT_EQ(game::MainMenuManager::Level_num, 12);
+  // The menu repaints the tractor's body for the chosen level (entry 0 for 12).
+  ASSERT_EQ(engine.Find("Tractor")->GetComponent<platform::MeshRenderer>()->material->mainTexture->name,
+            "TractorPaintRed");
+  Press("MenuCanvas/SelectionPanal/Start");
+  StepSeconds(6.5);
+  ASSERT_EQ(Scene(), "CutScene");
+  EXPECT_TRUE(engine.FindByPath("SetPieces/Piece12")->activeSelf());
+  StepSeconds(4.0);
+  EXPECT_EQ(engine.FindByPath("Canvas/Dialogue")->GetComponent<platform::Text>()->text,
+            "Farmer: Good Evening Man, How are you and what is going on ?");
+  Press("Canvas/Skip");
+  StepSeconds(3.5);
+  ASSERT_EQ(Scene(), "SampleScene");
+  Step();
+  EXPECT_EQ(game::GameManager::instance->levelno, 12);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+}  // namespace
