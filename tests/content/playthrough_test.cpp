@@ -16,6 +16,7 @@
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/route/check_point.h"
+#include "game/traffic/bus_control_script.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/kits/kits.h"
@@ -89,13 +90,17 @@ TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
   // The check post's warning is heard only by a vehicle driving the way its "ECK" trigger faces.
   auto& voice = *game::VoiceOver::Inst->gameObject().GetComponent<platform::AudioSource>();
   bool warned_of_check_post = false;
+  bool bus_rolled_in = false;
   double elapsed = 2.0;
   while (!gm.IsComp && !gm.IsFail && elapsed < kCountdown) {
     Drive(car);
     Step();
     elapsed += farmtest::kFrameTime;
     if (voice.clip && voice.clip->name == "CheckPostAhead") warned_of_check_post = true;
+    if (game::BusControlScript::inst && game::BusControlScript::inst->MoveToward) bus_rolled_in = true;
   }
+  // Level 19 ends with the towed bus rolling into the workshop from its stop.
+  EXPECT_EQ(bus_rolled_in, GetParam() == 19);
   const bool has_check_post = GetParam() != 5 && GetParam() != 13;
   EXPECT_EQ(warned_of_check_post, has_check_post);
   std::printf("level %d done after %.1f s of game time\n", GetParam(), elapsed);

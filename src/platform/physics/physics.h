@@ -10,6 +10,15 @@
 // when two solid colliders start touching and one of them is a moving body.
 // A collider that is disabled, deactivated or destroyed while inside a
 // trigger raises the exit at once.
+//
+// The callbacks of a step come after it: exits, then enters, then
+// collisions, each in the order of the colliders' ids (the order they first
+// joined). A callback that ends a contact (a field tile switching itself
+// off) raises its exit there and then, and the enters still due for that
+// pair are dropped. A collision names the other collider's rigid body object
+// when it has one, else the collider's own object. A scene load ends the old
+// scene's contacts without exits. Contacts are found at the start of a step,
+// so they are told up to a step after the shapes meet.
 
 #include <cstdint>
 #include <memory>

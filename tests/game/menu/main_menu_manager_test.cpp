@@ -334,7 +334,8 @@ class LevelChoice : public MenuWorld {
     tractor_body->mainTexture = original_body;
     SetShowing(op == &MainMenuManager::Level ? "LevelPanel1" : "LevelPanel2");
     Guarded([&] { (menu->*op)(level); });
-    return tractor_body->mainTexture ? tractor_body->mainTexture->name : "none";
+    if (!tractor_body->mainTexture) return "none";
+    return tractor_body->mainTexture->name;
   }
 };
 
