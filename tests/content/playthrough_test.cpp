@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "game/audio/voice_over.h"
@@ -103,7 +102,6 @@ TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
   EXPECT_EQ(bus_rolled_in, GetParam() == 19);
   const bool has_check_post = GetParam() != 5 && GetParam() != 13;
   EXPECT_EQ(warned_of_check_post, has_check_post);
-  std::printf("level %d done after %.1f s of game time\n", GetParam(), elapsed);
   EXPECT_TRUE(gm.IsComp) << "level " << GetParam() << " after " << elapsed << " s, heading for "
                          << game::CheckPoint::inst->trans->gameObject().Path() << ", vehicle at "
                          << vehicle.transform().position().x << ", " << vehicle.transform().position().z;
