@@ -18,8 +18,8 @@ bool ParseLevelIndex(const std::string& text, int& out) {
   return !text.empty() && error == std::errc() && end == last;
 }
 
-}  // namespace
-
+// Reads the panel's counter into the button's interactable state. The name
+// is checked before anything is touched.
 void DecideLevelButtonLock(platform::Component& self, const char* counter_key, std::string& nam, int& levelnum) {
   const platform::SceneObject& button_object = self.gameObject();
   nam = button_object.name();
@@ -33,6 +33,8 @@ void DecideLevelButtonLock(platform::Component& self, const char* counter_key, s
   if (!button) throw platform::SceneDataError("the level button has no Button");
   button->interactable = unlocked >= levelnum;
 }
+
+}  // namespace
 
 void LevelUnlock1::Start() { DecideLevelButtonLock(*this, keys::kLevelsUnlocked, nam, levelnum); }
 

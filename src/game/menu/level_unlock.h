@@ -16,11 +16,8 @@
 
 namespace game {
 
-// Reads "LevelsUnlocked" (or "LevelsUnlocked1") into the button's interactable
-// state. `nam` and `levelnum` are the decision's inputs, kept for inspection.
-// A name that is not a level index in decimal digits throws SceneDataError
-// before the button is touched, so it stays as the scene set it.
-void DecideLevelButtonLock(platform::Component& self, const char* counter_key, std::string& nam, int& levelnum);
+// A name that is not a level index in decimal digits is a fault of the scene:
+// one error line, and the button stays as the scene set it.
 
 // On the first panel's buttons (levels 0-11): reads "LevelsUnlocked".
 class LevelUnlock1 : public platform::Component {

@@ -184,6 +184,15 @@ void Engine::RunUpdates(bool late) {
   for (;;) {
     try {
       for (; i < list.size(); ++i) {
+        // Components live all over the heap: fetch the one a few places on
+        // (its header, and the line after, where a small class's fields sit)
+        // while this one runs.
+        if (i + kUpdatePrefetch < list.size()) {
+          if (const Component* ahead = list[i + kUpdatePrefetch]) {
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+          }
+        }
         Component* c = list[i];
         if (!c) continue;
         if (i >= initial &&

@@ -329,11 +329,18 @@ TEST_F(MenuAds, WithoutAnAdServiceTheMenuLogsOneFaultPerRequestAndGoesOn) {
 
 class LevelChoice : public MenuWorld {
  protected:
-  // The tractor texture left by choosing `level` through `op`: "Body<n>" or "Original".
-  std::string TextureAfter(void (MainMenuManager::*op)(int), int level) {
+  enum Panel { kFirst, kSecond };
+  // The tractor texture left by choosing `level` on `panel`'s button: "Body<n>" or "Original".
+  std::string TextureAfter(Panel panel, int level) {
     tractor_body->mainTexture = original_body;
-    SetShowing(op == &MainMenuManager::Level ? "LevelPanel1" : "LevelPanel2");
-    Guarded([&] { (menu->*op)(level); });
+    SetShowing(panel == kFirst ? "LevelPanel1" : "LevelPanel2");
+    Guarded([&] {
+      if (panel == kFirst) {
+        menu->Level(level);
+      } else {
+        menu->Level1(level);
+      }
+    });
     if (!tractor_body->mainTexture) return "none";
     return tractor_body->mainTexture->name;
   }
@@ -346,14 +353,14 @@ TEST_F(LevelChoice, TractorTexturePerLevelOfEachPanel) {
                                  "Body0", "Body1", "Body2", "Body3",    "Original", "Body4"};
   for (int level = 0; level < 12; ++level) {
     SCOPED_TRACE(level);
-    EXPECT_EQ(TextureAfter(&MainMenuManager::Level, level), first_panel[level]);
+    EXPECT_EQ(TextureAfter(kFirst, level), first_panel[level]);
   }
   // The second panel goes round the five looks: (level - 12) mod 5.
   const char* second_panel[12] = {"Body0", "Body1", "Body2", "Body3", "Body4", "Body0",
                                   "Body1", "Body2", "Body3", "Body4", "Body0", "Body1"};
   for (int level = 12; level < 24; ++level) {
     SCOPED_TRACE(level);
-    EXPECT_EQ(TextureAfter(&MainMenuManager::Level1, level), second_panel[level - 12]);
+    EXPECT_EQ(TextureAfter(kSecond, level), second_panel[level - 12]);
   }
   EXPECT_TRUE(Errors().empty());
 }
@@ -378,20 +385,14 @@ TEST_F(LevelChoice, ChoosingALevelOpensItsSelectionPanelAndRemembersIt) {
 TEST_F(LevelChoice, AnIndexOutsideThePanelSkipsOnlyTheTexture) {
   OpenMenuAndStep();
   struct Row {
-    void (MainMenuManager::*op)(int);
+    Panel panel;
     int level;
-    const char* panel;
   };
-  const Row rows[] = {
-      {&MainMenuManager::Level, 12, "LevelPanel1"},
-      {&MainMenuManager::Level, 23, "LevelPanel1"},
-      {&MainMenuManager::Level1, 0, "LevelPanel2"},
-      {&MainMenuManager::Level1, 11, "LevelPanel2"},
-  };
+  const Row rows[] = {{kFirst, 12}, {kFirst, 23}, {kSecond, 0}, {kSecond, 11}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.level);
     for (int i = 0; i < sel_count; ++i) Object("Sel/Sel" + std::to_string(i)).SetActive(false);
-    EXPECT_EQ(TextureAfter(row.op, row.level), "Original");
+    EXPECT_EQ(TextureAfter(row.panel, row.level), "Original");
     EXPECT_EQ(MainMenuManager::Level_num, row.level);
     EXPECT_EQ(store->GetInt(keys::kLevelsNo), row.level);
     EXPECT_EQ(Showing(), "SelectionPanal City");
