@@ -39,6 +39,9 @@ int RunCommandLine(int argc, char** argv) {
   CommandAction action;
   AddRunCommand(app, action);
   AddCheckCommand(app, action);
+#ifdef FARM_HAS_WINDOW
+  AddPlayCommand(app, action);
+#endif
 
   // A misspelt command would otherwise read as a missing one.
   if (argc > 1 && argv[1][0] != '-' && !HasSubcommand(app, argv[1])) {

@@ -23,5 +23,8 @@ int RunCommandLine(int argc, char** argv);
 
 void AddRunCommand(CLI::App& app, CommandAction& action);
 void AddCheckCommand(CLI::App& app, CommandAction& action);
+#ifdef FARM_HAS_WINDOW
+void AddPlayCommand(CLI::App& app, CommandAction& action);  // src/app/window
+#endif
 
 }  // namespace farmapp

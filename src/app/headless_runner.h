@@ -1,6 +1,9 @@
 #pragma once
-// `farmgame run`: loads a scene and steps the engine headless with a fixed
-// frame time, printing the log as it goes and a summary at the end.
+// `farmgame run`: starts the game from a scene of the build list (build
+// index 0 unless told otherwise) and steps it headless with a fixed frame
+// time, printing the log and each scene load as they happen. The autopilot
+// can play it (a level, or the whole campaign); a run can be recorded and
+// replayed; a summary and a map of the level can be written at the end.
 
 #include <cstdint>
 #include <functional>
@@ -17,11 +20,24 @@ namespace farmapp {
 
 struct RunOptions {
   std::string scenes_dir = "scenes";
-  std::string scene;  // a name or a build index; empty: the first of the build list
-  int frames = 600;
+  std::string scene;  // a name or a build index; empty: build index 0
+  int frames = -1;    // -1: 600 for a plain run, no limit when the autopilot or a replay plays
   double fps = 60.0;
   uint64_t seed = 1;
+  std::string store_path;     // empty: the store's usual place
+  std::string settings_path;  // empty: defaults only
+  bool autopilot = false;
+  int level = -1;  // the level the autopilot plays; -1: none
+  bool campaign = false;
+  bool skip_cutscenes = false;
+  double max_seconds = 0.0;  // game seconds; 0: no limit beyond the autopilot's own
+  std::string summary_json;
+  std::string map_path;
+  std::string record_path;
+  std::string replay_path;
 };
+
+inline constexpr int kLevelCount = 24;
 
 class HeadlessRunner {
  public:
@@ -30,9 +46,9 @@ class HeadlessRunner {
   HeadlessRunner(const HeadlessRunner&) = delete;
   HeadlessRunner& operator=(const HeadlessRunner&) = delete;
 
-  // Hooks for the features that drive a run (autopilot, store, settings):
-  // set up after the engine is made and seeded, before the first scene loads;
-  // after every frame, where returning false ends the run early.
+  // Hooks for tests and tools: set up after the engine is made and seeded,
+  // before the first scene loads; after every frame, where returning false
+  // ends the run early.
   std::vector<std::function<void(platform::Engine&)>> before_first_scene;
   std::vector<std::function<bool(platform::Engine&)>> after_frame;
 
@@ -41,6 +57,7 @@ class HeadlessRunner {
 
  private:
   struct State;
+  int RunLoaded();
   RunOptions options_;
   std::ostream& out_;
   std::unique_ptr<State> state_;

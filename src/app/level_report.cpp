@@ -335,6 +335,7 @@ class LevelInspector {
     // The harvester's looks reach child 3; the other tools and the setup child 2.
     const int children_needed = rules_.tool == Tool::Harvester ? 4 : 3;
     s.field_tiles = CountTiles(second ? gm_.Field1 : gm_.Field, children_needed, *faults_, s.field);
+    s.field_worked = rules_.field_work;
     if (!rules_.field_work) return;
     if (s.field_tiles < kTilesToComplete) {
       Fault("its field " + s.field + " has " + std::to_string(s.field_tiles) + " tiles; the work completes at " +
@@ -405,7 +406,7 @@ int PrintLevelReport(const LevelReport& report, std::ostream& out) {
     out << "level " << s.level << ": route " << (s.route_tags.empty() ? "(none)" : Join(s.route_tags, " > "))
         << "; vehicle " << (s.vehicle.empty() ? "(none)" : s.vehicle) << "; pick-up " << s.pick_up << "; load "
         << s.load << "; field " << s.field;
-    if (s.field != "none") out << " (" << s.field_tiles << " tiles)";
+    if (s.field != "none") out << " (" << s.field_tiles << " tiles" << (s.field_worked ? "" : ", not worked") << ")";
     if (!s.check_posts.empty()) out << "; check post " << Join(s.check_posts, ", ");
     out << "\n";
     for (const std::string& fault : s.faults) out << "  level " << s.level << " is impossible: " << fault << "\n";

@@ -18,6 +18,7 @@ struct LevelSummary {
   std::string pick_up;                  // what the pick-up puts on the vehicle, or "none"
   std::string load;                     // the load shown on the trolley, or "none"
   std::string field;                    // "Field", "Field1" or "none"
+  bool field_worked = false;            // the level completes by working that field
   int field_tiles = 0;                  // live tiles of that field (tagged "Field", with a box trigger)
   std::vector<std::string> check_posts;  // the level's gates ("OpenGate"), by their parent's name
   std::vector<std::string> faults;      // what makes the level impossible; empty when it can be finished

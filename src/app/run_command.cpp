@@ -1,5 +1,4 @@
-// The `run` subcommand's flags. Later features (autopilot, store path,
-// settings) add theirs here and set up the runner through its hooks.
+// The `run` subcommand's flags.
 
 #include <CLI/CLI.hpp>
 
@@ -54,21 +53,36 @@ CLI::Validator NumberAbove(double bound) {
 
 void AddRunCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<RunOptions>();
-  CLI::App* run = app.add_subcommand("run", "Load a scene and step it headless with a fixed frame time");
+  CLI::App* run = app.add_subcommand("run", "Run the game headless with a fixed frame time, played by the autopilot or a recording");
   run->add_option("--scenes", options->scenes_dir, "Folder holding build.json, assets.json and the scene files")
       ->type_name("DIR")
       ->capture_default_str();
   run->add_option("--scene", options->scene, "Scene to start in, by name or build index (default: the first)")
       ->type_name("NAME");
-  run->add_option("--frames", options->frames, "Frames to step")
+  run->add_option("--frames", options->frames, "Frames to step (default: 600, or no limit when the game is played)")
       ->type_name("N")
-      ->check(WholeNumberAtLeast(0))
-      ->capture_default_str();
+      ->check(WholeNumberAtLeast(0));
   run->add_option("--fps", options->fps, "Frames per second of the fixed frame time")
       ->type_name("F")
       ->check(NumberAbove(0.0))
       ->capture_default_str();
   run->add_option("--seed", options->seed, "Seed of the engine's random source")->type_name("S")->capture_default_str();
+  run->add_option("--store", options->store_path, "The saved-progress store file (\":memory:\" for none)")
+      ->type_name("PATH");
+  run->add_option("--settings", options->settings_path, "A settings file")->type_name("PATH");
+  run->add_flag("--autopilot", options->autopilot, "Let the autopilot play through the game's own inputs");
+  run->add_option("--level", options->level, "The level the autopilot picks in the menu (0-23)")
+      ->type_name("N")
+      ->check(WholeNumberAtLeast(0));
+  run->add_flag("--campaign", options->campaign, "The autopilot plays every level of both panels in order");
+  run->add_flag("--skip-cutscenes", options->skip_cutscenes, "The autopilot skips the phone-call cutscenes");
+  run->add_option("--max-seconds", options->max_seconds, "End the run after this much game time")
+      ->type_name("T")
+      ->check(NumberAbove(0.0));
+  run->add_option("--summary-json", options->summary_json, "Write the run's summary here")->type_name("PATH");
+  run->add_option("--map", options->map_path, "Write a top-down map of the level played here")->type_name("PATH.png");
+  run->add_option("--record", options->record_path, "Write every input of the run here")->type_name("PATH");
+  run->add_option("--replay", options->replay_path, "Play back a recorded run")->type_name("PATH");
   run->callback([options, &action] {
     action = [options] {
       HeadlessRunner runner(*options, std::cout);

@@ -1,0 +1,23 @@
+# The desktop window front end: `farmgame play`. Dear ImGui in the system's
+# packages is a static library that already holds its SDL2 and OpenGL3
+# backends and has no CMake config, so everything comes through pkg-config.
+pkg_check_modules(FARM_WINDOW_DEPS IMPORTED_TARGET sdl2 gl imgui stb)
+if(NOT FARM_WINDOW_DEPS_FOUND)
+  message(WARNING "SDL2, GL, imgui or stb not found: farmgame is built without the window")
+  return()
+endif()
+
+file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/window/*.cpp)
+target_sources(farmgame PRIVATE ${WINDOW_SOURCES})
+target_link_libraries(farmgame PRIVATE PkgConfig::FARM_WINDOW_DEPS)
+target_compile_definitions(farmgame PRIVATE FARM_HAS_WINDOW)
+
+# The window's sound: the SDL backend in the audio library is compiled in
+# only when SDL is there.
+if(TARGET platform_audio)
+  pkg_check_modules(FARM_SDL_AUDIO IMPORTED_TARGET sdl2)
+  target_link_libraries(platform_audio PRIVATE PkgConfig::FARM_SDL_AUDIO)
+  target_compile_definitions(platform_audio PRIVATE FARM_HAS_SDL_AUDIO)
+endif()
+
+set(FARM_WINDOW_BUILT ON)

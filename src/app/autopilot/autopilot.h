@@ -1,0 +1,105 @@
+#pragma once
+// The autopilot: a player that plays the game through the same inputs a
+// person uses. At the start of every frame it looks at the scene (which
+// panel shows, where the arrow points, where the vehicle, the tiles and the
+// roads are) and writes only inputs: button presses through the UI, a finger
+// on the joystick, the drive axes. It never moves an object, activates one or
+// calls a game operation itself.
+//
+// It is an engine system added after the input script and before the UI
+// dispatch, so the touches it writes are dispatched in the frame they are
+// written in, and what it records replays at the very same point of a frame.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine.h"
+
+namespace platform {
+class Input;
+class InputScript;
+class UISystem;
+class Transform;
+class VehicleController;
+class FixedJoystick;
+}  // namespace platform
+
+namespace farmapp {
+
+struct AutopilotPlan {
+  // The levels to play, in order; picked in the menu as a person would.
+  std::vector<int> levels;
+  bool skip_cutscenes = false;
+};
+
+class Autopilot : public platform::EngineSystem {
+ public:
+  Autopilot(platform::Engine& engine, AutopilotPlan plan);
+  ~Autopilot() override;
+  Autopilot(const Autopilot&) = delete;
+  Autopilot& operator=(const Autopilot&) = delete;
+
+  void BeginFrame() override;
+
+  // A level of the plan could not be started (locked, or its button missing).
+  bool gave_up() const { return gave_up_; }
+  const std::string& gave_up_reason() const { return gave_up_reason_; }
+  // The level the autopilot is playing or heading for; -1 when the plan is done.
+  int current_level() const;
+
+ private:
+  enum class Leg { OnFoot, Driving, Sweeping };
+
+  void InMenu();
+  void InCutScene();
+  void InLevel();
+  void StartLevelCache();
+  void Walk(const glm::vec3& target);
+  void ReleaseJoystick();
+  void Drive(const glm::vec3& target, float cruise);
+  void Sweep();
+  bool NextSweepTarget(glm::vec3& out);
+  void SetAxes(float throttle, float brake, float steer);
+  // Presses a button by path at most once per `kPressGap` of game time, as a
+  // person would, and records the press. Returns the UI's answer.
+  bool Press(const std::string& path);
+  bool PressReady() const;
+  void GiveUp(std::string reason);
+
+  platform::Engine& engine_;
+  AutopilotPlan plan_;
+  size_t next_level_ = 0;  // index into plan_.levels
+  bool level_outcome_seen_ = false;
+  bool press_next_ = false;
+  bool gave_up_ = false;
+  std::string gave_up_reason_;
+  double last_press_time_ = -1e9;
+  double last_press_real_ = -1e9;
+  std::string scene_;
+  int64_t scene_frame_ = 0;  // frames since the scene loaded
+
+  // ---- per level, found once when the gameplay scene opens ----
+  bool level_cached_ = false;
+  platform::Ref<platform::SceneObject> vehicle_;
+  platform::VehicleController* car_ = nullptr;
+  platform::Ref<platform::FixedJoystick> joystick_;
+  glm::vec2 joystick_centre_{0.0f};
+  float joystick_radius_ = 80.0f;
+  bool finger_down_ = false;
+  glm::vec2 finger_at_{0.0f};
+  // Field tiles of the level's field, in lane order (serpentine rows).
+  std::vector<platform::Ref<platform::SceneObject>> tiles_;
+  size_t sweep_cursor_ = 0;
+  bool sweep_ready_ = false;
+  // Stuck detection: where the vehicle was when last checked, and a reverse manoeuvre.
+  glm::vec3 progress_at_{0.0f};
+  double progress_time_ = 0.0;
+  double reverse_until_ = -1.0;
+  float reverse_steer_ = 0.0f;
+  float throttle_ = 0.0f, brake_ = 0.0f, steer_ = 0.0f;
+};
+
+}  // namespace farmapp

@@ -1,0 +1,102 @@
+#include "app/level_watch.h"
+
+#include <cstdio>
+
+#include "game/level/game_manager.h"
+#include "game/menu/main_menu_manager.h"
+#include "game/route/my_path_manager.h"
+#include "platform/engine.h"
+#include "platform/store/key_value_store.h"
+
+namespace farmapp {
+
+namespace {
+
+constexpr int64_t kPathEveryFrames = 10;
+
+bool Live(const platform::Ref<platform::SceneObject>& object) { return object && object->activeInHierarchy(); }
+
+}  // namespace
+
+LevelWatch::LevelWatch(std::function<void(const std::string&)> print, std::string map_path)
+    : print_(std::move(print)), map_path_(std::move(map_path)) {}
+
+void LevelWatch::Begin(platform::Engine& engine) {
+  in_level_ = true;
+  outcome_showing_ = false;
+  LevelResult result;
+  result.level = game::MainMenuManager::Level_num;
+  results_.push_back(std::move(result));
+  start_time_ = engine.time().time - engine.time().deltaTime;
+  start_frame_ = engine.time().frameCount;
+  map_.Clear();
+  checkpoints_.clear();
+}
+
+void LevelWatch::End(platform::Engine& engine, const std::string& outcome) {
+  LevelResult& result = results_.back();
+  result.outcome = outcome;
+  result.game_seconds = engine.time().time - start_time_;
+  result.frames = engine.time().frameCount - start_frame_ + 1;
+  if (auto* store = engine.TryService<platform::KeyValueStore>()) result.keys = store->All();
+  char line[160];
+  std::snprintf(line, sizeof line, "level %d: %s after %.2f s of game time (%lld frames)", result.level,
+                outcome.c_str(), result.game_seconds, static_cast<long long>(result.frames));
+  print_(line);
+  if (!map_path_.empty() && engine.ActiveScene().name() == "SampleScene") {
+    std::string error;
+    if (!map_.Write(engine, checkpoints_, map_path_, &error)) map_error_ = error;
+  }
+}
+
+void LevelWatch::AfterFrame(platform::Engine& engine) {
+  const std::string& scene = engine.ActiveScene().name();
+  auto& gm_ref = game::GameManager::instance;
+  const bool gameplay = scene == "SampleScene" && gm_ref;
+  if (in_level_ && !gameplay) {
+    if (!outcome_showing_) End(engine, "none");
+    in_level_ = false;
+  }
+  if (!gameplay) {
+    if (outcomes_ > 0 && scene == "MainMenu") menu_after_outcome_ = true;
+    return;
+  }
+  // A restart reloads the scene: a new director means a new level play.
+  const int64_t generation = reinterpret_cast<intptr_t>(&*gm_ref);
+  if (in_level_ && generation != scene_generation_) {
+    if (!outcome_showing_) End(engine, "none");
+    in_level_ = false;
+  }
+  if (!in_level_) {
+    scene_generation_ = generation;
+    Begin(engine);
+  }
+  game::GameManager& gm = *gm_ref;
+  if (checkpoints_.empty() && game::MyPathManager::_instance) {
+    for (const auto& t : game::MyPathManager::_instance->CkManagerChilds)
+      if (t) checkpoints_.push_back(t->position());
+  }
+  if (outcome_showing_) return;
+  if (!map_path_.empty() && (engine.time().frameCount - start_frame_) % kPathEveryFrames == 0) {
+    if (Live(gm.Player)) {
+      map_.AddPathPoint(gm.Player->transform().position(), false);
+    } else if (gm.vheno >= 0 && static_cast<size_t>(gm.vheno) < gm.Vehicale.size() && Live(gm.Vehicale[gm.vheno])) {
+      map_.AddPathPoint(gm.Vehicale[gm.vheno]->transform().position(), true);
+    }
+  }
+  const bool complete = Live(gm.LevelCompPanal);
+  const bool failed = Live(gm.LevelFailedPanal);
+  if (complete || failed) {
+    outcome_showing_ = true;
+    menu_after_outcome_ = false;
+    ++outcomes_;
+    End(engine, complete ? "complete" : "failed");
+  }
+}
+
+void LevelWatch::Finish(platform::Engine& engine) {
+  if (in_level_ && !outcome_showing_) End(engine, "none");
+  in_level_ = false;
+}
+
+}  // namespace farmapp

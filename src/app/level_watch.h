@@ -1,0 +1,69 @@
+#pragma once
+// Watches a run from outside, the same whether the autopilot plays or a
+// recording is replayed: when a level's first frame comes, when its outcome
+// panel shows, what the saved keys are then, and the path the player took
+// (for the run map). Reads the scene; writes nothing into it.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/run_map.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace farmapp {
+
+struct LevelResult {
+  int level = 0;
+  std::string outcome = "none";  // "complete", "failed" or "none"
+  double game_seconds = 0.0;
+  int64_t frames = 0;
+  std::map<std::string, int> keys;
+};
+
+class LevelWatch {
+ public:
+  // `print` gets the progress line of each level; `map_path` (may be empty)
+  // is rewritten with each level's map at its outcome.
+  LevelWatch(std::function<void(const std::string&)> print, std::string map_path);
+
+  // After every frame.
+  void AfterFrame(platform::Engine& engine);
+  // Ends a level still running at the end of the run, with no outcome.
+  void Finish(platform::Engine& engine);
+
+  const std::vector<LevelResult>& results() const { return results_; }
+  // How many outcome panels have shown, and how many times the menu has
+  // opened after the latest of them.
+  size_t outcomes() const { return outcomes_; }
+  bool menu_after_last_outcome() const { return menu_after_outcome_; }
+  bool outcome_showing() const { return outcome_showing_; }
+  const std::string& map_error() const { return map_error_; }
+
+ private:
+  void Begin(platform::Engine& engine);
+  void End(platform::Engine& engine, const std::string& outcome);
+
+  std::function<void(const std::string&)> print_;
+  std::string map_path_;
+  std::string map_error_;
+  std::vector<LevelResult> results_;
+  bool in_level_ = false;
+  bool outcome_showing_ = false;
+  bool menu_after_outcome_ = false;
+  size_t outcomes_ = 0;
+  double start_time_ = 0.0;
+  int64_t start_frame_ = 0;
+  int64_t scene_generation_ = -1;
+  RunMap map_;
+  std::vector<glm::vec3> checkpoints_;
+};
+
+}  // namespace farmapp

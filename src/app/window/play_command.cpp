@@ -1,0 +1,70 @@
+// The `play` subcommand: the game in a window.
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+#include "app/autopilot/autopilot.h"
+#include "app/cli.h"
+#include "app/exit_codes.h"
+#include "app/window/window_runner.h"
+
+namespace farmapp {
+
+void AddPlayCommand(CLI::App& app, CommandAction& action) {
+  auto options = std::make_shared<window::PlayOptions>();
+  auto shots = std::make_shared<std::vector<std::string>>();
+  auto shot_times = std::make_shared<std::vector<double>>();
+  CLI::App* play = app.add_subcommand("play", "Play the game in a window");
+  play->add_option("--scenes", options->scenes_dir, "Folder holding build.json, assets.json and the scene files")
+      ->type_name("DIR")
+      ->capture_default_str();
+  play->add_option("--scene", options->scene, "Scene to start in, by name or build index (default: the first)")
+      ->type_name("NAME");
+  play->add_option("--width", options->width, "Window width in pixels")->type_name("W")->check(CLI::Range(64, 8192));
+  play->add_option("--height", options->height, "Window height in pixels")->type_name("H")->check(CLI::Range(64, 8192));
+  play->add_option("--fps", options->fps_cap, "Frames per second at most (0: no cap)")
+      ->type_name("F")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  play->add_flag("--fullscreen", options->fullscreen, "Fill the screen");
+  play->add_option("--step", options->fixed_step, "Game seconds per frame instead of the real frame time")
+      ->type_name("S")
+      ->check(CLI::NonNegativeNumber);
+  play->add_option("--screenshot", *shots, "Write a PNG of the window here (repeatable, with --at)")
+      ->type_name("PATH");
+  play->add_option("--at", *shot_times, "Game seconds at which the matching --screenshot is taken")
+      ->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber);
+  play->add_option("--quit-after", options->quit_after, "End the run after this many game seconds")
+      ->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber);
+  play->add_flag("!--no-browser", options->open_browser, "Only log web addresses instead of opening them");
+  play->add_option("--seed", options->seed, "Seed of the engine's random source")->type_name("S");
+  auto autopilot = std::make_shared<bool>(false);
+  auto levels = std::make_shared<std::vector<int>>(std::vector<int>{0});
+  play->add_flag("--autopilot", *autopilot, "Let the game play itself through the on-screen controls");
+  play->add_option("--levels", *levels, "Levels the autopilot plays, in order")->type_name("N")->delimiter(',');
+  play->callback([options, shots, shot_times, autopilot, levels, &action] {
+    action = [options, shots, shot_times, autopilot, levels] {
+      if (shots->size() != shot_times->size()) {
+        std::cerr << "play: every --screenshot needs its --at\n";
+        return kExitBadArguments;
+      }
+      for (size_t i = 0; i < shots->size(); ++i) options->screenshots.push_back({(*shots)[i], (*shot_times)[i]});
+      window::WindowRunner runner(*options);
+      std::unique_ptr<Autopilot> pilot;
+      if (*autopilot) {
+        runner.before_first_scene.push_back([&pilot, levels](platform::Engine& engine) {
+          pilot = std::make_unique<Autopilot>(engine, AutopilotPlan{*levels, true});
+        });
+        // The pilot leaves the engine's systems before the engine goes.
+        runner.before_engine_ends.push_back([&pilot](platform::Engine&) { pilot.reset(); });
+      }
+      return runner.Run();
+    };
+  });
+}
+
+}  // namespace farmapp

@@ -1,0 +1,61 @@
+#pragma once
+// `farmgame play`: the game in a desktop window. The same frame loop as the
+// headless runner, stepped with the real frame time (or a fixed one), drawing
+// the scene, its screen UI and the simulated ads after every frame.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Engine;
+}
+
+namespace farmapp::window {
+
+struct Screenshot {
+  std::string path;
+  double at = 0.0;  // game seconds
+};
+
+struct PlayOptions {
+  std::string scenes_dir = "scenes";
+  std::string scene;  // a name or build index; empty: the first of the build list
+  int width = 1280;
+  int height = 720;
+  double fps_cap = 60.0;  // 0: no cap
+  bool fullscreen = false;
+  // Game seconds per frame; 0 steps by the real time between frames.
+  double fixed_step = 0.0;
+  double quit_after = 0.0;  // game seconds; 0: run until closed
+  bool open_browser = true;
+  bool audio = true;
+  uint64_t seed = 1;
+  std::vector<Screenshot> screenshots;
+};
+
+class WindowRunner {
+ public:
+  explicit WindowRunner(PlayOptions options);
+
+  // Set up after the engine is made and seeded, before the first scene
+  // loads (the autopilot attaches here); after every frame, where returning
+  // false ends the run.
+  std::vector<std::function<void(platform::Engine&)>> before_first_scene;
+  std::vector<std::function<bool(platform::Engine&)>> after_frame;
+  // Before the engine is torn down, for what holds on to it.
+  std::vector<std::function<void(platform::Engine&)>> before_engine_ends;
+
+  // Returns the process exit code.
+  int Run();
+
+ private:
+  PlayOptions options_;
+};
+
+// Writes the current back buffer (width x height pixels) as a PNG, top row
+// first. Returns false when the file cannot be written.
+bool WriteBackBufferPng(const std::string& path, int width, int height);
+
+}  // namespace farmapp::window
