@@ -21,3 +21,14 @@ if(TARGET platform_audio)
 endif()
 
 set(FARM_WINDOW_BUILT ON)
+
+# The window's screenshot test runs the built program and reads its PNGs;
+# tests.cmake makes the target later, so this is attached at the end.
+function(farm_window_test_setup)
+  if(TARGET app_window_tests)
+    add_dependencies(app_window_tests farmgame)
+    target_compile_definitions(app_window_tests PRIVATE FARMGAME_BINARY="$<TARGET_FILE:farmgame>")
+    target_link_libraries(app_window_tests PRIVATE PkgConfig::FARM_WINDOW_DEPS)
+  endif()
+endfunction()
+cmake_language(DEFER CALL farm_window_test_setup)

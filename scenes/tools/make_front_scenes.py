@@ -5,6 +5,8 @@ MainMenu (1) and CutScene (3). Run: python3 scenes/tools/make_front_scenes.py"""
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the scenes folder free of caches
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_writer import bind, comp, inst, mesh, obj, rect, write_scene  # noqa: E402
 

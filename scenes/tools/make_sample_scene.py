@@ -25,6 +25,8 @@ the vehicle raises exactly one contact.
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the scenes folder free of caches
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_writer import bind, box, comp, inst, mesh, obj, rect, write_scene  # noqa: E402
 

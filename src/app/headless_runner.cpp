@@ -12,6 +12,7 @@
 #include "app/level_watch.h"
 #include "app/run_summary.h"
 #include "platform/ads/ad_screen.h"
+#include "platform/ads/ad_simulation.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -53,10 +54,11 @@ class AdScreenAnswers : public platform::EngineSystem {
   explicit AdScreenAnswers(platform::Engine& engine) : engine_(engine) { engine_.AddSystem(this); }
   ~AdScreenAnswers() override { engine_.RemoveSystem(this); }
   void BeginFrame() override {
-    auto* screen = engine_.TryService<platform::ads::AdScreen>();
-    if (!screen) return;
-    if (screen->OpenFullScreenAd()) screen->CloseFullScreenAd(platform::ads::AdCloseChoice::Skipped);
-    if (screen->OpenConsentForm()) screen->AnswerConsentForm(platform::ads::ConsentAnswer::Consent);
+    // The networks' screen exists once the game has made the ad simulation.
+    if (!engine_.TryService<platform::ads::AdSimulation>()) return;
+    platform::ads::AdScreen& screen = engine_.Service<platform::ads::AdScreen>();
+    if (screen.OpenFullScreenAd()) screen.CloseFullScreenAd(platform::ads::AdCloseChoice::Skipped);
+    if (screen.OpenConsentForm()) screen.AnswerConsentForm(platform::ads::ConsentAnswer::Consent);
   }
 
  private:

@@ -280,12 +280,16 @@ class LevelInspector {
       return;
     }
     s.pick_up = "Tractoritems[" + std::to_string(rules_.tractor_item) + "] " + carried->name();
+    s.tractor_item = rules_.tractor_item;
+    s.loaded_at_start = rules_.loaded_at_start;
+    if (rules_.load) s.load_field = LoadName(rules_.load);
     for (int index : rules_.level_items) {
       if (index < 0) continue;
       SceneObject* lying = Element(gm_.items, index);
       if (!lying) {
         Fault("GameManager.items has no item " + std::to_string(index));
       } else {
+        s.taken_items.push_back(index);
         s.pick_up += " (takes items[" + std::to_string(index) + "] " + lying->name() + ")";
       }
     }

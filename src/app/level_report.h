@@ -17,6 +17,10 @@ struct LevelSummary {
   std::string vehicle;                  // name of the vehicle the setup places
   std::string pick_up;                  // what the pick-up puts on the vehicle, or "none"
   std::string load;                     // the load shown on the trolley, or "none"
+  int tractor_item = -1;                // element of the vehicle's Tractoritems the pick-up shows, -1 for none
+  std::vector<int> taken_items;         // elements of GameManager::items the pick-up hides
+  std::string load_field;               // the CheckPoint field of the load ("item".."item4"), or empty
+  bool loaded_at_start = false;         // the trolley and its load show when the level starts ("Skip")
   std::string field;                    // "Field", "Field1" or "none"
   bool field_worked = false;            // the level completes by working that field
   int field_tiles = 0;                  // live tiles of that field (tagged "Field", with a box trigger)

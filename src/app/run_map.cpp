@@ -125,7 +125,7 @@ void Collect(const platform::SceneObject& object, std::vector<Drawn>& out) {
     const glm::vec3 euler = t.localEulerAngles();
     // Flat ground pieces only: tall boxes (houses, sheds) would hide the roads under their roofs' outline.
     if (renderer->size.y > 3.0f) continue;
-    out.push_back({p.y + renderer->size.y, {p.x, p.z}, {0.5f * renderer->size.x, 0.5f * renderer->size.z}, euler.y,
+    out.push_back({p.y, {p.x, p.z}, {0.5f * renderer->size.x, 0.5f * renderer->size.z}, euler.y,
                    glm::vec3(renderer->material->color)});
   }
   for (int i = 0; i < object.transform().childCount(); ++i) Collect(object.child(i), out);
@@ -146,18 +146,18 @@ bool RunMap::Write(platform::Engine& engine, const std::vector<glm::vec3>& check
     lo = glm::min(lo, p - margin);
     hi = glm::max(hi, p + margin);
   };
-  for (const auto& d : drawn) {
-    // The ground plane of the whole world would make every map its size; it still draws.
-    if (d.half.x > 400.0f || d.half.y > 400.0f) continue;
-    grow(d.centre, glm::length(d.half));
-  }
-  for (const auto& p : path_) grow(p.at, 5.0f);
-  for (const auto& c : checkpoints) grow({c.x, c.z}, 5.0f);
+  // The level's own area: where the player went and the route leads, with room around for the roads beside them.
+  for (const auto& p : path_) grow(p.at, 40.0f);
+  for (const auto& c : checkpoints) grow({c.x, c.z}, 40.0f);
   if (lo.x > hi.x) lo = {-50, -50}, hi = {50, 50};
   const float ppm = std::clamp(1024.0f / std::max(hi.x - lo.x, hi.y - lo.y), 0.5f, 8.0f);
   Canvas canvas{static_cast<int>((hi.x - lo.x) * ppm) + 1, static_cast<int>((hi.y - lo.y) * ppm) + 1, lo, ppm, {}};
   canvas.rgb.assign(static_cast<size_t>(canvas.width) * canvas.height * 3, 40);
-  std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.height < b.height; });
+  // Lower first; at one height the larger first, so a field piece lies over the ground it sits on.
+  std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
+    if (std::fabs(a.height - b.height) > 1e-3f) return a.height < b.height;
+    return a.half.x * a.half.y > b.half.x * b.half.y;
+  });
   for (const auto& d : drawn) canvas.Box(d.centre, d.half, d.yaw, d.colour);
   for (size_t i = 1; i < path_.size(); ++i) {
     canvas.Line(path_[i - 1].at, path_[i].at,

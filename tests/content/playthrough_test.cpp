@@ -109,9 +109,10 @@ TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
-// One of each road shape: shed pick-up with a check post (14), loaded from
-// the start past the main road's post (15), the west road tow (12) and the
-// school bus that rolls into the workshop (19), the market run (5).
+// One of each road shape: the market run with a cow crossing (5), the west
+// road tow (12), a shed pick-up through the east post (14), loaded from the
+// start past the main road's post (15), the west farm through the west post
+// (18) and the school bus that rolls into the workshop (19).
 INSTANTIATE_TEST_SUITE_P(RoadLevels, RoadLevelPlaythrough, ::testing::Values(5, 12, 14, 15, 18, 19),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 

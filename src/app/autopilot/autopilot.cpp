@@ -22,7 +22,7 @@ constexpr double kPressGap = 0.35;
 constexpr int kFingerId = 7;  // the joystick finger
 constexpr float kCruise = 8.0f;
 constexpr float kTurning = 4.0f;
-constexpr float kSweepSpeed = 4.0f;
+constexpr float kSweepSpeed = 7.0f;
 constexpr double kStuckSeconds = 3.0;
 constexpr double kReverseSeconds = 1.6;
 
@@ -165,38 +165,35 @@ void Autopilot::StartLevelCache() {
     joystick_ = platform::Ref<platform::FixedJoystick>(stick);
     joystick_radius_ = stick->radius;
   }
-  // The level's field: the array whose pieces hold live tiles.
-  tiles_.clear();
-  sweep_cursor_ = 0;
-  sweep_ready_ = false;
+  // The level's field: lanes of live tiles, one per row of pieces.
+  lanes_.clear();
+  lane_order_.clear();
+  lane_cursor_ = 0;
+  lane_direction_chosen_ = false;
   const bool east = gm.levelno <= 5;
   const std::vector<platform::Ref<platform::SceneObject>>& pieces = east ? gm.Field : gm.Field1;
   for (const auto& piece : pieces) {
     if (!piece || piece->transform().childCount() == 0) continue;
     platform::SceneObject& tile = piece->child(0);
-    if (tile.activeSelf()) tiles_.emplace_back(&tile);
-  }
-  // Lane order: rows across the field by z, alternating direction along x.
-  std::vector<std::pair<glm::vec3, platform::Ref<platform::SceneObject>>> placed;
-  placed.reserve(tiles_.size());
-  for (auto& t : tiles_) placed.emplace_back(t->transform().position(), t);
-  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
-    if (std::fabs(a.first.z - b.first.z) > 0.5f) return a.first.z < b.first.z;
-    return a.first.x < b.first.x;
-  });
-  tiles_.clear();
-  size_t row_start = 0;
-  int row = 0;
-  for (size_t i = 0; i <= placed.size(); ++i) {
-    if (i == placed.size() || std::fabs(placed[i].first.z - placed[row_start].first.z) > 0.5f) {
-      std::vector<platform::Ref<platform::SceneObject>> lane;
-      for (size_t k = row_start; k < i; ++k) lane.push_back(placed[k].second);
-      if (row % 2 == 1) std::reverse(lane.begin(), lane.end());
-      tiles_.insert(tiles_.end(), lane.begin(), lane.end());
-      row_start = i;
-      ++row;
+    if (!tile.activeSelf()) continue;
+    const float z = tile.transform().position().z;
+    auto lane = std::find_if(lanes_.begin(), lanes_.end(), [z](const Lane& l) { return std::fabs(l.z - z) < 0.5f; });
+    if (lane == lanes_.end()) {
+      lanes_.push_back({z, {}});
+      lane = lanes_.end() - 1;
     }
+    lane->tiles.emplace_back(&tile);
   }
+  std::sort(lanes_.begin(), lanes_.end(), [](const Lane& a, const Lane& b) { return a.z < b.z; });
+  for (Lane& lane : lanes_) {
+    std::sort(lane.tiles.begin(), lane.tiles.end(), [](const auto& a, const auto& b) {
+      return a->transform().position().x < b->transform().position().x;
+    });
+  }
+  constexpr size_t kLaneStride = 4;
+  for (size_t first = 0; first < kLaneStride; ++first)
+    for (size_t i = first; i < lanes_.size(); i += kLaneStride) lane_order_.push_back(i);
+  has_field_ = !lanes_.empty();
   progress_time_ = engine_.time().time;
   progress_at_ = vehicle_->transform().position();
   reverse_until_ = -1.0;
@@ -259,7 +256,7 @@ void Autopilot::Drive(const glm::vec3& target, float cruise) {
   const platform::Transform& body = vehicle_->transform();
   const double now = engine_.time().time;
   const auto* rigid = vehicle_->GetComponent<platform::Rigidbody>();
-  const bool frozen = rigid && (rigid->isKinematic() || rigid->constraints() != platform::RigidbodyConstraints::None);
+  const bool frozen = rigid && (rigid->isKinematic() || rigid->constraints() == platform::RigidbodyConstraints::FreezeAll);
   if (frozen) {
     // Held at a gate while the officer inspects: wait with the brake on.
     SetAxes(0.0f, 0.0f, 0.0f);
@@ -267,12 +264,25 @@ void Autopilot::Drive(const glm::vec3& target, float cruise) {
     progress_at_ = body.position();
     return;
   }
+  const float bearing = BearingDegrees(body, target);
+  const float distance = FlatDistance(body.position(), target);
   if (now < reverse_until_) {
+    // Backing with the wheel turned away brings the nose round to the target.
+    if (reverse_to_turn_ && std::fabs(bearing) < 20.0f) {
+      reverse_until_ = -1.0;
+    } else {
+      SetAxes(-0.6f, 0.0f, reverse_steer_);
+      return;
+    }
+  }
+  // A target close beside the vehicle lies inside its turning circle: driving on would only circle it.
+  if (distance < 14.0f && std::fabs(bearing) > 65.0f) {
+    reverse_until_ = now + kReverseSeconds * 2.0;
+    reverse_to_turn_ = true;
+    reverse_steer_ = bearing > 0.0f ? -1.0f : 1.0f;
     SetAxes(0.0f, 1.0f, reverse_steer_);
     return;
   }
-  const float bearing = BearingDegrees(body, target);
-  const float distance = FlatDistance(body.position(), target);
   float wanted = std::fabs(bearing) > 25.0f ? kTurning : cruise;
   if (distance < 6.0f) wanted = std::min(wanted, kTurning);
   const float steer = glm::clamp(bearing / 25.0f, -1.0f, 1.0f);
@@ -286,27 +296,62 @@ void Autopilot::Drive(const glm::vec3& target, float cruise) {
     progress_time_ = now;
   } else if (now - progress_time_ > kStuckSeconds) {
     reverse_until_ = now + kReverseSeconds;
+    reverse_to_turn_ = false;
     reverse_steer_ = bearing > 0.0f ? -1.0f : 1.0f;
     progress_time_ = now + kReverseSeconds;
     progress_at_ = body.position();
   }
 }
 
+bool Autopilot::LaneHasLiveTiles(size_t lane) const {
+  for (const auto& tile : lanes_[lane].tiles)
+    if (tile && tile->activeSelf()) return true;
+  return false;
+}
+
+// Follows the current lane with a point a few metres ahead on its line, so
+// the tool runs down the row of tiles; a lane is done when the vehicle is
+// past its last live tile, and the sweep goes round the lanes until none is left.
 bool Autopilot::NextSweepTarget(glm::vec3& out) {
-  while (sweep_cursor_ < tiles_.size() && !(tiles_[sweep_cursor_] && tiles_[sweep_cursor_]->activeSelf())) ++sweep_cursor_;
-  if (sweep_cursor_ >= tiles_.size()) {
-    // A tile passed by on the way may remain: start over from the first live one.
-    sweep_cursor_ = 0;
-    while (sweep_cursor_ < tiles_.size() && !(tiles_[sweep_cursor_] && tiles_[sweep_cursor_]->activeSelf())) ++sweep_cursor_;
-    if (sweep_cursor_ >= tiles_.size()) return false;
+  constexpr float kLookAhead = 7.0f;
+  constexpr float kRunUp = 10.0f;  // metres before the lane's first tile to line up
+  const glm::vec3 at = vehicle_->transform().position();
+  for (size_t tries = 0; tries <= lane_order_.size(); ++tries) {
+    if (lane_cursor_ >= lane_order_.size()) lane_cursor_ = 0;
+    const size_t lane = lane_order_[lane_cursor_];
+    if (!LaneHasLiveTiles(lane)) {
+      ++lane_cursor_;
+      lane_direction_chosen_ = false;
+      continue;
+    }
+    const Lane& l = lanes_[lane];
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& tile : l.tiles) {
+      if (!tile || !tile->activeSelf()) continue;
+      lo = std::min(lo, tile->transform().position().x);
+      hi = std::max(hi, tile->transform().position().x);
+    }
+    if (!lane_direction_chosen_) {
+      // Start from the lane's nearer end.
+      lane_direction_ = std::fabs(at.x - lo) <= std::fabs(at.x - hi) ? 1.0f : -1.0f;
+      lane_direction_chosen_ = true;
+    }
+    const float start = lane_direction_ > 0.0f ? lo : hi;
+    const float end = lane_direction_ > 0.0f ? hi : lo;
+    const float progress = lane_direction_ * (at.x - start);
+    const float length = lane_direction_ * (end - start);
+    const bool on_line = std::fabs(at.z - l.z) < 2.0f;
+    if (on_line && progress > length + 2.0f) {
+      // Past the last live tile: on to the next lane (a missed tile brings this one round again).
+      ++lane_cursor_;
+      lane_direction_chosen_ = false;
+      continue;
+    }
+    const float along = std::max(progress, -kRunUp) + kLookAhead;
+    out = glm::vec3(start + lane_direction_ * along, at.y, l.z);
+    return true;
   }
-  out = tiles_[sweep_cursor_]->transform().position();
-  // Aim a little ahead along the lane, so the tool passes over the tile instead of stopping on it.
-  if (sweep_cursor_ + 2 < tiles_.size() && tiles_[sweep_cursor_ + 2]) {
-    const glm::vec3 ahead = tiles_[sweep_cursor_ + 2]->transform().position();
-    if (std::fabs(ahead.z - out.z) < 0.5f) out = ahead;
-  }
-  return true;
+  return false;
 }
 
 void Autopilot::Sweep() {
@@ -363,7 +408,7 @@ void Autopilot::InLevel() {
     const auto* model = arrow->child(0).gameObject().GetComponent<platform::MeshRenderer>();
     route_done = model && !model->enabled();
   }
-  if (route_done && !tiles_.empty()) {
+  if (route_done && has_field_) {
     Sweep();
     return;
   }

@@ -51,8 +51,6 @@ class Autopilot : public platform::EngineSystem {
   int current_level() const;
 
  private:
-  enum class Leg { OnFoot, Driving, Sweeping };
-
   void InMenu();
   void InCutScene();
   void InLevel();
@@ -62,6 +60,7 @@ class Autopilot : public platform::EngineSystem {
   void Drive(const glm::vec3& target, float cruise);
   void Sweep();
   bool NextSweepTarget(glm::vec3& out);
+  bool LaneHasLiveTiles(size_t lane) const;
   void SetAxes(float throttle, float brake, float steer);
   // Presses a button by path at most once per `kPressGap` of game time, as a
   // person would, and records the press. Returns the UI's answer.
@@ -91,14 +90,23 @@ class Autopilot : public platform::EngineSystem {
   bool finger_down_ = false;
   glm::vec2 finger_at_{0.0f};
   // Field tiles of the level's field, in lane order (serpentine rows).
-  std::vector<platform::Ref<platform::SceneObject>> tiles_;
-  size_t sweep_cursor_ = 0;
-  bool sweep_ready_ = false;
+  // One row of tiles across the field (one z), in x order.
+  struct Lane {
+    float z = 0.0f;
+    std::vector<platform::Ref<platform::SceneObject>> tiles;
+  };
+  std::vector<Lane> lanes_;
+  std::vector<size_t> lane_order_;  // lanes taken four apart, so each turn has room
+  size_t lane_cursor_ = 0;          // into lane_order_
+  float lane_direction_ = 1.0f;     // +1 east along x, -1 west
+  bool lane_direction_chosen_ = false;
+  bool has_field_ = false;
   // Stuck detection: where the vehicle was when last checked, and a reverse manoeuvre.
   glm::vec3 progress_at_{0.0f};
   double progress_time_ = 0.0;
   double reverse_until_ = -1.0;
   float reverse_steer_ = 0.0f;
+  bool reverse_to_turn_ = false;
   float throttle_ = 0.0f, brake_ = 0.0f, steer_ = 0.0f;
 };
 

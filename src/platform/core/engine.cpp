@@ -17,9 +17,7 @@ constexpr double kTimeEpsilon = 1e-6;
 // part in 2^24), and so is its product with the time scale: a span of game
 // time summed from frames is short by at most this fraction of itself.
 constexpr double kRelativeSlack = 2.5e-7;
-// How far ahead of the one running the update passes and the scheduler fetch
-// components and coroutine frames.
-constexpr size_t kUpdatePrefetch = 8;
+// How far ahead of the one resuming the scheduler fetches coroutine frames.
 constexpr size_t kSequencePrefetch = 8;
 
 }  // namespace
@@ -184,15 +182,6 @@ void Engine::RunUpdates(bool late) {
   for (;;) {
     try {
       for (; i < list.size(); ++i) {
-        // Components live all over the heap: fetch the one a few places on
-        // (its header, and the line after, where a small class's fields sit)
-        // while this one runs.
-        if (i + kUpdatePrefetch < list.size()) {
-          if (const Component* ahead = list[i + kUpdatePrefetch]) {
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-          }
-        }
         Component* c = list[i];
         if (!c) continue;
         if (i >= initial &&

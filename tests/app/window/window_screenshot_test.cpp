@@ -1,0 +1,247 @@
+// Runs `farmgame play` in a real window under a virtual X display (Mesa's
+// software renderer) and checks what the screenshots show. Skips when there
+// is no display to be had, or no GL on it.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The image reader comes with the window's libraries, so only a build with
+// the window reads pictures.
+#ifdef FARMGAME_BINARY
+#include <stb_image.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// An Xvfb of our own, so the test neither needs nor disturbs a desktop.
+class VirtualDisplay {
+ public:
+  bool Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      return false;
+    }
+    std::string number;
+    pollfd wait_for{fds[0], POLLIN, 0};
+    while (poll(&wait_for, 1, 10000) > 0) {
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return false;
+    display_ = ":" + number;
+    return true;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  bool Load(const fs::path& file) {
+#ifndef FARMGAME_BINARY
+    (void)file;
+    return false;
+#else
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &width, &height, &channels, 3);
+    if (!data) return false;
+    rgb.assign(data, data + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    stbi_image_free(data);
+    return true;
+#endif
+  }
+  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  // Mean colour of a region given in fractions of the picture (top-left origin).
+  std::array<double, 3> Mean(double x0, double y0, double x1, double y1) const {
+    std::array<double, 3> sum{};
+    int n = 0;
+    for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y) {
+      for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x, ++n) {
+        for (int c = 0; c < 3; ++c) sum[c] += At(x, y)[c];
+      }
+    }
+    for (double& s : sum) s /= std::max(n, 1);
+    return sum;
+  }
+  // Not one flat colour: the spread of brightness over the whole picture.
+  double BrightnessSpread() const {
+    double sum = 0, sq = 0;
+    const size_t n = rgb.size() / 3;
+    for (size_t i = 0; i < n; ++i) {
+      const double v = (rgb[i * 3] + rgb[i * 3 + 1] + rgb[i * 3 + 2]) / 3.0;
+      sum += v;
+      sq += v * v;
+    }
+    const double mean = sum / static_cast<double>(n);
+    return std::sqrt(std::max(0.0, sq / static_cast<double>(n) - mean * mean));
+  }
+  // Pixels with the ploughed soil's dark brown.
+  int WorkedSoilPixels() const {
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const unsigned char* p = At(x, y);
+        if (p[0] > 40 && p[0] < 110 && p[0] > p[1] + 15 && p[1] > p[2]) ++count;
+      }
+    }
+    return count;
+  }
+};
+
+double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+class WindowScreenshots : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+#ifndef FARMGAME_BINARY
+    skip_reason_ = new std::string("farmgame is built without the window");
+    return;
+#else
+    if (!OnPath("Xvfb")) {
+      if (!std::getenv("DISPLAY")) skip_reason_ = new std::string("no DISPLAY and no Xvfb");
+      return;
+    }
+    display_ = new VirtualDisplay;
+    if (!display_->Start()) skip_reason_ = new std::string("Xvfb does not start");
+#endif
+  }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+    delete skip_reason_;
+    skip_reason_ = nullptr;
+  }
+  void SetUp() override {
+    if (skip_reason_) GTEST_SKIP() << *skip_reason_;
+    out_dir_ = fs::temp_directory_path() / ("farm_window_test_" + std::to_string(getpid()));
+    fs::create_directories(out_dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(out_dir_, ignored);
+  }
+
+  // Runs the game in the window; returns its exit code, or skips the test
+  // when no window could be opened (no GL on the display).
+  int Play(const std::string& arguments) {
+#ifdef FARMGAME_BINARY
+    const fs::path log = out_dir_ / "play.log";
+    std::string command;
+    if (display_) command += "DISPLAY=" + display_->name() + " ";
+    command += "SDL_AUDIODRIVER=dummy " + std::string(FARMGAME_BINARY) + " play --no-browser --fps 0 --step 0.0333 " +
+               "--scenes " + std::string(FARM_SOURCE_DIR) + "/scenes " + arguments + " > " + log.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    output_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code != 0 && output_.find("play: no window") != std::string::npos) {
+      no_window_ = true;
+    }
+    return code;
+#else
+    (void)arguments;
+    return -1;
+#endif
+  }
+
+  Picture Shot(const std::string& name) {
+    Picture picture;
+    EXPECT_TRUE(picture.Load(out_dir_ / name)) << name << " was not written\n" << output_;
+    return picture;
+  }
+  std::string Path(const std::string& name) const { return (out_dir_ / name).string(); }
+
+  static VirtualDisplay* display_;
+  static std::string* skip_reason_;
+  fs::path out_dir_;
+  std::string output_;
+  bool no_window_ = false;
+};
+
+VirtualDisplay* WindowScreenshots::display_ = nullptr;
+std::string* WindowScreenshots::skip_reason_ = nullptr;
+
+TEST_F(WindowScreenshots, MenuShowsItsButtonsOverTheScene) {
+  const int code = Play("--scene MainMenu --screenshot " + Path("menu.png") + " --at 2 --quit-after 2.1");
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(code, 0) << output_;
+  const Picture menu = Shot("menu.png");
+  ASSERT_GT(menu.width, 0);
+  EXPECT_GT(menu.BrightnessSpread(), 10.0);
+  // The "Play" button sits in the middle of the upper half; the lower
+  // corners show the dimmed scene behind the menu.
+  const auto button = menu.Mean(0.40, 0.34, 0.60, 0.44);
+  const auto background = menu.Mean(0.02, 0.85, 0.15, 0.98);
+  EXPECT_GT(ColourDistance(button, background), 60.0);
+}
+
+TEST_F(WindowScreenshots, AutopilotWorksMoreOfTheFieldAsTheLevelGoesOn) {
+  const int code = Play("--width 640 --height 360 --autopilot --screenshot " + Path("early.png") +
+                        " --at 32 --screenshot " + Path("later.png") + " --at 55 --quit-after 55.1");
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(code, 0) << output_;
+  const Picture early = Shot("early.png");
+  const Picture later = Shot("later.png");
+  ASSERT_GT(later.width, 0);
+  EXPECT_GT(later.BrightnessSpread(), 10.0);
+  // The pause button at the top right stands out from the sky around it.
+  EXPECT_GT(ColourDistance(later.Mean(0.92, 0.03, 0.97, 0.10), later.Mean(0.80, 0.01, 0.86, 0.05)), 40.0);
+  EXPECT_GT(later.WorkedSoilPixels(), early.WorkedSoilPixels() + later.width * later.height / 50) << output_;
+}
+
+}  // namespace
