@@ -58,7 +58,11 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
     in_level_ = false;
   }
   if (!gameplay) {
-    if (outcomes_ > 0 && scene == "MainMenu") menu_after_outcome_ = true;
+    if (outcomes_ > 0 && scene == "MainMenu") {
+      menu_after_outcome_ = true;
+      // The scene is loaded at the end of a frame; its first frame (where the menu reads the return flags) is the next.
+      if (!menu_screen_noted_ && game::MainMenuManager::_instance && ++menu_frames_ >= 2) NoteMenuScreen();
+    }
     return;
   }
   // A restart reloads the scene: a new director means a new level play.
@@ -89,9 +93,22 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
   if (complete || failed) {
     outcome_showing_ = true;
     menu_after_outcome_ = false;
+    menu_screen_noted_ = false;
+    menu_frames_ = 0;
     ++outcomes_;
     End(engine, complete ? "complete" : "failed");
   }
+}
+
+// After the menu's first frame, where it has read the return flags.
+void LevelWatch::NoteMenuScreen() {
+  const game::MainMenuManager& menu = *game::MainMenuManager::_instance;
+  menu_screen_noted_ = true;
+  std::string& screen = results_.back().menu_after;
+  if (Live(menu.LevelPanel1)) screen = "LevelPanel1";
+  else if (Live(menu.LevelPanel2)) screen = "LevelPanel2";
+  else if (Live(menu.ModeSelection)) screen = "ModeSelection";
+  else if (Live(menu.MainCanvas)) screen = "MainCanvas";
 }
 
 void LevelWatch::Finish(platform::Engine& engine) {

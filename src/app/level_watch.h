@@ -26,6 +26,9 @@ struct LevelResult {
   double game_seconds = 0.0;
   int64_t frames = 0;
   std::map<std::string, int> keys;
+  // The menu screen that "Next" brought back after this level ("LevelPanel1",
+  // "LevelPanel2", "ModeSelection", "MainCanvas"); empty when the menu did not come back.
+  std::string menu_after;
 };
 
 class LevelWatch {
@@ -43,13 +46,15 @@ class LevelWatch {
   // How many outcome panels have shown, and how many times the menu has
   // opened after the latest of them.
   size_t outcomes() const { return outcomes_; }
-  bool menu_after_last_outcome() const { return menu_after_outcome_; }
+  // True once the menu has had its first frame after the latest outcome.
+  bool menu_after_last_outcome() const { return menu_after_outcome_ && menu_screen_noted_; }
   bool outcome_showing() const { return outcome_showing_; }
   const std::string& map_error() const { return map_error_; }
 
  private:
   void Begin(platform::Engine& engine);
   void End(platform::Engine& engine, const std::string& outcome);
+  void NoteMenuScreen();
 
   std::function<void(const std::string&)> print_;
   std::string map_path_;
@@ -58,6 +63,8 @@ class LevelWatch {
   bool in_level_ = false;
   bool outcome_showing_ = false;
   bool menu_after_outcome_ = false;
+  bool menu_screen_noted_ = true;
+  int menu_frames_ = 0;
   size_t outcomes_ = 0;
   double start_time_ = 0.0;
   int64_t start_frame_ = 0;

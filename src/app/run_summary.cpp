@@ -15,7 +15,8 @@ std::string SummaryJson(const RunSummary& summary) {
                       {"outcome", level.outcome},
                       {"game_seconds", level.game_seconds},
                       {"frames", level.frames},
-                      {"keys", keys}});
+                      {"keys", keys},
+                      {"menu_after", level.menu_after}});
   }
   const double ratio = summary.wall_seconds > 0.0 ? summary.game_seconds / summary.wall_seconds : 0.0;
   nlohmann::ordered_json out = {{"levels", levels},

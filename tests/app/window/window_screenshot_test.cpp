@@ -128,13 +128,14 @@ struct Picture {
     const double mean = sum / static_cast<double>(n);
     return std::sqrt(std::max(0.0, sq / static_cast<double>(n) - mean * mean));
   }
-  // Pixels with the ploughed soil's dark brown.
-  int WorkedSoilPixels() const {
+  // Bright green pixels in a region (fractions, top-left origin): the filled
+  // part of the level's work bar.
+  int GreenPixels(double x0, double y0, double x1, double y1) const {
     int count = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
+    for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y) {
+      for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) {
         const unsigned char* p = At(x, y);
-        if (p[0] > 40 && p[0] < 110 && p[0] > p[1] + 15 && p[1] > p[2]) ++count;
+        if (p[1] > 150 && p[1] > p[0] + 40 && p[1] > p[2] + 40) ++count;
       }
     }
     return count;
@@ -241,7 +242,10 @@ TEST_F(WindowScreenshots, AutopilotWorksMoreOfTheFieldAsTheLevelGoesOn) {
   EXPECT_GT(later.BrightnessSpread(), 10.0);
   // The pause button at the top right stands out from the sky around it.
   EXPECT_GT(ColourDistance(later.Mean(0.92, 0.03, 0.97, 0.10), later.Mean(0.80, 0.01, 0.86, 0.05)), 40.0);
-  EXPECT_GT(later.WorkedSoilPixels(), early.WorkedSoilPixels() + later.width * later.height / 50) << output_;
+  // The work bar under the clock fills as pieces are worked; the camera
+  // follows the tractor, so the field itself may be out of view.
+  const auto bar = [](const Picture& p) { return p.GreenPixels(0.33, 0.10, 0.67, 0.15); };
+  EXPECT_GT(bar(later), bar(early) + 100) << output_;
 }
 
 }  // namespace
