@@ -23,12 +23,19 @@ endif()
 set(FARM_WINDOW_BUILT ON)
 
 # The window's screenshot test runs the built program and reads its PNGs;
-# tests.cmake makes the target later, so this is attached at the end.
+# tests.cmake and bench.cmake make those targets later, so this is attached
+# at the end (the benchmark draws with the window's scene renderer).
 function(farm_window_test_setup)
   if(TARGET app_window_tests)
     add_dependencies(app_window_tests farmgame)
     target_compile_definitions(app_window_tests PRIVATE FARMGAME_BINARY="$<TARGET_FILE:farmgame>")
     target_link_libraries(app_window_tests PRIVATE PkgConfig::FARM_WINDOW_DEPS)
+  endif()
+  if(TARGET window_bench)
+    target_sources(window_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/app/window/scene_renderer.cpp
+      ${CMAKE_SOURCE_DIR}/src/app/window/procedural_textures.cpp)
+    target_link_libraries(window_bench PRIVATE PkgConfig::FARM_WINDOW_DEPS)
+    target_compile_definitions(window_bench PRIVATE FARM_WINDOW_BENCH)
   endif()
 endfunction()
 cmake_language(DEFER CALL farm_window_test_setup)

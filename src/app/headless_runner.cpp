@@ -45,6 +45,8 @@ bool IsWholeNumber(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 9;
 }
 
+}  // namespace
+
 // The player's answers to what the ad networks put over the game: a full-
 // screen ad is closed with its close control, the consent form answered.
 // Part of the headless front end in every mode (a replay too), since the
@@ -64,8 +66,6 @@ class AdScreenAnswers : public platform::EngineSystem {
  private:
   platform::Engine& engine_;
 };
-
-}  // namespace
 
 struct HeadlessRunner::State : platform::EngineSystem {
   std::unique_ptr<platform::Engine> owned_engine = std::make_unique<platform::Engine>();

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int64_t kPathEveryFrames = 10;
 
-bool Live(const platform::Ref<platform::SceneObject>& object) { return object && object->activeInHierarchy(); }
+bool Showing(const platform::Ref<platform::SceneObject>& object) { return object && object->activeInHierarchy(); }
 
 }  // namespace
 
@@ -82,14 +82,14 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
   }
   if (outcome_showing_) return;
   if (!map_path_.empty() && (engine.time().frameCount - start_frame_) % kPathEveryFrames == 0) {
-    if (Live(gm.Player)) {
+    if (Showing(gm.Player)) {
       map_.AddPathPoint(gm.Player->transform().position(), false);
-    } else if (gm.vheno >= 0 && static_cast<size_t>(gm.vheno) < gm.Vehicale.size() && Live(gm.Vehicale[gm.vheno])) {
+    } else if (gm.vheno >= 0 && static_cast<size_t>(gm.vheno) < gm.Vehicale.size() && Showing(gm.Vehicale[gm.vheno])) {
       map_.AddPathPoint(gm.Vehicale[gm.vheno]->transform().position(), true);
     }
   }
-  const bool complete = Live(gm.LevelCompPanal);
-  const bool failed = Live(gm.LevelFailedPanal);
+  const bool complete = Showing(gm.LevelCompPanal);
+  const bool failed = Showing(gm.LevelFailedPanal);
   if (complete || failed) {
     outcome_showing_ = true;
     menu_after_outcome_ = false;
@@ -105,10 +105,10 @@ void LevelWatch::NoteMenuScreen() {
   const game::MainMenuManager& menu = *game::MainMenuManager::_instance;
   menu_screen_noted_ = true;
   std::string& screen = results_.back().menu_after;
-  if (Live(menu.LevelPanel1)) screen = "LevelPanel1";
-  else if (Live(menu.LevelPanel2)) screen = "LevelPanel2";
-  else if (Live(menu.ModeSelection)) screen = "ModeSelection";
-  else if (Live(menu.MainCanvas)) screen = "MainCanvas";
+  if (Showing(menu.LevelPanel1)) screen = "LevelPanel1";
+  else if (Showing(menu.LevelPanel2)) screen = "LevelPanel2";
+  else if (Showing(menu.ModeSelection)) screen = "ModeSelection";
+  else if (Showing(menu.MainCanvas)) screen = "MainCanvas";
 }
 
 void LevelWatch::Finish(platform::Engine& engine) {

@@ -40,6 +40,7 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_option("--quit-after", options->quit_after, "End the run after this many game seconds")
       ->type_name("SECONDS")
       ->check(CLI::NonNegativeNumber);
+  play->add_flag("!--no-sound", options->audio, "Play without sound");
   play->add_flag("!--no-browser", options->open_browser, "Only log web addresses instead of opening them");
   play->add_option("--seed", options->seed, "Seed of the engine's random source")->type_name("S");
   auto autopilot = std::make_shared<bool>(false);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "app/exit_codes.h"
@@ -18,7 +19,9 @@
 #include "app/window/ui_painter.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
+#include "platform/audio/sdl_audio_backend.h"
 #include "platform/input/input.h"
+#include "platform/scene/asset_table.h"
 #include "platform/scene/scene_files.h"
 #include "platform/ui/ui.h"
 
@@ -51,6 +54,10 @@ bool KeyFor(SDL_Keycode code, platform::Key& key) {
     default: return false;
   }
 }
+
+struct NoGraphics : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // SDL, its window and GL context, and Dear ImGui, torn down in reverse.
 struct Display {
@@ -199,6 +206,14 @@ int WindowRunner::Run() {
       first = list[index];
     }
     engine.Service<platform::App>().set_use_system_opener(options_.open_browser);
+    if (options_.audio) {
+      auto sound = std::make_shared<platform::SdlAudioBackend>([scenes](const std::string& name) {
+        auto clip = std::dynamic_pointer_cast<platform::AudioClip>(scenes->assets().Find(name));
+        return clip ? clip->ResolvedPath() : std::string();
+      });
+      // Without a sound device the game plays on silently, as headless.
+      if (sound->is_open()) engine.Provide<platform::AudioBackend>(sound);
+    }
     // The window's pointer presses reach buttons through these; made before
     // the first scene so its first frame already sees them.
     // Input first, then what the hooks add (the autopilot writes input at the
@@ -208,7 +223,13 @@ int WindowRunner::Run() {
     engine.Service<platform::UISystem>();
     engine.LoadSceneNow(first);
 
-    SceneRenderer renderer;
+    std::unique_ptr<SceneRenderer> renderer_owner;
+    try {
+      renderer_owner = std::make_unique<SceneRenderer>();
+    } catch (const std::exception& e) {
+      throw NoGraphics(e.what());  // a GL that cannot run our shaders is no window for the game
+    }
+    SceneRenderer& renderer = *renderer_owner;
     UiPainter painter;
     InputBridge input(engine);
     std::vector<bool> taken(options_.screenshots.size(), false);
@@ -283,6 +304,9 @@ int WindowRunner::Run() {
       }
     }
     return exit_code;
+  } catch (const NoGraphics& e) {
+    std::cerr << "play: no window: " << e.what() << "\n";
+    return kExitFailure;
   } catch (const std::exception& e) {
     std::cerr << "play failed: " << e.what() << "\n";
     return kExitFailure;

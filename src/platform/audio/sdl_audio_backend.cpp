@@ -1,0 +1,163 @@
+#include "platform/audio/sdl_audio_backend.h"
+
+#ifdef FARM_HAS_SDL_AUDIO
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+
+using Samples = std::vector<float>;  // interleaved stereo
+
+struct Voice {
+  std::string source;
+  std::shared_ptr<const Samples> samples;
+  size_t position = 0;
+  float volume = 1.0f;
+  bool loop = false;
+  bool main = false;  // the source's own clip, as opposed to one played once over it
+  bool paused = false;
+};
+
+std::shared_ptr<const Samples> LoadWav(const std::string& path) {
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return nullptr;
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels, kRate) < 0) {
+    SDL_FreeWAV(buffer);
+    return nullptr;
+  }
+  std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+  std::memcpy(work.data(), buffer, length);
+  SDL_FreeWAV(buffer);
+  cvt.buf = work.data();
+  cvt.len = static_cast<int>(length);
+  size_t bytes = length;
+  if (cvt.needed) {
+    if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+    bytes = static_cast<size_t>(cvt.len_cvt);
+  }
+  auto samples = std::make_shared<Samples>(bytes / sizeof(float));
+  std::memcpy(samples->data(), work.data(), samples->size() * sizeof(float));
+  return samples;
+}
+
+}  // namespace
+
+struct SdlAudioBackend::Impl {
+  ClipFileResolver resolver;
+  SDL_AudioDeviceID device = 0;
+  std::map<std::string, std::shared_ptr<const Samples>> loaded;  // by file; null: does not load
+  std::vector<Voice> voices;  // touched by the mixer thread; locked around changes
+
+  static void Mix(void* self, Uint8* stream, int bytes) {
+    auto& impl = *static_cast<Impl*>(self);
+    float* out = reinterpret_cast<float*>(stream);
+    const size_t count = static_cast<size_t>(bytes) / sizeof(float);
+    std::fill(out, out + count, 0.0f);
+    for (Voice& v : impl.voices) {
+      if (v.paused || !v.samples || v.samples->empty()) continue;
+      const Samples& s = *v.samples;
+      for (size_t i = 0; i < count; ++i) {
+        if (v.position >= s.size()) {
+          if (!v.loop) break;
+          v.position = 0;
+        }
+        out[i] += s[v.position++] * v.volume;
+      }
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    std::erase_if(impl.voices, [](const Voice& v) { return !v.loop && (!v.samples || v.position >= v.samples->size()); });
+  }
+
+  std::shared_ptr<const Samples> Clip(const std::string& file) {
+    if (file.empty()) return nullptr;
+    auto it = loaded.find(file);
+    if (it != loaded.end()) return it->second;
+    return loaded[file] = LoadWav(file);
+  }
+};
+
+SdlAudioBackend::SdlAudioBackend(ClipFileResolver resolver) : impl_(std::make_unique<Impl>()) {
+  impl_->resolver = std::move(resolver);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kChannels;
+  want.samples = 1024;
+  want.callback = &Impl::Mix;
+  want.userdata = impl_.get();
+  impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (impl_->device != 0) SDL_PauseAudioDevice(impl_->device, 0);
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+  if (impl_->device != 0) SDL_CloseAudioDevice(impl_->device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudioBackend::is_open() const { return impl_->device != 0; }
+
+void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event) {
+  if (impl_->device == 0) return;
+  using Kind = AudioEvent::Kind;
+  std::shared_ptr<const Samples> samples;
+  if (!event.silent && event.kind == Kind::Play && source.clip) samples = impl_->Clip(source.clip->ResolvedPath());
+  if (!event.silent && event.kind == Kind::PlayOneShot && impl_->resolver) {
+    samples = impl_->Clip(impl_->resolver(event.clip));
+  }
+  SDL_LockAudioDevice(impl_->device);
+  auto& voices = impl_->voices;
+  auto of_source = [&](const Voice& v) { return v.source == event.source; };
+  switch (event.kind) {
+    case Kind::Play:
+      std::erase_if(voices, [&](const Voice& v) { return of_source(v) && v.main; });
+      if (samples && source.isActiveAndEnabled()) {
+        voices.push_back({event.source, samples, 0, source.volume, source.loop, true, false});
+      }
+      break;
+    case Kind::PlayOneShot:
+      if (samples && source.isActiveAndEnabled()) voices.push_back({event.source, samples, 0, source.volume, false, false, false});
+      break;
+    case Kind::Pause:
+    case Kind::UnPause:
+      for (Voice& v : voices) {
+        if (of_source(v)) v.paused = event.kind == Kind::Pause;
+      }
+      break;
+    case Kind::Stop:
+    case Kind::Disable:
+      std::erase_if(voices, of_source);
+      break;
+  }
+  SDL_UnlockAudioDevice(impl_->device);
+}
+
+}  // namespace platform
+
+#else
+
+namespace platform {
+
+// Without SDL the backend is never made; these keep the library whole.
+struct SdlAudioBackend::Impl {};
+SdlAudioBackend::SdlAudioBackend(ClipFileResolver) : impl_(std::make_unique<Impl>()) {}
+SdlAudioBackend::~SdlAudioBackend() = default;
+bool SdlAudioBackend::is_open() const { return false; }
+void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event) { AudioBackend::OnEvent(source, event); }
+
+}  // namespace platform
+
+#endif

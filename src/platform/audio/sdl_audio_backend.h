@@ -1,0 +1,33 @@
+#pragma once
+// Sound output through SDL: what the sources are asked to play is mixed into
+// one stereo stream. Built into the engine only with the desktop window.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio_source.h"
+
+namespace platform {
+
+class SdlAudioBackend : public AudioBackend {
+ public:
+  // Finds the file of a clip by its name, for clips played once over a
+  // source (the event names them; the source holds only its own clip).
+  using ClipFileResolver = std::function<std::string(const std::string& clip_name)>;
+
+  explicit SdlAudioBackend(ClipFileResolver resolver);
+  ~SdlAudioBackend() override;
+  SdlAudioBackend(const SdlAudioBackend&) = delete;
+  SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
+
+  // False when no sound device opened: everything then plays silently.
+  bool is_open() const;
+  void OnEvent(const AudioSource& source, const AudioEvent& event) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,249 @@
+// Plays the shipped game with `farmgame run --autopilot` as a shell would,
+// and reads the run's exit code, log, summary, map and recording.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kShippedScenes = fs::path(FARM_SOURCE_DIR) / "scenes";
+
+struct RunResult {
+  int exit_code = -1;
+  std::string log;
+  json summary;
+};
+
+fs::path TempDir(const std::string& name) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("farm_autopilot_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Runs farmgame with the arguments; the summary is read when one was asked for.
+RunResult Farmgame(const std::string& arguments, const fs::path& summary = {}) {
+  std::string command = std::string(FARMGAME_BINARY) + " run " + arguments;
+  if (!summary.empty()) command += " --summary-json " + summary.string();
+  command += " 2>&1";
+  RunResult run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.log.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!summary.empty() && fs::exists(summary)) run.summary = json::parse(ReadFile(summary));
+  return run;
+}
+
+std::string Scenes(const fs::path& dir) { return "--scenes " + dir.string(); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The summary without what depends on the machine.
+json WithoutWallTime(json summary) {
+  summary.erase("wall_seconds");
+  summary.erase("game_to_wall");
+  return summary;
+}
+
+// ---- the campaign, played once for the suite ------------------------------------------
+
+class Campaign : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path dir = TempDir("campaign");
+    run_ = new RunResult(Farmgame(Scenes(kShippedScenes) + " --store " + (dir / "prefs.db").string() +
+                                " --campaign --skip-cutscenes --seed 3",
+                            dir / "summary.json"));
+  }
+  static void TearDownTestSuite() {
+    delete run_;
+    run_ = nullptr;
+  }
+  static RunResult* run_;
+};
+
+RunResult* Campaign::run_ = nullptr;
+
+TEST_F(Campaign, CompletesEveryLevelInOrderWithoutAnError) {
+  const RunResult& run = *run_;
+  EXPECT_EQ(run.exit_code, 0) << run.log.substr(run.log.size() > 3000 ? run.log.size() - 3000 : 0);
+  ASSERT_EQ(run.summary["levels"].size(), 24u);
+  for (int level = 0; level < 24; ++level) {
+    const json& played = run.summary["levels"][level];
+    EXPECT_EQ(played["level"], level);
+    EXPECT_EQ(played["outcome"], "complete") << "level " << level;
+    EXPECT_GT(played["game_seconds"].get<double>(), 0.0);
+    EXPECT_LT(played["game_seconds"].get<double>(), 630.0) << "level " << level << " outlasted its countdown";
+    EXPECT_TRUE(Contains(run.log, "level " + std::to_string(level) + ": complete after")) << "no progress line";
+  }
+  EXPECT_EQ(run.summary["errors"], 0);
+  EXPECT_FALSE(Contains(run.log, "] error: "));
+  EXPECT_GT(run.summary["game_to_wall"].get<double>(), 1.0);
+}
+
+TEST_F(Campaign, RaisesTheUnlockCountersAsEachLevelCompletes) {
+  const json& levels = run_->summary["levels"];
+  ASSERT_EQ(levels.size(), 24u);
+  for (int level = 0; level < 24; ++level) {
+    const json& keys = levels[level]["keys"];
+    // Completing the highest unlocked level unlocks the next; the panels' last levels (11, 23) unlock nothing.
+    const int first = level <= 10 ? level + 1 : 11;
+    const int second = level < 12 ? 12 : (level <= 22 ? level + 1 : 23);
+    EXPECT_EQ(keys["LevelsUnlocked"], first) << "after level " << level;
+    EXPECT_EQ(keys["LevelsUnlocked1"], second) << "after level " << level;
+    EXPECT_EQ(keys["Levels_no"], level);
+  }
+}
+
+TEST_F(Campaign, NextReopensThePanelOfTheFinishedLevel) {
+  const json& levels = run_->summary["levels"];
+  ASSERT_EQ(levels.size(), 24u);
+  for (int level = 0; level < 24; ++level) {
+    const char* expected = (level == 11 || level == 23) ? "ModeSelection" : (level < 11 ? "LevelPanel1" : "LevelPanel2");
+    EXPECT_EQ(levels[level]["menu_after"], expected) << "after level " << level;
+  }
+  // The campaign ends on the menu that "Next" brought back after the last level.
+  EXPECT_TRUE(Contains(run_->log, "scene \"MainMenu\"\n") || Contains(run_->log, "scene \"MainMenu\";"));
+}
+
+// ---- one level, its repeat and its replay ----------------------------------------------
+
+TEST(AutopilotLevel, OneSeedGivesTheSameRunAndTheRecordingReplaysIt) {
+  const fs::path dir = TempDir("replay");
+  const std::string common = Scenes(kShippedScenes) + " --store :memory: --seed 11 --level 0";
+  const RunResult first = Farmgame(common + " --autopilot --record " + (dir / "run.json").string() + " --map " +
+                                 (dir / "map.png").string(),
+                             dir / "first.json");
+  const RunResult second = Farmgame(common + " --autopilot", dir / "second.json");
+  const RunResult replay = Farmgame(common + " --replay " + (dir / "run.json").string(), dir / "replay.json");
+
+  ASSERT_EQ(first.exit_code, 0) << first.log;
+  EXPECT_EQ(first.summary["levels"][0]["outcome"], "complete");
+  EXPECT_EQ(second.log, first.log);
+  EXPECT_EQ(WithoutWallTime(second.summary), WithoutWallTime(first.summary));
+  EXPECT_EQ(replay.exit_code, 0) << replay.log;
+  EXPECT_EQ(replay.log, first.log);
+  EXPECT_EQ(WithoutWallTime(replay.summary), WithoutWallTime(first.summary));
+
+  // The recording holds what a person does: presses, the joystick finger, the drive axes.
+  const std::string recording = ReadFile(dir / "run.json");
+  EXPECT_TRUE(Contains(recording, "\"button\":\"MenuCanvas/MainCanvas/Play\""));
+  EXPECT_TRUE(Contains(recording, "\"touch\""));
+  EXPECT_TRUE(Contains(recording, "\"axis\":\"Throttle\""));
+  const std::string png = ReadFile(dir / "map.png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST(AutopilotLevel, ALockedLevelIsReportedAndTheRunFails) {
+  const RunResult run = Farmgame(Scenes(kShippedScenes) + " --store :memory: --level 4");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_TRUE(Contains(run.log, "level 4 is locked")) << run.log;
+}
+
+TEST(AutopilotLevel, BadArgumentsAndUnloadableFilesHaveTheirExitCodes) {
+  struct Case {
+    std::string arguments;
+    int exit_code;
+  };
+  const fs::path dir = TempDir("arguments");
+  std::ofstream(dir / "broken.json") << "{ not json";
+  const std::string scenes = Scenes(kShippedScenes) + " --store :memory: ";
+  const Case cases[] = {
+      {scenes + "--level 24", 2},
+      {scenes + "--level 1 --campaign", 2},
+      {scenes + "--autopilot --replay " + (dir / "none.json").string(), 2},
+      {scenes + "--replay " + (dir / "missing.json").string(), 2},
+      {scenes + "--settings " + (dir / "broken.json").string() + " --level 0", 3},
+      {Scenes(dir / "no_scenes") + " --level 0", 3},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = Farmgame(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments << "\n" << run.log;
+  }
+}
+
+// ---- small variants of the gameplay scene in which a level fails ------------------------
+
+// A copy of the shipped scenes whose gameplay scene `change` has edited.
+fs::path ScenesWith(const std::string& name, const std::function<void(json&)>& change) {
+  const fs::path dir = TempDir(name) / "scenes";
+  fs::copy(kShippedScenes, dir, fs::copy_options::recursive);
+  const fs::path file = dir / "SampleScene.scene.json";
+  json scene = json::parse(ReadFile(file), nullptr, true, /*ignore_comments=*/true);
+  change(scene);
+  std::ofstream(file) << scene.dump(1);
+  return dir;
+}
+
+json* FindObject(json& objects, const std::string& name) {
+  for (json& object : objects) {
+    if (object.value("name", "") == name) return &object;
+    if (object.contains("children"))
+      if (json* found = FindObject(object["children"], name)) return found;
+  }
+  return nullptr;
+}
+
+TEST(AutopilotFailures, TheCountdownRunningOutFailsTheLevelAndUnlocksNothing) {
+  const fs::path scenes = ScenesWith("countdown", [](json& scene) {
+    json* director = FindObject(scene["objects"], "GameManager");
+    ASSERT_NE(director, nullptr);
+    for (json& component : (*director)["components"]) {
+      if (component["type"] != "GameManager") continue;
+      component["m_startingMinutes"] = 0;
+      component["m_seconds"] = 40;
+    }
+  });
+  const fs::path out = scenes.parent_path() / "summary.json";
+  const RunResult run = Farmgame(Scenes(scenes) + " --store :memory: --level 0", out);
+  EXPECT_EQ(run.exit_code, 1);
+  ASSERT_EQ(run.summary["levels"].size(), 1u) << run.log;
+  const json& level = run.summary["levels"][0];
+  EXPECT_EQ(level["outcome"], "failed");
+  EXPECT_NEAR(level["game_seconds"].get<double>(), 40.0, 1.0);
+  EXPECT_EQ(level["keys"]["LevelsUnlocked"], 0);
+  EXPECT_EQ(run.summary["errors"], 0);
+}
+
+TEST(AutopilotFailures, DrivingIntoWaterFailsTheLevel) {
+  // A pond across the main road between the tool pick-up and the field gate.
+  const fs::path scenes = ScenesWith("water", [](json& scene) {
+    scene["objects"].push_back({{"name", "RoadPond"},
+                                {"tag", "Water"},
+                                {"position", {0, 0, 45}},
+                                {"components",
+                                 {{{"type", "BoxCollider"}, {"size", {14, 3, 6}}, {"center", {0, 1, 0}}, {"isTrigger", true}}}}});
+  });
+  const fs::path out = scenes.parent_path() / "summary.json";
+  const RunResult run = Farmgame(Scenes(scenes) + " --store :memory: --level 0", out);
+  EXPECT_EQ(run.exit_code, 1);
+  ASSERT_EQ(run.summary["levels"].size(), 1u) << run.log;
+  EXPECT_EQ(run.summary["levels"][0]["outcome"], "failed");
+  EXPECT_LT(run.summary["levels"][0]["game_seconds"].get<double>(), 120.0);
+  EXPECT_EQ(run.summary["levels"][0]["keys"]["LevelsUnlocked"], 0);
+}
+
+}  // namespace
