@@ -149,6 +149,11 @@ double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3
 class WindowScreenshots : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+#if defined(__SANITIZE_THREAD__)
+    // The GL driver's own threads are not instrumented and read as races.
+    skip_reason_ = new std::string("the window is not run under the thread sanitizer");
+    return;
+#endif
 #ifndef FARMGAME_BINARY
     skip_reason_ = new std::string("farmgame is built without the window");
     return;
@@ -184,7 +189,8 @@ class WindowScreenshots : public ::testing::Test {
     const fs::path log = out_dir_ / "play.log";
     std::string command;
     if (display_) command += "DISPLAY=" + display_->name() + " ";
-    command += "SDL_AUDIODRIVER=dummy " + std::string(FARMGAME_BINARY) + " play --no-browser --fps 0 --step 0.0333 " +
+    // Leaks inside the GL driver and SDL at exit are theirs, not the game's.
+    command += "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(FARMGAME_BINARY) + " play --no-browser --fps 0 --step 0.0333 " +
                "--scenes " + std::string(FARM_SOURCE_DIR) + "/scenes " + arguments + " > " + log.string() + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
