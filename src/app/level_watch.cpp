@@ -6,6 +6,7 @@
 #include "game/menu/main_menu_manager.h"
 #include "game/route/my_path_manager.h"
 #include "platform/engine.h"
+#include "platform/physics/physics.h"
 #include "platform/store/key_value_store.h"
 
 namespace farmapp {
@@ -87,6 +88,17 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
     } else if (gm.vheno >= 0 && static_cast<size_t>(gm.vheno) < gm.Vehicale.size() && Showing(gm.Vehicale[gm.vheno])) {
       map_.AddPathPoint(gm.Vehicale[gm.vheno]->transform().position(), true);
     }
+  }
+  LevelResult& result = results_.back();
+  bool reaction = false;
+  for (const auto& panel : gm.PessMode) reaction = reaction || Showing(panel);
+  if (reaction && !reaction_showing_) ++result.collision_reactions;
+  reaction_showing_ = reaction;
+  if (gm.vheno >= 0 && static_cast<size_t>(gm.vheno) < gm.Vehicale.size() && Showing(gm.Vehicale[gm.vheno]) &&
+      !Showing(gm.Player)) {
+    const auto* body = gm.Vehicale[gm.vheno]->GetComponent<platform::Rigidbody>();
+    if (body && (body->isKinematic() || body->constraints() == platform::RigidbodyConstraints::FreezeAll))
+      result.held_seconds += engine.time().deltaTime;
   }
   const bool complete = Showing(gm.LevelCompPanal);
   const bool failed = Showing(gm.LevelFailedPanal);

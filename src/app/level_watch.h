@@ -29,6 +29,10 @@ struct LevelResult {
   // The menu screen that "Next" brought back after this level ("LevelPanel1",
   // "LevelPanel2", "ModeSelection", "MainCanvas"); empty when the menu did not come back.
   std::string menu_after;
+  // How often a collision reaction showed, and how long the vehicle stood
+  // held (by a gate's inspection or a pick-up), in game seconds.
+  int collision_reactions = 0;
+  double held_seconds = 0.0;
 };
 
 class LevelWatch {
@@ -65,6 +69,7 @@ class LevelWatch {
   bool menu_after_outcome_ = false;
   bool menu_screen_noted_ = true;
   int menu_frames_ = 0;
+  bool reaction_showing_ = false;
   size_t outcomes_ = 0;
   double start_time_ = 0.0;
   int64_t start_frame_ = 0;

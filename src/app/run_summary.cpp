@@ -16,7 +16,9 @@ std::string SummaryJson(const RunSummary& summary) {
                       {"game_seconds", level.game_seconds},
                       {"frames", level.frames},
                       {"keys", keys},
-                      {"menu_after", level.menu_after}});
+                      {"menu_after", level.menu_after},
+                      {"collision_reactions", level.collision_reactions},
+                      {"held_seconds", level.held_seconds}});
   }
   const double ratio = summary.wall_seconds > 0.0 ? summary.game_seconds / summary.wall_seconds : 0.0;
   nlohmann::ordered_json out = {{"levels", levels},

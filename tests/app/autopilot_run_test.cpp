@@ -128,6 +128,14 @@ TEST_F(Campaign, NextReopensThePanelOfTheFinishedLevel) {
   EXPECT_TRUE(Contains(run_->log, "scene \"MainMenu\"\n") || Contains(run_->log, "scene \"MainMenu\";"));
 }
 
+TEST_F(Campaign, WaitsThroughTheOfficersInspectionAtACheckPost) {
+  const json& levels = run_->summary["levels"];
+  ASSERT_EQ(levels.size(), 24u);
+  // Level 14 drives past the main road's check post: the gate holds the vehicle while the officer walks round it.
+  EXPECT_GT(levels[14]["held_seconds"].get<double>(), 15.0);
+  EXPECT_EQ(levels[14]["outcome"], "complete");
+}
+
 // ---- one level, its repeat and its replay ----------------------------------------------
 
 TEST(AutopilotLevel, OneSeedGivesTheSameRunAndTheRecordingReplaysIt) {
@@ -244,6 +252,24 @@ TEST(AutopilotFailures, DrivingIntoWaterFailsTheLevel) {
   EXPECT_EQ(run.summary["levels"][0]["outcome"], "failed");
   EXPECT_LT(run.summary["levels"][0]["game_seconds"].get<double>(), 120.0);
   EXPECT_EQ(run.summary["levels"][0]["keys"]["LevelsUnlocked"], 0);
+}
+
+TEST(AutopilotFailures, ACollisionShowsItsReactionAndTheLevelGoesOn) {
+  // A post on the main road, a little right of its middle, where the vehicle runs into it.
+  const fs::path scenes = ScenesWith("collision", [](json& scene) {
+    scene["objects"].push_back({{"name", "RoadBlock"},
+                                {"position", {0.8, 0, 45}},
+                                {"components", {{{"type", "BoxCollider"}, {"size", {1, 2, 1}}, {"center", {0, 1, 0}}}}}});
+  });
+  const fs::path out = scenes.parent_path() / "summary.json";
+  const RunResult run = Farmgame(Scenes(scenes) + " --store :memory: --level 0", out);
+  ASSERT_EQ(run.summary["levels"].size(), 1u) << run.log;
+  const json& level = run.summary["levels"][0];
+  EXPECT_GE(level["collision_reactions"].get<int>(), 1);
+  EXPECT_EQ(level["outcome"], "complete");
+  EXPECT_EQ(level["keys"]["LevelsUnlocked"], 1);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.summary["errors"], 0);
 }
 
 }  // namespace
