@@ -186,7 +186,7 @@ class LevelInspector {
       return;
     }
     for (int i = 0; i < route->childCount(); ++i) {
-      SceneObject& checkpoint = route->child(i).gameObject();
+      SceneObject& checkpoint = route->child(i).sceneObject();
       s.route_tags.push_back(checkpoint.tag());
       // Passing a "Check1" hides its renderer and switches off its capsule.
       if (checkpoint.CompareTag("Check1") && (!checkpoint.GetComponent<platform::MeshRenderer>() ||

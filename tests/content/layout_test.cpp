@@ -83,7 +83,7 @@ class ShippedLayout : public ::testing::Test {
       const glm::vec2 next = Ground(route.child(i));
       legs.emplace_back(at, next);
       at = next;
-      if (route.child(i).gameObject().CompareTag("MainPickUp")) at = Ground(pick_up_point->transform());
+      if (route.child(i).sceneObject().CompareTag("MainPickUp")) at = Ground(pick_up_point->transform());
     }
     return legs;
   }

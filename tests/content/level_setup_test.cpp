@@ -109,7 +109,7 @@ TEST_P(LevelSetupOnShippedScene, ShowsTheChosenLevelBehindTheInstruction) {
   EXPECT_FALSE(gm.Vehicale.at(1 - gm.vheno)->activeSelf());
   const glm::vec3 start = gm.TractorStartPosition->position();
   EXPECT_LT(glm::length(vehicle.transform().position() - start), 0.5f);
-  EXPECT_TRUE(gm.TractorStartPosition->gameObject().transform().parent()->gameObject().name() == "L" +
+  EXPECT_TRUE(gm.TractorStartPosition->sceneObject().transform().parent()->sceneObject().name() == "L" +
               std::to_string(want.level));
 
   // Field look: every piece of the level's field, and the other field untouched.
@@ -138,9 +138,9 @@ TEST_P(LevelSetupOnShippedScene, ShowsTheChosenLevelBehindTheInstruction) {
   // Route: its first checkpoint, the vehicle's pickup trigger, is the only active one.
   platform::Transform& route = *game::MyPathManager::_instance->CheckPointManage.at(want.level);
   ASSERT_GE(route.childCount(), 2);
-  EXPECT_EQ(route.child(0).gameObject().tag(), "PickTractor");
-  EXPECT_TRUE(route.child(0).gameObject().activeSelf());
-  for (int i = 1; i < route.childCount(); ++i) EXPECT_FALSE(route.child(i).gameObject().activeSelf()) << i;
+  EXPECT_EQ(route.child(0).sceneObject().tag(), "PickTractor");
+  EXPECT_TRUE(route.child(0).sceneObject().activeSelf());
+  for (int i = 1; i < route.childCount(); ++i) EXPECT_FALSE(route.child(i).sceneObject().activeSelf()) << i;
   EXPECT_EQ(game::MyPathManager::_instance->Target.TryGet(), &route.child(0));
 
   // On-foot start point: the character stands one unit above it in the four levels that have one.

@@ -61,7 +61,7 @@ TEST(PickUpRules, TheGameLoadsWhatTheReportSays) {
     for (size_t i = 0; i < gm.items.size(); ++i) {
       const bool taken = std::find(level.taken_items.begin(), level.taken_items.end(), static_cast<int>(i)) !=
                          level.taken_items.end();
-      if (!taken && gm.items[i]->transform().parent()->gameObject().activeSelf()) {
+      if (!taken && gm.items[i]->transform().parent()->sceneObject().activeSelf()) {
         EXPECT_TRUE(gm.items[i]->activeSelf()) << "items[" << i << "] was taken too";
       }
     }

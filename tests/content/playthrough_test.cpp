@@ -87,7 +87,7 @@ TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
   platform::SceneObject& vehicle = *gm.Vehicale.at(gm.vheno);
   platform::VehicleController& car = TakeTheWheel();
   // The check post's warning is heard only by a vehicle driving the way its "ECK" trigger faces.
-  auto& voice = *game::VoiceOver::Inst->gameObject().GetComponent<platform::AudioSource>();
+  auto& voice = *game::VoiceOver::Inst->sceneObject().GetComponent<platform::AudioSource>();
   bool warned_of_check_post = false;
   bool bus_rolled_in = false;
   double elapsed = 2.0;
@@ -103,7 +103,7 @@ TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
   const bool has_check_post = GetParam() != 5 && GetParam() != 13;
   EXPECT_EQ(warned_of_check_post, has_check_post);
   EXPECT_TRUE(gm.IsComp) << "level " << GetParam() << " after " << elapsed << " s, heading for "
-                         << game::CheckPoint::inst->trans->gameObject().Path() << ", vehicle at "
+                         << game::CheckPoint::inst->trans->sceneObject().Path() << ", vehicle at "
                          << vehicle.transform().position().x << ", " << vehicle.transform().position().z;
   EXPECT_FALSE(gm.IsFail);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
@@ -128,7 +128,7 @@ TEST_P(FieldLevelPlaythrough, WorksTheFieldToCompletion) {
   platform::VehicleController& car = TakeTheWheel();
   auto& events = *vehicle.GetComponent<game::CheckPoint>();
   // The field gate ("Check1") is the route's end: passing it hides the arrow's model.
-  auto& arrow_model = *events.arrow->child(0).gameObject().GetComponent<platform::MeshRenderer>();
+  auto& arrow_model = *events.arrow->child(0).sceneObject().GetComponent<platform::MeshRenderer>();
   double elapsed = 2.0;
   while (arrow_model.enabled() && elapsed < 120.0) {
     Drive(car);

@@ -212,8 +212,8 @@ void Autopilot::ReleaseJoystick() {
 
 void Autopilot::Walk(const glm::vec3& target) {
   game::GameManager& gm = *game::GameManager::instance;
-  if (!joystick_ || !joystick_->gameObject().activeInHierarchy()) return;
-  const auto* rect = joystick_->gameObject().GetComponent<platform::UIRect>();
+  if (!joystick_ || !joystick_->sceneObject().activeInHierarchy()) return;
+  const auto* rect = joystick_->sceneObject().GetComponent<platform::UIRect>();
   if (!rect) return;
   const glm::vec4 r = rect->ScreenRect();
   joystick_centre_ = {r.x + 0.5f * r.z, r.y + 0.5f * r.w};
@@ -405,7 +405,7 @@ void Autopilot::InLevel() {
   const auto& arrow = game::CheckPoint::inst->arrow;
   bool route_done = false;
   if (arrow && arrow->childCount() > 0) {
-    const auto* model = arrow->child(0).gameObject().GetComponent<platform::MeshRenderer>();
+    const auto* model = arrow->child(0).sceneObject().GetComponent<platform::MeshRenderer>();
     route_done = model && !model->enabled();
   }
   if (route_done && has_field_) {

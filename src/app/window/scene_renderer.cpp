@@ -294,7 +294,7 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height) {
       },
       false);
 
-  platform::Transform& eye = camera->gameObject().transform();
+  platform::Transform& eye = camera->sceneObject().transform();
   const glm::vec3 position = eye.position();
   const glm::mat4 view = glm::lookAtLH(position, position + eye.forward(), eye.up());
   const float aspect = static_cast<float>(width) / static_cast<float>(height);

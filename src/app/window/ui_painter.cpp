@@ -93,7 +93,7 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size) {
   const ScreenMap map{scale, window_size.y};
   ImDrawList& draw = *ImGui::GetBackgroundDrawList();
   for (platform::UIRect* rect : ui->DrawOrder()) {
-    platform::SceneObject& object = rect->gameObject();
+    platform::SceneObject& object = rect->sceneObject();
     if (object.GetComponent<platform::Canvas>()) continue;  // the canvas itself is the whole screen
     ImVec2 lo, hi;
     map.Corners(rect->ScreenRect(), lo, hi);

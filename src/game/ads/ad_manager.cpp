@@ -124,7 +124,7 @@ ADManager& ADManager::Instance() {
     ADManager* found = engine.FindObjectOfType<ADManager>();
     if (!found) throw platform::SceneDataError("no ADManager in the loaded scenes");
     _instance = found;
-    engine.DontDestroyOnLoad(found->gameObject());
+    engine.KeepAcrossSceneLoads(found->sceneObject());
   }
   return *_instance.TryGet();
 }
@@ -132,12 +132,12 @@ ADManager& ADManager::Instance() {
 void ADManager::Awake() {
   if (!_instance) {
     _instance = this;
-    engine().DontDestroyOnLoad(gameObject());
+    engine().KeepAcrossSceneLoads(sceneObject());
     return;
   }
   // A copy in a scene loaded later removes itself; the registered service
   // keeps its banners, ads and scheduled calls.
-  if (_instance.TryGet() != this) platform::Destroy(gameObject());
+  if (_instance.TryGet() != this) platform::Destroy(sceneObject());
 }
 
 void ADManager::Start() {

@@ -7,7 +7,7 @@ namespace game {
 void AudioManagerBG::Awake() {
   // A reloaded gameplay scene's component takes over once the old one is gone.
   if (!instance1234) instance1234 = this;
-  if (!audiosource) audiosource = gameObject().GetComponent<platform::AudioSource>();
+  if (!audiosource) audiosource = sceneObject().GetComponent<platform::AudioSource>();
 }
 
 void AudioManagerBG::InStructionVoice() {

@@ -4,7 +4,7 @@ namespace game {
 
 void VoiceOver::Start() {
   if (!Inst) Inst = this;
-  aud = gameObject().GetComponent<platform::AudioSource>();
+  aud = sceneObject().GetComponent<platform::AudioSource>();
 }
 
 // A cue cuts off whatever the voice was saying, an earlier cue included.

@@ -6,7 +6,7 @@
 
 namespace game {
 
-void ThirdPersonInput::Start() { Control = gameObject().GetComponent<platform::ThirdPersonController>(); }
+void ThirdPersonInput::Start() { Control = sceneObject().GetComponent<platform::ThirdPersonController>(); }
 
 void ThirdPersonInput::Update() {
   PassMoveInput();

@@ -84,8 +84,8 @@ platform::Sequence CutSceneManager::StopCutScenr() {
 }
 
 platform::AudioSource& CutSceneManager::Speaker() const {
-  auto* source = gameObject().GetComponent<platform::AudioSource>();
-  if (!source) throw platform::SceneDataError("CutSceneManager on \"" + gameObject().Path() + "\" has no AudioSource");
+  auto* source = sceneObject().GetComponent<platform::AudioSource>();
+  if (!source) throw platform::SceneDataError("CutSceneManager on \"" + sceneObject().Path() + "\" has no AudioSource");
   return *source;
 }
 

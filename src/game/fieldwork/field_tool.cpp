@@ -42,7 +42,7 @@ SceneObject& PieceOf(const SceneObject& tile) {
 }  // namespace
 
 void FieldTool::OnTriggerEnter(Collider& other) {
-  SceneObject& tile = other.gameObject();
+  SceneObject& tile = other.sceneObject();
   if (!tile.CompareTag("Field")) return;
   platform::Log::Info("PPPP");
   SceneObject& piece = PieceOf(tile);

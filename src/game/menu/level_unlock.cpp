@@ -21,7 +21,7 @@ bool ParseLevelIndex(const std::string& text, int& out) {
 // Reads the panel's counter into the button's interactable state. The name
 // is checked before anything is touched.
 void DecideLevelButtonLock(platform::Component& self, const char* counter_key, std::string& nam, int& levelnum) {
-  const platform::SceneObject& button_object = self.gameObject();
+  const platform::SceneObject& button_object = self.sceneObject();
   nam = button_object.name();
   int parsed = 0;
   if (!ParseLevelIndex(nam, parsed)) {

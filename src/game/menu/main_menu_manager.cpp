@@ -180,14 +180,14 @@ void MainMenuManager::OpenModeSelection() {
 // The sound buttons only start and stop the menu music; nothing is saved.
 void MainMenuManager::StopMusic() {
   Sadss->Stop();
-  S1->gameObject().SetActive(false);
-  S2->gameObject().SetActive(true);
+  S1->sceneObject().SetActive(false);
+  S2->sceneObject().SetActive(true);
 }
 
 void MainMenuManager::StartMusic() {
   Sadss->Play();
-  S2->gameObject().SetActive(false);
-  S1->gameObject().SetActive(true);
+  S2->sceneObject().SetActive(false);
+  S1->sceneObject().SetActive(true);
 }
 
 void MainMenuManager::AskToQuit() {

@@ -89,7 +89,7 @@ void CheckPoint::Update() { arrow->LookAt(trans->position()); }
 // ---- contacts ---------------------------------------------------------------
 
 void CheckPoint::OnTriggerEnter(platform::Collider& other) {
-  SceneObject& entered = other.gameObject();
+  SceneObject& entered = other.sceneObject();
   if (entered.CompareTag("MainPickUp")) {
     StartSequence(MainPick());
     AdvanceRoute();
@@ -108,13 +108,13 @@ void CheckPoint::OnTriggerEnter(platform::Collider& other) {
 }
 
 void CheckPoint::OnTriggerExit(platform::Collider& other) {
-  SceneObject& left = other.gameObject();
+  SceneObject& left = other.sceneObject();
   if (left.CompareTag("Work")) SetToolWorking(false);
   if (left.CompareTag("OpenGate")) SetGateArmsOpen(left, false);
 }
 
 void CheckPoint::OnCollisionEnter(platform::Collision& collision) {
-  SceneObject& hit = collision.gameObject();
+  SceneObject& hit = collision.sceneObject();
   if (hit.CompareTag("Cow")) {
     ComponentOf<platform::BoxCollider>(hit).SetEnabled(false);
     ComponentOf<platform::SplineMover>(hit).Pause();
@@ -146,7 +146,7 @@ void CheckPoint::AdvanceRoute() {
 // model stays hidden for the rest of the level play.
 void CheckPoint::PassHiddenCheckPoint(SceneObject& checkpoint) {
   trans = MyPathManager::_instance->GoToNextCheckPoint();
-  ComponentOf<platform::MeshRenderer>(arrow->child(0).gameObject()).SetEnabled(false);
+  ComponentOf<platform::MeshRenderer>(arrow->child(0).sceneObject()).SetEnabled(false);
   ComponentOf<platform::MeshRenderer>(checkpoint).SetEnabled(false);
   ComponentOf<platform::CapsuleCollider>(checkpoint).SetEnabled(false);
   StartSequence(Ckkk());

@@ -19,20 +19,20 @@ void MyPathManager::BuildRoute(platform::Transform& route_parent) {
   for (int i = 0; i < route_parent.childCount(); ++i) {
     platform::Transform& checkpoint = route_parent.child(i);
     CkManagerChilds[static_cast<size_t>(i)] = checkpoint;
-    checkpoint.gameObject().SetActive(false);
+    checkpoint.sceneObject().SetActive(false);
     ++count1;
   }
   Target = platform::At(CkManagerChilds, 0, "CkManagerChilds");
-  Target->gameObject().SetActive(true);
+  Target->sceneObject().SetActive(true);
 }
 
 platform::Ref<platform::Transform> MyPathManager::GoToNextCheckPoint() {
   // The last checkpoint stays active once reached; the route only moves forward.
   if (count == count1 - 1) return Target;
-  platform::At(CkManagerChilds, count, "CkManagerChilds")->gameObject().SetActive(false);
+  platform::At(CkManagerChilds, count, "CkManagerChilds")->sceneObject().SetActive(false);
   ++count;
   Target = platform::At(CkManagerChilds, count, "CkManagerChilds");
-  Target->gameObject().SetActive(true);
+  Target->sceneObject().SetActive(true);
   return Target;
 }
 

@@ -19,7 +19,7 @@ void PlA::Start() { arrow = transform().child(0); }
 void PlA::Update() { arrow->LookAt(CheckPoint::inst->trans->position()); }
 
 void PlA::OnTriggerEnter(platform::Collider& other) {
-  if (!other.gameObject().CompareTag("PickTractor")) return;
+  if (!other.sceneObject().CompareTag("PickTractor")) return;
   StartSequence(TractorPick());
   CheckPoint::inst->trans = MyPathManager::_instance->GoToNextCheckPoint();
 }

@@ -10,7 +10,7 @@ void BusControlScript::Start() {
 }
 
 void BusControlScript::OnTriggerEnter(platform::Collider& other) {
-  if (!other.gameObject().CompareTag("BusStop")) return;
+  if (!other.sceneObject().CompareTag("BusStop")) return;
   MoveToward = true;
   StartSequence(HWWW());
 }
@@ -25,7 +25,7 @@ void BusControlScript::Update() {
   if (MovToW.empty()) {
     // Reported once: the bus stays where it is instead of faulting every frame.
     MoveToward = false;
-    throw platform::SceneDataError("bus \"" + gameObject().Path() + "\" has no path points in MovToW");
+    throw platform::SceneDataError("bus \"" + sceneObject().Path() + "\" has no path points in MovToW");
   }
   const auto point_at = [this](int i) { return platform::At(MovToW, i, "MovToW")->position(); };
   const RouteStep step = StepAlongRoute(transform(), static_cast<int>(MovToW.size()), Count, point_at,

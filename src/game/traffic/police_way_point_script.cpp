@@ -16,7 +16,7 @@ using platform::At;
 
 void PoliceWayPointScript::Start() {
   if (!_inst) _inst = this;
-  ani = gameObject().GetComponent<platform::Animator>();
+  ani = sceneObject().GetComponent<platform::Animator>();
 }
 
 void PoliceWayPointScript::FollowPoint() {

@@ -16,8 +16,8 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
 }
 
 void AudioSource::Emit(AudioEvent::Kind kind, const AudioClip* about) {
-  Engine& engine = gameObject().engine();
-  AudioEvent event{kind, gameObject().Path(), about ? about->name : std::string(), engine.time().time,
+  Engine& engine = sceneObject().engine();
+  AudioEvent event{kind, sceneObject().Path(), about ? about->name : std::string(), engine.time().time,
                    !about || !about->audible()};
   engine.Service<AudioBackend>().OnEvent(*this, event);
 }

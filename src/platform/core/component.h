@@ -29,7 +29,7 @@ struct Collision {
   SceneObject* other = nullptr;     // the object hit
   Collider* other_collider = nullptr;
   glm::vec2 unused{0.0f};
-  SceneObject& gameObject() const;  // throws SceneDataError when empty
+  SceneObject& sceneObject() const;  // throws SceneDataError when empty
 };
 
 // A pointer (mouse or finger) pressed or released over an object's screen rectangle.
@@ -46,7 +46,7 @@ class Component : public Lifetime {
   Component() = default;
   ~Component() override = default;
 
-  SceneObject& gameObject() const { return *object_; }
+  SceneObject& sceneObject() const { return *object_; }
   Transform& transform() const;
   Engine& engine() const;
   const TypeInfo& type() const { return *type_; }

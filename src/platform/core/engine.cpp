@@ -53,7 +53,7 @@ void Sequence::promise_type::unhandled_exception() {
 
 Engine::Engine()
     : active_scene_(std::make_unique<Scene>("", -1)),
-      persistent_scene_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+      persistent_scene_(std::make_unique<Scene>("Persistent", -1)) {
   current_ = this;
 }
 
@@ -268,8 +268,8 @@ void Engine::EndSequence(SequenceEntry& e) {
 void Engine::StartSequence(Component& owner, Sequence sequence) {
   Sequence::Handle h = sequence.Release();
   if (!h) return;
-  if (!owner.gameObject().activeInHierarchy() || !owner.alive()) {
-    Log::Warning("Sequence of " + owner.TypeName() + " on \"" + owner.gameObject().Path() +
+  if (!owner.sceneObject().activeInHierarchy() || !owner.alive()) {
+    Log::Warning("Sequence of " + owner.TypeName() + " on \"" + owner.sceneObject().Path() +
                  "\" not started: the object is inactive");
     h.destroy();
     return;
@@ -294,7 +294,7 @@ void Engine::StopSequences(Component& owner) {
 
 void Engine::Invoke(Component& owner, std::string_view operation, float delay) {
   if (!owner.type().FindOperation(operation)) {
-    Log::Warning("Invoke: " + owner.TypeName() + " on \"" + owner.gameObject().Path() +
+    Log::Warning("Invoke: " + owner.TypeName() + " on \"" + owner.sceneObject().Path() +
                  "\" has no operation \"" + std::string(operation) + "\"");
     return;
   }
@@ -404,7 +404,7 @@ void Engine::CompactLists() {
 
 void Engine::OnComponentAdded(Component& c) {
   if (batch_depth_ > 0) return;  // EndBatch raises Awake/OnEnable in hierarchy order
-  if (!c.gameObject().activeInHierarchy()) return;
+  if (!c.sceneObject().activeInHierarchy()) return;
   auto& st = c.engine_state();
   st.awoken = true;
   Guard(c, "Awake", [&c] { c.Awake(); });
@@ -500,7 +500,7 @@ void Engine::QueueStart(Component& c) {
 }
 
 void Engine::OnComponentEnabledChanged(Component& c) {
-  if (batch_depth_ > 0 || !c.gameObject().activeInHierarchy()) return;
+  if (batch_depth_ > 0 || !c.sceneObject().activeInHierarchy()) return;
   auto& st = c.engine_state();
   if (c.enabled()) {
     if (!st.awoken) {
@@ -638,7 +638,7 @@ void Engine::DestroyComponentNow(Component& c) {
   StopSequences(c);
   if (c.engine_state().awoken) Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
   ForgetComponent(c);
-  SceneObject& o = c.gameObject();
+  SceneObject& o = c.sceneObject();
   auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(o.components());
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == &c) {
@@ -673,7 +673,7 @@ void Engine::ForgetTree(SceneObject& root) {
   }
 }
 
-void Engine::DontDestroyOnLoad(SceneObject& object) {
+void Engine::KeepAcrossSceneLoads(SceneObject& object) {
   SceneObject* root = &object;
   while (root->parent()) root = root->parent();
   auto& roots = active_scene_->roots_;
@@ -839,7 +839,7 @@ void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); 
 void Engine::ReportFault(const Component* component, const char* callback, const char* what) {
   if (component && component->alive()) {
     Log::Error("SceneDataError in " + component->TypeName() + "." + callback + " on \"" +
-               component->gameObject().Path() + "\": " + what);
+               component->sceneObject().Path() + "\": " + what);
   } else {
     Log::Error(std::string("SceneDataError in ") + callback + ": " + what);
   }

@@ -126,7 +126,7 @@ class Engine {
   void EndBatch(const std::vector<SceneObject*>& roots);
   void Destroy(SceneObject& object, float delay_seconds = 0.0f);
   void Destroy(Component& component, float delay_seconds = 0.0f);
-  void DontDestroyOnLoad(SceneObject& object);
+  void KeepAcrossSceneLoads(SceneObject& object);
 
   // ---- lookups -----------------------------------------------------------
   // Active objects only, in hierarchy order (depth first, children in order,

@@ -119,7 +119,7 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
   for (auto& c : children_) c->SetSceneRecursive(scene);
 }
 
-SceneObject& Collision::gameObject() const {
+SceneObject& Collision::sceneObject() const {
   if (!other || !other->alive()) throw SceneDataError("collision without an object");
   return *other;
 }

@@ -22,7 +22,7 @@ class Transform {
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
-  SceneObject& gameObject() const { return owner_; }
+  SceneObject& sceneObject() const { return owner_; }
   const std::shared_ptr<Liveness>& life_token() const;
 
   // Hierarchy, as the owner's children.

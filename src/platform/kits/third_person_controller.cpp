@@ -24,7 +24,7 @@ float WrapDegrees180(float d) {
 
 void ThirdPersonController::Update() {
   if (!looked_for_body_) {
-    body_ = Ref<Rigidbody>(gameObject().GetComponent<Rigidbody>());
+    body_ = Ref<Rigidbody>(sceneObject().GetComponent<Rigidbody>());
     looked_for_body_ = true;
   }
   Rigidbody* rb = body_.TryGet();

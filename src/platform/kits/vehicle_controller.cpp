@@ -143,7 +143,7 @@ struct VehicleController::Impl : PhysicsAction {
     Rigidbody* rb = body.TryGet();
     if (!rb) {
       // Found once; the body may join after the controller does.
-      rb = owner.gameObject().GetComponent<Rigidbody>();
+      rb = owner.sceneObject().GetComponent<Rigidbody>();
       body = Ref<Rigidbody>(rb);
     }
     if (!rb || !rb->impl() || !rb->impl()->in_world) return nullptr;
@@ -212,7 +212,7 @@ void VehicleController::SetInputs(float throttle, float brake, float steer) {
 
 float VehicleController::speed() const {
   const Rigidbody* rb = impl_ ? impl_->body.TryGet() : nullptr;
-  if (!rb) rb = gameObject().GetComponent<Rigidbody>();
+  if (!rb) rb = sceneObject().GetComponent<Rigidbody>();
   if (!rb) return 0.0f;
   return glm::dot(rb->velocity(), transform().forward());
 }
@@ -236,8 +236,8 @@ void VehicleController::OnDisable() {
 }
 
 void VehicleController::Start() {
-  if (!gameObject().GetComponent<Rigidbody>()) {
-    throw SceneDataError("VehicleController on \"" + gameObject().Path() + "\" needs a Rigidbody on the same object");
+  if (!sceneObject().GetComponent<Rigidbody>()) {
+    throw SceneDataError("VehicleController on \"" + sceneObject().Path() + "\" needs a Rigidbody on the same object");
   }
 }
 

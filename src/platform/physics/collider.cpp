@@ -23,7 +23,7 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  for (SceneObject* o = &gameObject(); o; o = o->parent()) {
+  for (SceneObject* o = &sceneObject(); o; o = o->parent()) {
     for (const auto& c : o->components()) {
       auto* rb = dynamic_cast<Rigidbody*>(c.get());
       if (rb && rb->alive() && rb->impl() && rb->impl()->joined) return rb;

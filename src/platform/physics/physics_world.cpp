@@ -41,7 +41,7 @@ ContactPair MakePair(Collider* x, Collider* y, bool trigger) {
 // component rather than by binding, so it still answers while the collider or
 // the body is leaving the world.
 Rigidbody* EventBodyOf(const Collider& c) {
-  for (SceneObject* o = &c.gameObject(); o; o = o->parent()) {
+  for (SceneObject* o = &c.sceneObject(); o; o = o->parent()) {
     if (Rigidbody* rb = o->GetComponent<Rigidbody>()) return rb;
   }
   return nullptr;
@@ -61,10 +61,10 @@ void ForEachListener(Engine& engine, SceneObject& object, const char* callback, 
 // The collider's own object, then its rigid body's object when that is another one.
 template <class F>
 void ForEachTarget(Engine& engine, Collider& self, const char* callback, F&& call) {
-  SceneObject& own = self.gameObject();
+  SceneObject& own = self.sceneObject();
   ForEachListener(engine, own, callback, call);
   Rigidbody* rb = EventBodyOf(self);
-  if (rb && &rb->gameObject() != &own) ForEachListener(engine, rb->gameObject(), callback, call);
+  if (rb && &rb->sceneObject() != &own) ForEachListener(engine, rb->sceneObject(), callback, call);
 }
 
 void HashBytes(uint64_t& h, const void* data, size_t n) {
@@ -89,7 +89,7 @@ Pose WorldPose(const Transform& t) {
   constexpr int kMaxDepth = 64;
   const SceneObject* chain[kMaxDepth];
   int depth = 0;
-  for (const SceneObject* o = &t.gameObject(); o; o = o->parent()) {
+  for (const SceneObject* o = &t.sceneObject(); o; o = o->parent()) {
     if (depth == kMaxDepth) return Pose{t.position(), t.rotation(), t.lossyScale()};
     chain[depth++] = o;
   }
@@ -345,8 +345,8 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   AddBulletBody(rb);
   // Colliders below this body that joined before it now belong to it.
   for (Collider* c : live_) {
-    for (SceneObject* o = &c->gameObject(); o; o = o->parent()) {
-      if (o != &rb.gameObject()) continue;
+    for (SceneObject* o = &c->sceneObject(); o; o = o->parent()) {
+      if (o != &rb.sceneObject()) continue;
       if (c->impl()->binding != Collider::Impl::Binding::Unbound) {
         Unbind(*c);
         unbound_.push_back(c);
@@ -678,7 +678,7 @@ void PhysicsWorld::Impl::DeliverStepEvents() {
     }
     Collision collision;
     Rigidbody* other_body = EventBodyOf(other);
-    collision.other = other_body ? &other_body->gameObject() : &other.gameObject();
+    collision.other = other_body ? &other_body->sceneObject() : &other.sceneObject();
     collision.other_collider = &other;
     ForEachTarget(engine_, self, "OnCollisionEnter", [&collision](Component& c) { c.OnCollisionEnter(collision); });
   };

@@ -38,7 +38,7 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::Awake() {
   kinematic_ = scene_kinematic_;
-  constraints_ = ConstraintsFromName(scene_constraints_, gameObject());
+  constraints_ = ConstraintsFromName(scene_constraints_, sceneObject());
 }
 
 void Rigidbody::OnEnable() {

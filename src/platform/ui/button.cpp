@@ -15,13 +15,13 @@ bool Button::Press() {
     const OperationBinding& binding = onClick[i];
     Component* target = binding.target.TryGet();
     if (!target) {
-      Log::Warning("Button \"" + gameObject().Path() + "\": the target of \"" + binding.operation + "\" is gone");
+      Log::Warning("Button \"" + sceneObject().Path() + "\": the target of \"" + binding.operation + "\" is gone");
       continue;
     }
     engine().Guard(*target, binding.operation.c_str(), [&] {
       if (!binding.Call()) {
-        Log::Warning("Button \"" + gameObject().Path() + "\": " + target->TypeName() + " on \"" +
-                     target->gameObject().Path() + "\" cannot take \"" + binding.operation + "\" with this argument");
+        Log::Warning("Button \"" + sceneObject().Path() + "\": " + target->TypeName() + " on \"" +
+                     target->sceneObject().Path() + "\" cannot take \"" + binding.operation + "\" with this argument");
       }
     });
   }

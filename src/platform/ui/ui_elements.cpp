@@ -17,11 +17,11 @@ void UIRect::Describe(Fields<UIRect>& f) {
 
 glm::vec4 UIRect::ScreenRect() const {
   const glm::vec4 screen(0.0f, 0.0f, kReferenceScreen.x, kReferenceScreen.y);
-  if (gameObject().GetComponent<Canvas>()) return screen;
+  if (sceneObject().GetComponent<Canvas>()) return screen;
   glm::vec4 parent_rect = screen;
   for (Transform* p = transform().parent(); p; p = p->parent()) {
-    if (p->gameObject().GetComponent<Canvas>()) break;
-    if (UIRect* r = p->gameObject().GetComponent<UIRect>()) {
+    if (p->sceneObject().GetComponent<Canvas>()) break;
+    if (UIRect* r = p->sceneObject().GetComponent<UIRect>()) {
       parent_rect = r->ScreenRect();
       break;
     }

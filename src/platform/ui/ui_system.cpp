@@ -51,7 +51,7 @@ bool UISystem::PressButton(std::string_view path_or_name) {
 }
 
 SceneObject* UISystem::PointerReceiver(UIRect& hit) {
-  for (SceneObject* o = &hit.gameObject(); o; o = o->parent()) {
+  for (SceneObject* o = &hit.sceneObject(); o; o = o->parent()) {
     if (TakesPointers(*o)) return o;
   }
   return nullptr;

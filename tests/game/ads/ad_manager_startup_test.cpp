@@ -106,7 +106,7 @@ TEST_F(ServiceStartUp, InstanceFindsTheServiceBeforeItRegistersItself) {
   AsksEarly& asker = engine.CreateObject("Asker").AddComponent<AsksEarly>();
   platform::SceneObject& holder = engine.CreateObject("Holder");
   ADManager& service = holder.AddComponent<ADManager>();
-  engine.EndBatch({&asker.gameObject(), &holder});
+  engine.EndBatch({&asker.sceneObject(), &holder});
   EXPECT_EQ(asker.found, &service);
   EXPECT_EQ(ADManager::_instance.TryGet(), &service);
   EXPECT_EQ(holder.scene(), &engine.PersistentScene());
@@ -165,7 +165,7 @@ TEST_F(ServiceStartUp, DestroyedServiceStopsListeningForTheAppState) {
   ADManager& service = SpawnService();
   Step();
   EXPECT_EQ(sim.primary().appStateHandlers(), 1);
-  engine.Destroy(service.gameObject());
+  engine.Destroy(service.sceneObject());
   Step();
   EXPECT_EQ(sim.primary().appStateHandlers(), 0);
   sim.SetAppState(ads::AppState::Foreground);
@@ -177,7 +177,7 @@ TEST_F(ServiceStartUp, CallbacksForADestroyedServiceAreDropped) {
   Configure([](ads::AdSimConfig& c) { c.primary.initThread = ads::CallbackThread::Network; });
   ADManager& service = SpawnService();
   Step();
-  engine.Destroy(service.gameObject());
+  engine.Destroy(service.sceneObject());
   StepSeconds(2.0);
   EXPECT_TRUE(CallsStartingWith("primary.CreateBannerView").empty());
   EXPECT_TRUE(Errors().empty());

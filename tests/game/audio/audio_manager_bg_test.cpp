@@ -90,7 +90,7 @@ TEST_F(AudioManagerBGTest, FirstComponentRegistersAndALaterOneTakesOverOnlyWhenI
   AudioManagerBG& second = Make("Second");
   EXPECT_EQ(AudioManagerBG::instance1234.TryGet(), &first);
   (void)second;
-  engine.Destroy(first.gameObject());
+  engine.Destroy(first.sceneObject());
   Step();
   AudioManagerBG& third = Make("Third");
   EXPECT_EQ(AudioManagerBG::instance1234.TryGet(), &third);

@@ -42,11 +42,11 @@ class ThirdPersonInputTest : public farmtest::EngineFixture {
 
   void SetUp() override {
     // The stick at the bottom left (centre 150, 150); the drag field over the right half.
-    auto& stick_rect = joystick.gameObject().AddComponent<platform::UIRect>();
+    auto& stick_rect = joystick.sceneObject().AddComponent<platform::UIRect>();
     stick_rect.anchor = {0, 0};
     stick_rect.offset = {150, 150};
     stick_rect.size = {160, 160};
-    auto& field_rect = field.gameObject().AddComponent<platform::UIRect>();
+    auto& field_rect = field.sceneObject().AddComponent<platform::UIRect>();
     field_rect.anchor = {1, 0.5f};
     field_rect.pivot = {1, 0.5f};
     field_rect.size = {640, 720};

@@ -89,7 +89,7 @@ TEST_F(FieldToolTest, DrivingOverTheSameTileTwiceCountsItOnce) {
   game::FieldTool& tool = AddTool(Tool::Plough);
   platform::Transform& vehicle = tool.transform();
   vehicle.SetPosition({0, 0, -3});
-  tool.gameObject().AddComponent<platform::Rigidbody>().SetKinematic(true);
+  tool.sceneObject().AddComponent<platform::Rigidbody>().SetKinematic(true);
 
   for (float dz : {0.1f, -0.1f}) {  // over the tile, then back over it
     for (int i = 0; i < 60; ++i) {

@@ -192,7 +192,7 @@ TEST_F(LevelSetupTest, VehicleStartsAfterTheLevelContentInTheSameStartPass) {
   // later by the setup, starts later in the same pass.
   struct Recorder : platform::Component {
     std::vector<std::string>* order = nullptr;
-    void Start() override { order->push_back(gameObject().name()); }
+    void Start() override { order->push_back(sceneObject().name()); }
   };
   std::vector<std::string> order;
   game::MainMenuManager::Level_num = 3;

@@ -48,7 +48,7 @@ TEST_F(MenuCreation, ResetsThePausedTimeScaleAndRegistersItself) {
   auto& other = Spawn<MainMenuManager>("AnotherMenu");
   EXPECT_EQ(MainMenuManager::_instance.TryGet(), &m);
   // Each load of the menu scene registers its own component.
-  engine.Destroy(other.gameObject());
+  engine.Destroy(other.sceneObject());
   platform::Ref<MainMenuManager> first(m);
   MainMenuManager& reloaded = OpenMenu();
   EXPECT_FALSE(first);

@@ -159,7 +159,7 @@ TEST_F(CheckPointContacts, LeavingTheGateTriggerClosesBothArms) {
   platform::Collider& gate = Trigger("OpenGate");
   std::vector<platform::Animator*> arms;
   for (const char* name : {"ArmL", "ArmR"}) {
-    arms.push_back(&engine.CreateChild(gate.gameObject(), name).AddComponent<platform::Animator>());
+    arms.push_back(&engine.CreateChild(gate.sceneObject(), name).AddComponent<platform::Animator>());
     arms.back()->SetBool("B", true);
   }
   Leave(gate);

@@ -19,7 +19,7 @@ class CheckPointGate : public RouteScene {
  protected:
   void BuildGate(int officer_speed = 5) {
     Build();
-    gate = &Trigger("OpenGate", {10.0f, 0.0f, 0.0f}).gameObject();
+    gate = &Trigger("OpenGate", {10.0f, 0.0f, 0.0f}).sceneObject();
     arm_left = &engine.CreateChild(*gate, "ArmL").AddComponent<platform::Animator>();
     arm_right = &engine.CreateChild(*gate, "ArmR").AddComponent<platform::Animator>();
     officer = &Officer(*gate, post, officer_speed);
@@ -116,8 +116,8 @@ TEST_F(CheckPointGate, VehicleStaysFrozenWhileTheOfficerNeverComesBack) {
 TEST_F(CheckPointGate, GateWithoutItsOfficerEndsTheSequenceWithOneLine) {
   Build();
   platform::Collider& bare_gate = Trigger("OpenGate");
-  engine.CreateChild(bare_gate.gameObject(), "ArmL");
-  engine.CreateChild(bare_gate.gameObject(), "ArmR");
+  engine.CreateChild(bare_gate.sceneObject(), "ArmL");
+  engine.CreateChild(bare_gate.sceneObject(), "ArmR");
   Enter(bare_gate);
   StepSeconds(3.0);
   ASSERT_EQ(Errors().size(), 1u);
@@ -127,9 +127,9 @@ TEST_F(CheckPointGate, GateWithoutItsOfficerEndsTheSequenceWithOneLine) {
 TEST_F(CheckPointGate, TooFewRouteGroupsOnTheVehicleIsLoggedNotReadPast) {
   Build({.way_groups = 4});
   platform::Collider& g = Trigger("OpenGate", post);
-  engine.CreateChild(g.gameObject(), "ArmL");
-  engine.CreateChild(g.gameObject(), "ArmR");
-  Officer(g.gameObject(), post);  // no bus at the post: groups 4 and 5 would be switched off
+  engine.CreateChild(g.sceneObject(), "ArmL");
+  engine.CreateChild(g.sceneObject(), "ArmR");
+  Officer(g.sceneObject(), post);  // no bus at the post: groups 4 and 5 would be switched off
   WayPoint(*way_groups[0], {12.0f, 0.0f, 5.0f});
   Step();
   Enter(g);

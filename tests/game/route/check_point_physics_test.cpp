@@ -16,7 +16,7 @@ class ConstantDrive : public platform::Component {
  public:
   glm::vec3 velocity{0.0f};
   void Update() override {
-    auto* body = gameObject().GetComponent<platform::Rigidbody>();
+    auto* body = sceneObject().GetComponent<platform::Rigidbody>();
     body->MovePosition(transform().position() + velocity * platform::Time::deltaTime());
   }
 };

@@ -60,7 +60,7 @@ TEST_F(MyPathManagerTest, FirstLiveRouteStaysRegistered) {
   Step();
   EXPECT_EQ(MyPathManager::_instance.TryGet(), path);
 
-  engine.Destroy(path->gameObject());
+  engine.Destroy(path->sceneObject());
   Step();
   SceneObject& third = engine.CreateObject("Third route");
   auto& replacement = third.AddComponent<MyPathManager>();

@@ -66,7 +66,7 @@ class BusTest : public farmtest::EngineFixture {
   int CompletionCalls() {
     int stops = 0;
     for (const auto& event : engine.Service<platform::AudioBackend>().events()) {
-      if (event.kind == platform::AudioEvent::Kind::Stop && event.source == music->gameObject().Path()) ++stops;
+      if (event.kind == platform::AudioEvent::Kind::Stop && event.source == music->sceneObject().Path()) ++stops;
     }
     return stops;
   }

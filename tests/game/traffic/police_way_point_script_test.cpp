@@ -65,7 +65,7 @@ class OfficerWalk : public RouteScene {
   void BuildPost(int speed = 6) {
     Build();
     officer = &RouteWorld::Officer(engine.CreateObject("CheckPost"), post, speed);
-    animator = officer->gameObject().GetComponent<platform::Animator>();
+    animator = officer->sceneObject().GetComponent<platform::Animator>();
   }
   bool Walking() const { return animator->GetBool("Walking"); }
 

@@ -227,19 +227,19 @@ TEST_F(AudioTest, OneShotPlaysOverTheClipUntilItEnds) {
 TEST_F(AudioTest, InactiveSourcesAreSilent) {
   auto& source = Source("Music", Clip("bg", "", 10.0f));
   source.playOnAwake = true;
-  source.gameObject().SetActive(false);
+  source.sceneObject().SetActive(false);
   backend.ClearEvents();
   source.Play();  // recorded, but an inactive source plays nothing
   EXPECT_FALSE(source.isPlaying());
-  source.gameObject().SetActive(true);  // plays on becoming live
+  source.sceneObject().SetActive(true);  // plays on becoming live
   EXPECT_TRUE(source.isPlaying());
   Step(30);
-  source.gameObject().SetActive(false);
+  source.sceneObject().SetActive(false);
   EXPECT_FALSE(source.isPlaying());
   source.playOnAwake = false;
-  source.gameObject().SetActive(true);
+  source.sceneObject().SetActive(true);
   EXPECT_FALSE(source.isPlaying());
-  const std::string path = source.gameObject().Path();
+  const std::string path = source.sceneObject().Path();
   EXPECT_EQ(Events(), (std::vector<std::string>{"Play " + path + " bg silent", "Play " + path + " bg silent",
                                                 "Disable " + path + " bg silent"}));
 }

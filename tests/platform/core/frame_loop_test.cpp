@@ -65,7 +65,7 @@ TEST_F(FrameLoop, PhasesRunInTheDocumentedOrder) {
   };
   Step();
   a.on_update = [&] {
-    engine.Destroy(b.gameObject());
+    engine.Destroy(b.sceneObject());
     engine.LoadScene("Next");
   };
   journal.Clear();

@@ -84,7 +84,7 @@ TEST_F(Invokes, ACallCancelledByAnEarlierCallOfTheSameFrameDoesNotRun) {
     void Cancel() { other->CancelInvoke("Ping"); }
     static void Describe(platform::Fields<Canceller>& f) { f.call("Cancel", &Canceller::Cancel); }
   };
-  auto& canceller = probe.gameObject().AddComponent<Canceller>();
+  auto& canceller = probe.sceneObject().AddComponent<Canceller>();
   canceller.other = &probe;
   canceller.Invoke("Cancel", 0.01f);
   probe.Invoke("Ping", 0.01f);
@@ -99,7 +99,7 @@ TEST_F(Invokes, ACallDueLaterInTheSameFrameIsStillPending) {
     void Ask() { pending = other->IsInvoking("Ping"); }
     static void Describe(platform::Fields<Asker>& f) { f.call("Ask", &Asker::Ask); }
   };
-  auto& asker = probe.gameObject().AddComponent<Asker>();
+  auto& asker = probe.sceneObject().AddComponent<Asker>();
   asker.other = &probe;
   asker.Invoke("Ask", 0.01f);
   probe.Invoke("Ping", 0.01f);
@@ -117,14 +117,14 @@ TEST_F(Invokes, UnknownOperationWarnsAndSchedulesNothing) {
 
 TEST_F(Invokes, DestroyedComponentsCallsNeverRun) {
   probe.Invoke("Ping", 0.5f);
-  engine.Destroy(probe.gameObject());
+  engine.Destroy(probe.sceneObject());
   StepSeconds(1.0);
   EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(Invokes, CallsStillRunWhileTheObjectIsInactive) {
   probe.Invoke("Ping", 0.5f);
-  probe.gameObject().SetActive(false);
+  probe.sceneObject().SetActive(false);
   StepSeconds(1.0);
   EXPECT_EQ(Calls(), (Events{"P.Ping"}));
 }

@@ -68,7 +68,7 @@ TEST_F(Lifecycle, ComponentActivatedByAnothersStartStartsLaterInTheSamePass) {
   Probe& later = InactiveProbe("Later");
   Probe& first = ProbeOn("First");
   ProbeOn("Second");
-  first.on_start = [&] { later.gameObject().SetActive(true); };
+  first.on_start = [&] { later.sceneObject().SetActive(true); };
   journal.Clear();
 
   Step();
@@ -82,11 +82,11 @@ TEST_F(Lifecycle, InactiveObjectGetsAwakeOnlyWhenActivatedAndOnlyOnce) {
   Step(3);
   EXPECT_TRUE(journal.events.empty());
 
-  p.gameObject().SetActive(true);
+  p.sceneObject().SetActive(true);
   EXPECT_EQ(journal.events, (Events{"Sleeper.Awake", "Sleeper.OnEnable"}));
   Step();
-  p.gameObject().SetActive(false);
-  p.gameObject().SetActive(true);
+  p.sceneObject().SetActive(false);
+  p.sceneObject().SetActive(true);
   Step();
 
   EXPECT_EQ(journal.events, (Events{"Sleeper.Awake", "Sleeper.OnEnable", "Sleeper.Start", "Sleeper.Update",
@@ -96,37 +96,37 @@ TEST_F(Lifecycle, InactiveObjectGetsAwakeOnlyWhenActivatedAndOnlyOnce) {
 
 TEST_F(Lifecycle, ChildOfInactiveParentWakesWithTheParent) {
   Probe& parent = InactiveProbe("P");
-  ProbeOn("C", &parent.gameObject());
+  ProbeOn("C", &parent.sceneObject());
   EXPECT_TRUE(journal.events.empty());
-  parent.gameObject().SetActive(true);
+  parent.sceneObject().SetActive(true);
   EXPECT_EQ(journal.events, (Events{"P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable"}));
 }
 
 TEST_F(Lifecycle, SetActiveRaisesOnEveryObjectWhoseActiveInHierarchyChangesInPreOrder) {
   Probe& p = ProbeOn("P");
-  Probe& c1 = ProbeOn("C1", &p.gameObject());
-  ProbeOn("C11", &c1.gameObject());
-  Probe& c2 = InactiveProbe("C2", &p.gameObject());
+  Probe& c1 = ProbeOn("C1", &p.sceneObject());
+  ProbeOn("C11", &c1.sceneObject());
+  Probe& c2 = InactiveProbe("C2", &p.sceneObject());
   journal.Clear();
 
-  p.gameObject().SetActive(false);
+  p.sceneObject().SetActive(false);
   EXPECT_EQ(journal.events, (Events{"P.OnDisable", "C1.OnDisable", "C11.OnDisable"}));
-  EXPECT_FALSE(c1.gameObject().activeInHierarchy());
-  EXPECT_TRUE(c1.gameObject().activeSelf());
+  EXPECT_FALSE(c1.sceneObject().activeInHierarchy());
+  EXPECT_TRUE(c1.sceneObject().activeSelf());
 
   journal.Clear();
-  p.gameObject().SetActive(true);
+  p.sceneObject().SetActive(true);
   EXPECT_EQ(journal.events, (Events{"P.OnEnable", "C1.OnEnable", "C11.OnEnable"}));
-  EXPECT_FALSE(c2.gameObject().activeInHierarchy()) << "its own flag still holds it inactive";
+  EXPECT_FALSE(c2.sceneObject().activeInHierarchy()) << "its own flag still holds it inactive";
 }
 
 TEST_F(Lifecycle, DeactivatingAChildUnderAnInactiveParentRaisesNothing) {
   Probe& p = ProbeOn("P");
-  Probe& c = ProbeOn("C", &p.gameObject());
-  p.gameObject().SetActive(false);
+  Probe& c = ProbeOn("C", &p.sceneObject());
+  p.sceneObject().SetActive(false);
   journal.Clear();
-  c.gameObject().SetActive(false);
-  p.gameObject().SetActive(true);
+  c.sceneObject().SetActive(false);
+  p.sceneObject().SetActive(true);
   EXPECT_EQ(journal.events, (Events{"P.OnEnable"}));
 }
 
@@ -163,7 +163,7 @@ TEST_F(Lifecycle, DeactivatingLaterComponentsInAwakeHoldsBackTheirAwake) {
 
 TEST_F(Lifecycle, ComponentThatDeactivatesItsObjectInStartIsNotUpdated) {
   Probe& p = ProbeOn("Quitter");
-  p.on_start = [&] { p.gameObject().SetActive(false); };
+  p.on_start = [&] { p.sceneObject().SetActive(false); };
   Step(3);
   EXPECT_EQ(p.updates, 0);
   EXPECT_EQ(journal.Only("OnDisable"), (Events{"Quitter.OnDisable"}));
@@ -190,7 +190,7 @@ TEST_F(Lifecycle, AddingAComponentDuringPlayRaisesAwakeAndOnEnableAtOnceAndStart
   Step();
   journal.Clear();
   host.on_update = [&] {
-    if (host.updates == 2) AddProbe(host.gameObject(), journal, [](Probe& p) { p.label = "Added"; });
+    if (host.updates == 2) AddProbe(host.sceneObject(), journal, [](Probe& p) { p.label = "Added"; });
   };
   Step();
   EXPECT_EQ(journal.events, (Events{"Host.Update", "Added.Awake", "Added.OnEnable", "Host.LateUpdate"}));
@@ -203,7 +203,7 @@ TEST_F(Lifecycle, AddingAComponentDuringPlayRaisesAwakeAndOnEnableAtOnceAndStart
 TEST_F(Lifecycle, ComponentEnabledDuringUpdateWaitsForTheNextFramesStart) {
   Probe& late = InactiveProbe("Late");
   Probe& a = ProbeOn("A");
-  a.on_update = [&] { late.gameObject().SetActive(true); };
+  a.on_update = [&] { late.sceneObject().SetActive(true); };
   Step();
   EXPECT_EQ(late.updates, 0);
   EXPECT_EQ(journal.Only("Start"), (Events{"A.Start"}));
@@ -216,8 +216,8 @@ TEST_F(Lifecycle, ComponentDisabledAndEnabledAgainInOnePassIsUpdatedOnce) {
   Probe& b = ProbeOn("B");
   Step();
   b.on_update = [&] {
-    a.gameObject().SetActive(false);
-    a.gameObject().SetActive(true);  // A joins the end of the list it already ran in
+    a.sceneObject().SetActive(false);
+    a.sceneObject().SetActive(true);  // A joins the end of the list it already ran in
   };
   Step();
   EXPECT_EQ(a.updates, 2);
@@ -231,8 +231,8 @@ TEST_F(Lifecycle, ComponentDisabledAndEnabledAgainBeforeItsTurnIsStillUpdatedTha
   Probe& b = ProbeOn("B");
   Step();
   a.on_update = [&] {
-    b.gameObject().SetActive(false);
-    b.gameObject().SetActive(true);  // B moves to the end of the list, not yet run
+    b.sceneObject().SetActive(false);
+    b.sceneObject().SetActive(true);  // B moves to the end of the list, not yet run
   };
   Step();
   EXPECT_EQ(b.updates, 2);
@@ -260,9 +260,9 @@ TEST_F(Lifecycle, ReactivatingInOnDisableKeepsTheOtherComponentsEnabled) {
 TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameWithDisableThenDestroyOnTheSubtree) {
   Probe& killer = ProbeOn("Killer");
   Probe& victim = ProbeOn("Victim");
-  ProbeOn("Child", &victim.gameObject());
+  ProbeOn("Child", &victim.sceneObject());
   Step();
-  killer.on_update = [&] { engine.Destroy(victim.gameObject()); };
+  killer.on_update = [&] { engine.Destroy(victim.sceneObject()); };
   journal.Clear();
 
   Step();
@@ -279,7 +279,7 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameWithDisableThenDestroyOnTh
 
 TEST_F(Lifecycle, DestroyingAnObjectThatNeverWokeRaisesNothing) {
   Probe& p = InactiveProbe("Never");
-  engine.Destroy(p.gameObject());
+  engine.Destroy(p.sceneObject());
   Step();
   EXPECT_TRUE(journal.events.empty());
 }
@@ -301,8 +301,8 @@ TEST_F(Lifecycle, DestroyingOneComponentLeavesItsObjectAndTheOthers) {
 
 TEST_F(Lifecycle, ChildAddedDuringDestroyCallbacksGoesWithItsParent) {
   Probe& p = ProbeOn("P");
-  p.on_disable = [&] { AddProbe(engine.CreateChild(p.gameObject(), "Late"), journal); };
-  engine.Destroy(p.gameObject());
+  p.on_disable = [&] { AddProbe(engine.CreateChild(p.sceneObject(), "Late"), journal); };
+  engine.Destroy(p.sceneObject());
   Step();
   EXPECT_EQ(engine.Find("Late"), nullptr);
   Step(2);  // nothing of the freed child is left in the update lists (ASan would see it)

@@ -76,7 +76,7 @@ TEST_F(Lookups, DestroyedObjectsLeaveTheIndexAtTheEndOfTheFrame) {
 
 TEST_F(Lookups, TheActiveSceneComesBeforeObjectsKeptAcrossLoads) {
   SceneObject& kept = Tagged("Kept", "T");
-  engine.DontDestroyOnLoad(kept);
+  engine.KeepAcrossSceneLoads(kept);
   Tagged("Local", "T");
   EXPECT_EQ(WithTag("T"), (Names{"Local", "Kept"}));
 }

@@ -79,7 +79,7 @@ TEST_F(NamedOperations, BindingCallsItsTargetUntilTheTargetIsGone) {
   platform::OperationBinding skip{platform::Ref<platform::Component>(panel), "GamePlayUIFunc", std::string("Skip")};
   EXPECT_TRUE(skip.Call());
   EXPECT_EQ(panel.calls, (std::vector<std::string>{"GamePlayUIFunc Skip"}));
-  engine.Destroy(panel.gameObject());
+  engine.Destroy(panel.sceneObject());
   Step();
   EXPECT_FALSE(skip.Call());
 }

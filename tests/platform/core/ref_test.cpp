@@ -116,7 +116,7 @@ TEST_F(Refs, RefToAnObjectKeptAcrossLoadsStaysTrue) {
   engine.SetSceneBuilder([](platform::Engine& e, const std::string& name) { e.CreateObject("In" + name); });
   engine.LoadSceneNow("A");
   SceneObject& keeper = engine.CreateObject("Ads");
-  engine.DontDestroyOnLoad(keeper);
+  engine.KeepAcrossSceneLoads(keeper);
   Ref<SceneObject> kept(keeper);
   Ref<SceneObject> scene_object(*engine.Find("InA"));
   engine.LoadScene(1);

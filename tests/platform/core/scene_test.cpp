@@ -87,7 +87,7 @@ TEST_F(Scenes, ObjectsKeptAcrossLoadsGetNoCallbacksFromTheLoad) {
   engine.LoadSceneNow("Splash");
   SceneObject& ads = engine.CreateObject("ADManager");
   Probe& service = AddProbe(ads, journal);
-  engine.DontDestroyOnLoad(ads);
+  engine.KeepAcrossSceneLoads(ads);
   EXPECT_EQ(engine.PersistentScene().roots().size(), 1u);
   Step();
   journal.Clear();
@@ -102,7 +102,7 @@ TEST_F(Scenes, ObjectsKeptAcrossLoadsGetNoCallbacksFromTheLoad) {
 TEST_F(Scenes, KeepingAChildKeepsItsWholeRoot) {
   SceneObject& root = engine.CreateObject("Root");
   SceneObject& child = engine.CreateChild(root, "Child");
-  engine.DontDestroyOnLoad(child);
+  engine.KeepAcrossSceneLoads(child);
   engine.LoadScene("MainMenu");
   Step();
   EXPECT_EQ(engine.Find("Root/Child"), &child);

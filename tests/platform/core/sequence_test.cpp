@@ -184,9 +184,9 @@ TEST_F(Sequences, DeactivatingTheOwnersObjectEndsItForGood) {
   Probe& p = Owner();
   p.StartSequence(WaitThenMark(&trace, 0.5f));
   Step(5);
-  p.gameObject().SetActive(false);
+  p.sceneObject().SetActive(false);
   EXPECT_TRUE(trace.frame_freed) << "its locals are destroyed at once";
-  p.gameObject().SetActive(true);
+  p.sceneObject().SetActive(true);
   StepSeconds(2.0);
   EXPECT_EQ(trace.steps, (std::vector<std::string>{"begin"}));
 }
@@ -213,7 +213,7 @@ TEST_F(Sequences, DestroyingTheOwnerEndsItAtTheEndOfTheFrame) {
   Probe& p = Owner();
   p.StartSequence(EveryFrame(&trace, 100));
   Step(2);
-  engine.Destroy(p.gameObject());
+  engine.Destroy(p.sceneObject());
   Step();  // the frame runs on, the sequence with it, and the object goes at its end
   EXPECT_EQ(trace.steps.size(), 4u);
   Step(5);
@@ -230,7 +230,7 @@ Sequence DestroySelfThenWait(Trace* t, platform::SceneObject* self) {
 
 TEST_F(Sequences, SequenceThatDestroysItsOwnObjectNeverResumes) {
   Probe& p = Owner();
-  p.StartSequence(DestroySelfThenWait(&trace, &p.gameObject()));
+  p.StartSequence(DestroySelfThenWait(&trace, &p.sceneObject()));
   Step();
   EXPECT_TRUE(trace.frame_freed);
   Step(20);
@@ -247,8 +247,8 @@ Sequence DeactivateSelfMidStep(Trace* t, platform::SceneObject* self) {
 
 TEST_F(Sequences, DeactivatingItsOwnObjectEndsItAtItsNextWait) {
   Probe& p = Owner();
-  p.StartSequence(DeactivateSelfMidStep(&trace, &p.gameObject()));
-  p.gameObject().SetActive(true);
+  p.StartSequence(DeactivateSelfMidStep(&trace, &p.sceneObject()));
+  p.sceneObject().SetActive(true);
   Step(3);
   EXPECT_EQ(trace.steps, (std::vector<std::string>{"before", "rest of the step"}));
 }
@@ -270,14 +270,14 @@ TEST_F(Sequences, SequenceStartedFromASequenceRunsOnItsOwn) {
   EXPECT_EQ(trace.steps.back(), "outer after start");
   StepSeconds(0.6);
   EXPECT_EQ(trace.steps.back(), "outer end");
-  a.gameObject().SetActive(false);
+  a.sceneObject().SetActive(false);
   StepSeconds(2.0);
   EXPECT_EQ(inner.steps, (std::vector<std::string>{"a", "b", "c"})) << "ending the outer one leaves the inner";
 }
 
 TEST_F(Sequences, SequenceOnAnInactiveObjectIsNotStarted) {
   Probe& p = Owner("Asleep");
-  p.gameObject().SetActive(false);
+  p.sceneObject().SetActive(false);
   p.StartSequence(WaitThenMark(&trace, 0.1f));
   EXPECT_TRUE(trace.steps.empty());
   ASSERT_EQ(Warnings().size(), 1u);

@@ -158,7 +158,7 @@ TEST_F(Transforms, HierarchyThroughTheTransform) {
   EXPECT_EQ(child.transform().parent(), &parent.transform());
   EXPECT_EQ(parent.transform().parent(), nullptr);
   EXPECT_EQ(parent.transform().childCount(), 1);
-  EXPECT_EQ(&parent.transform().child(0).gameObject(), &child);
+  EXPECT_EQ(&parent.transform().child(0).sceneObject(), &child);
 }
 
 }  // namespace

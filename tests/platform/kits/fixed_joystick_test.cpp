@@ -103,7 +103,7 @@ TEST_F(Joystick, DeadZoneReadsZeroNearTheCentre) {
 
 TEST_F(Joystick, SwitchingItOffLetsGo) {
   stick->OnPointerDown(PointerEvent{-1, centre + glm::vec2(80, 0)});
-  stick->gameObject().SetActive(false);
+  stick->sceneObject().SetActive(false);
   EXPECT_EQ(stick->Direction(), glm::vec2(0.0f));
 }
 

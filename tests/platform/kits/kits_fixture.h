@@ -26,12 +26,12 @@ class ContactJournal : public platform::Component {
   void OnTriggerEnter(platform::Collider& other) override { Note("enter", other); }
   void OnTriggerExit(platform::Collider& other) override { Note("exit", other); }
   void OnCollisionEnter(platform::Collision& c) override {
-    if (lines) lines->push_back(gameObject().name() + " hit " + c.gameObject().name());
+    if (lines) lines->push_back(sceneObject().name() + " hit " + c.sceneObject().name());
   }
 
  private:
   void Note(const char* what, platform::Collider& other) {
-    if (lines) lines->push_back(gameObject().name() + " " + what + " " + other.gameObject().name());
+    if (lines) lines->push_back(sceneObject().name() + " " + what + " " + other.sceneObject().name());
   }
 };
 

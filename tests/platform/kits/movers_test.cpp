@@ -162,7 +162,7 @@ TEST_F(Walker, WalksAlongTheCamerasGroundAxes) {
 TEST_F(Walker, StandsStillWithoutInputOrWhileKinematic) {
   StepSeconds(1.0);
   EXPECT_NEAR(Feet().x, 0.0f, 0.01f);
-  walker->gameObject().GetComponent<Rigidbody>()->SetKinematic(true);
+  walker->sceneObject().GetComponent<Rigidbody>()->SetKinematic(true);
   walker->verticalInput = 1.0f;
   StepSeconds(1.0);
   EXPECT_EQ(Feet(), glm::vec3(0, Feet().y, 0));

@@ -21,7 +21,7 @@ class Vehicle : public KitsFixture {
     car = &KitsFixture::Vehicle();
     StepSeconds(1.5);  // settle on the suspension
   }
-  Rigidbody& body() { return *car->gameObject().GetComponent<Rigidbody>(); }
+  Rigidbody& body() { return *car->sceneObject().GetComponent<Rigidbody>(); }
   glm::vec3 where() { return car->transform().position(); }
   float UpY() { return car->transform().up().y; }
   void Drive(float throttle, float brake, float steer, double seconds) {
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Vehicle, PlacedAtRoadLevelItRisesOntoItsWheelsWithoutHittingTheRoad) {
   // A pick-up puts the vehicle at a point on the road while it is kinematic.
-  Listen(car->gameObject());
+  Listen(car->sceneObject());
   Drive(1, 0, 0, 1.0);
   body().SetKinematic(true);
   car->transform().SetLocalPosition({50, 0, 50});

@@ -30,18 +30,18 @@ class ContactProbe : public platform::Component {
   std::function<void(platform::Collision&)> on_collision;
 
   void OnTriggerEnter(Collider& other) override {
-    Note("enter", other.gameObject().name());
+    Note("enter", other.sceneObject().name());
     if (on_enter) on_enter(other);
   }
-  void OnTriggerExit(Collider& other) override { Note("exit", other.gameObject().name()); }
+  void OnTriggerExit(Collider& other) override { Note("exit", other.sceneObject().name()); }
   void OnCollisionEnter(platform::Collision& c) override {
-    Note("hit", c.gameObject().name());
+    Note("hit", c.sceneObject().name());
     if (on_collision) on_collision(c);
   }
 
  private:
   void Note(const char* what, const std::string& other) {
-    if (journal) journal->push_back(gameObject().name() + " " + what + " " + other);
+    if (journal) journal->push_back(sceneObject().name() + " " + what + " " + other);
   }
 };
 

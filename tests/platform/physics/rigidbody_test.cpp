@@ -178,11 +178,11 @@ TEST_F(Bodies, RaycastHitsSolidsOnlyAndNamesTheChildCollider) {
   roof.AddComponent<BoxCollider>();
   platform::RaycastHit hit;
   ASSERT_TRUE(world().Raycast({0, 10, 0}, {0, -1, 0}, 50.0f, hit));
-  EXPECT_EQ(hit.collider->gameObject().name(), "Ground");
+  EXPECT_EQ(hit.collider->sceneObject().name(), "Ground");
   EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
   EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
   ASSERT_TRUE(world().Raycast({5, 10, 0}, {0, -1, 0}, 50.0f, hit));
-  EXPECT_EQ(hit.collider->gameObject().name(), "Roof");
+  EXPECT_EQ(hit.collider->sceneObject().name(), "Roof");
   EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
   EXPECT_FALSE(world().Raycast({0, 10, 0}, {0, 1, 0}, 50.0f, hit));
 }

@@ -53,7 +53,7 @@ TEST_F(RenderTest, MeshRendererIsDrawnOnlyWhileEnabledOnAnActiveObject) {
   piece.SetEnabled(false);
   EXPECT_FALSE(piece.isVisible());
   piece.SetEnabled(true);
-  piece.gameObject().SetActive(false);
+  piece.sceneObject().SetActive(false);
   EXPECT_FALSE(piece.isVisible());
   // Materials are shared: setting a main texture changes every user's look.
   auto& other = Spawn<MeshRenderer>("Other");
@@ -66,13 +66,13 @@ TEST_F(RenderTest, MainCameraIsTheFirstLiveTaggedOneElseTheFirstLiveOne) {
   EXPECT_EQ(Camera::Main(), nullptr);
   auto& first = Spawn<Camera>("KartCam");
   auto& tagged_off = Spawn<Camera>("Off");
-  tagged_off.gameObject().SetTag("MainCamera");
+  tagged_off.sceneObject().SetTag("MainCamera");
   tagged_off.SetEnabled(false);
   EXPECT_EQ(Camera::Main(), &first);
   auto& tagged = Spawn<Camera>("THpsCam");
-  tagged.gameObject().SetTag("MainCamera");
+  tagged.sceneObject().SetTag("MainCamera");
   EXPECT_EQ(Camera::Main(), &tagged);
-  tagged.gameObject().SetActive(false);
+  tagged.sceneObject().SetActive(false);
   EXPECT_EQ(Camera::Main(), &first);
 }
 

@@ -50,7 +50,7 @@ class UITest : public farmtest::EngineFixture {
   }
   Button& MakeButton(SceneObject& parent, const std::string& name, OpArg arg, glm::vec2 corner = {100, 100}) {
     UIRect& r = Rect(parent, name, corner, {200, 80});
-    Button& b = r.gameObject().AddComponent<Button>();
+    Button& b = r.sceneObject().AddComponent<Button>();
     b.onClick.push_back(OperationBinding{Ref<Component>(&target), "GamePlayUIFunc", std::move(arg)});
     return b;
   }
@@ -81,7 +81,7 @@ TEST_F(UITest, ButtonThatIsNotLiveOrLockedCallsNothing) {
     void (*make_dead)(Button&, SceneObject& panel);
   } cases[] = {
       {"locked", [](Button& b, SceneObject&) { b.interactable = false; }},
-      {"own object inactive", [](Button& b, SceneObject&) { b.gameObject().SetActive(false); }},
+      {"own object inactive", [](Button& b, SceneObject&) { b.sceneObject().SetActive(false); }},
       {"panel inactive", [](Button&, SceneObject& panel) { panel.SetActive(false); }},
       {"component disabled", [](Button& b, SceneObject&) { b.SetEnabled(false); }},
   };
@@ -132,7 +132,7 @@ TEST_F(UITest, MousePressAndReleaseOverAButtonClicksIt) {
 
 TEST_F(UITest, ReleaseAwayFromTheButtonDoesNotClick) {
   Button& b = MakeButton(canvas, "Pause", std::string("Pause"));
-  auto& probe = b.gameObject().AddComponent<PointerProbe>();
+  auto& probe = b.sceneObject().AddComponent<PointerProbe>();
   Click({150, 120}, {900, 600});
   EXPECT_TRUE(target.calls.empty());
   // The pointer still comes up to the object it went down on.
@@ -142,7 +142,7 @@ TEST_F(UITest, ReleaseAwayFromTheButtonDoesNotClick) {
 }
 
 TEST_F(UITest, TouchComesUpWithItsIdAtItsLastPosition) {
-  auto& field = Rect(canvas, "TouchField", {0, 0}, {640, 720}).gameObject().AddComponent<PointerProbe>();
+  auto& field = Rect(canvas, "TouchField", {0, 0}, {640, 720}).sceneObject().AddComponent<PointerProbe>();
   input.TouchDown(0, {900, 100});  // over nothing
   input.TouchDown(3, {100, 100});
   Step();
@@ -165,10 +165,10 @@ TEST_F(UITest, TouchPressAndReleaseClicksLikeTheMouse) {
 
 TEST_F(UITest, LabelOnAButtonPassesThePressToTheButton) {
   Button& b = MakeButton(canvas, "Next", std::string("Next"));
-  UIRect& label = Rect(b.gameObject(), "Label", {0, 0}, {200, 80});
-  label.gameObject().AddComponent<Text>().text = "NEXT";
+  UIRect& label = Rect(b.sceneObject(), "Label", {0, 0}, {200, 80});
+  label.sceneObject().AddComponent<Text>().text = "NEXT";
   EXPECT_EQ(ui.HitTest({150, 120}), &label);
-  EXPECT_EQ(UISystem::PointerReceiver(label), &b.gameObject());
+  EXPECT_EQ(UISystem::PointerReceiver(label), &b.sceneObject());
   Click({150, 120}, {150, 120});
   EXPECT_EQ(target.calls, std::vector<std::string>{"GamePlayUIFunc:Next"});
 }
@@ -190,17 +190,17 @@ TEST(UITopmost, TopmostRectangleTakesThePress) {
       {"a later canvas covers the button", [](CoverLayout&) {}, false},
       {"the cover lets presses through", [](CoverLayout& l) { l.overlay_panel.raycastTarget = false; }, true},
       {"the cover's canvas sorts below", [](CoverLayout& l) { l.overlay_canvas.sortingOrder = -1; }, true},
-      {"the cover is inactive", [](CoverLayout& l) { l.overlay_panel.gameObject().SetActive(false); }, true},
+      {"the cover is inactive", [](CoverLayout& l) { l.overlay_panel.sceneObject().SetActive(false); }, true},
       {"a later sibling covers the button",
        [](CoverLayout& l) {
-         l.overlay_canvas.gameObject().SetActive(false);
-         l.sibling_panel.gameObject().SetActive(true);
+         l.overlay_canvas.sceneObject().SetActive(false);
+         l.sibling_panel.sceneObject().SetActive(true);
        },
        false},
       {"the sibling's order puts it below",
        [](CoverLayout& l) {
-         l.overlay_canvas.gameObject().SetActive(false);
-         l.sibling_panel.gameObject().SetActive(true);
+         l.overlay_canvas.sceneObject().SetActive(false);
+         l.sibling_panel.sceneObject().SetActive(true);
          l.sibling_panel.order = -1;
        },
        true},
@@ -214,7 +214,7 @@ TEST(UITopmost, TopmostRectangleTakesThePress) {
     e.Service<UISystem>();
     SceneObject& root = e.CreateObject("Canvas");
     root.AddComponent<Canvas>();
-    e.CreateChild(root, "Button").AddComponent<UIRect>().gameObject().AddComponent<Button>().onClick.push_back(
+    e.CreateChild(root, "Button").AddComponent<UIRect>().sceneObject().AddComponent<Button>().onClick.push_back(
         OperationBinding{Ref<Component>(&target), "Quit", {}});
     SceneObject& sibling = e.CreateChild(root, "Cover");
     sibling.AddComponent<Image>();
@@ -239,7 +239,7 @@ TEST_F(UITest, DrawOrderFollowsCanvasesThenHierarchyThenOrder) {
   top.AddComponent<Canvas>().sortingOrder = 5;
   UIRect& a = Rect(canvas, "A", {0, 0}, {10, 10});
   UIRect& b = Rect(canvas, "B", {0, 0}, {10, 10});
-  UIRect& a1 = Rect(a.gameObject(), "A1", {0, 0}, {10, 10});
+  UIRect& a1 = Rect(a.sceneObject(), "A1", {0, 0}, {10, 10});
   UIRect& t = Rect(top, "T", {0, 0}, {10, 10});
   a.order = 1;  // A and its child now draw after B
   EXPECT_EQ(ui.DrawOrder(), (std::vector<UIRect*>{&b, &a, &a1, &t}));
@@ -266,7 +266,7 @@ TEST_F(UITest, ScreenRectanglesFollowAnchorsPivotsAndParents) {
   }
   // A child anchors in its parent's rectangle, not the screen's.
   UIRect& panel = Rect(canvas, "Panel", {100, 100}, {400, 200});
-  auto& child = engine.CreateChild(panel.gameObject(), "Child").AddComponent<UIRect>();
+  auto& child = engine.CreateChild(panel.sceneObject(), "Child").AddComponent<UIRect>();
   child.anchor = {1, 0};
   child.pivot = {1, 0};
   child.size = {50, 20};
