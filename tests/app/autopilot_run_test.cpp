@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +28,10 @@ struct RunResult {
 };
 
 fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("farm_autopilot_" + name);
+  // ctest runs each test in its own process, several at once: a suite played
+  // once per process needs a folder of its own, or the runs share one store.
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("farm_autopilot_" + name + "_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
