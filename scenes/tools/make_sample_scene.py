@@ -265,16 +265,16 @@ def crossing(kind, road, at, name):
 
 
 def level_root(lv):
-    spec = LEVELS[lv]
+    layout = LEVELS[lv]
     path = L(lv)
     children = [obj("Start", tag="StartingPoint", pos=[0, VEHICLE_Y, 0])]
     if lv in ON_FOOT_START:
         children.append(obj("PlayerStart", tag="PlayerStartingPoint", pos=[-14, 0, -12], rot=[0, 45, 0]))
     route = [inst("PickTractorPoint", "00_PickTractor", pos=[0, 0, 0])]
-    route += [route_point(i + 1, p) for i, p in enumerate(spec["route"])]
+    route += [route_point(i + 1, p) for i, p in enumerate(layout["route"])]
     children.append(obj("Route", children=route))
-    if "pp" in spec:
-        x, z, heading = spec["pp"]
+    if "pp" in layout:
+        x, z, heading = layout["pp"]
         children.append(obj("AfterPickUp", tag="PP", pos=[x, VEHICLE_Y, z], rot=[0, heading, 0]))
     for item_level, name, model, x, z in ITEMS:
         if item_level != lv:
@@ -282,17 +282,17 @@ def level_root(lv):
         shape, material, size = MODEL_LOOK[model]
         children.append(obj("Lying" + name, pos=[x, 0, z], rot=[0, 90, 0],
                             comps=[mesh(shape, material, size, [0, size[1] / 2, 0])]))
-    if "set_piece" in spec:
+    if "set_piece" in layout:
         shape, material, size = MODEL_LOOK["Bus"]
-        children.append(obj(spec["set_piece"], pos=[WEST_ITEM[0], 0, WEST_ITEM[1]], rot=[0, 90, 0],
+        children.append(obj(layout["set_piece"], pos=[WEST_ITEM[0], 0, WEST_ITEM[1]], rot=[0, 90, 0],
                             comps=[mesh(shape, material, size, [0, size[1] / 2, 0])]))
-    for post in spec.get("posts", []):
+    for post in layout.get("posts", []):
         children.append(check_post(path, post))
-    if "bus_stop" in spec:
-        x, z, heading = spec["bus_stop"]
+    if "bus_stop" in layout:
+        x, z, heading = layout["bus_stop"]
         children.append(obj("BusStop", tag="BusStop", pos=[x, 0, z], rot=[0, heading, 0],
                             comps=[box([12, 7, 2], [0, 3.5, 0], trigger=True)]))
-    for i, (kind, road, at) in enumerate(spec.get("animals", [])):
+    for i, (kind, road, at) in enumerate(layout.get("animals", [])):
         children.append(crossing(kind, road, at, "%s%d" % (kind, i)))
     return obj("L%d" % lv, active=False, children=children)
 
