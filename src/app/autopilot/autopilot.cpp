@@ -176,19 +176,18 @@ void Autopilot::StartLevelCache() {
     if (!piece || piece->transform().childCount() == 0) continue;
     platform::SceneObject& tile = piece->child(0);
     if (!tile.activeSelf()) continue;
-    const float z = tile.transform().position().z;
+    const glm::vec3 at = tile.transform().position();
+    const float z = at.z;
     auto lane = std::find_if(lanes_.begin(), lanes_.end(), [z](const Lane& l) { return std::fabs(l.z - z) < 0.5f; });
     if (lane == lanes_.end()) {
       lanes_.push_back({z, {}});
       lane = lanes_.end() - 1;
     }
-    lane->tiles.emplace_back(&tile);
+    lane->tiles.push_back({platform::Ref<platform::SceneObject>(&tile), at.x});
   }
   std::sort(lanes_.begin(), lanes_.end(), [](const Lane& a, const Lane& b) { return a.z < b.z; });
   for (Lane& lane : lanes_) {
-    std::sort(lane.tiles.begin(), lane.tiles.end(), [](const auto& a, const auto& b) {
-      return a->transform().position().x < b->transform().position().x;
-    });
+    std::sort(lane.tiles.begin(), lane.tiles.end(), [](const LaneTile& a, const LaneTile& b) { return a.x < b.x; });
   }
   constexpr size_t kLaneStride = 4;
   for (size_t first = 0; first < kLaneStride; ++first)
@@ -304,8 +303,8 @@ void Autopilot::Drive(const glm::vec3& target, float cruise) {
 }
 
 bool Autopilot::LaneHasLiveTiles(size_t lane) const {
-  for (const auto& tile : lanes_[lane].tiles)
-    if (tile && tile->activeSelf()) return true;
+  for (const LaneTile& t : lanes_[lane].tiles)
+    if (t.tile && t.tile->activeSelf()) return true;
   return false;
 }
 
@@ -326,10 +325,10 @@ bool Autopilot::NextSweepTarget(glm::vec3& out) {
     }
     const Lane& l = lanes_[lane];
     float lo = 1e9f, hi = -1e9f;
-    for (const auto& tile : l.tiles) {
-      if (!tile || !tile->activeSelf()) continue;
-      lo = std::min(lo, tile->transform().position().x);
-      hi = std::max(hi, tile->transform().position().x);
+    for (const LaneTile& t : l.tiles) {
+      if (!t.tile || !t.tile->activeSelf()) continue;
+      lo = std::min(lo, t.x);
+      hi = std::max(hi, t.x);
     }
     if (!lane_direction_chosen_) {
       // Start from the lane's nearer end.

@@ -91,9 +91,14 @@ class Autopilot : public platform::EngineSystem {
   glm::vec2 finger_at_{0.0f};
   // Field tiles of the level's field, in lane order (serpentine rows).
   // One row of tiles across the field (one z), in x order.
+  // Tiles stay where the scene put them, so their x is read once.
+  struct LaneTile {
+    platform::Ref<platform::SceneObject> tile;
+    float x = 0.0f;
+  };
   struct Lane {
     float z = 0.0f;
-    std::vector<platform::Ref<platform::SceneObject>> tiles;
+    std::vector<LaneTile> tiles;
   };
   std::vector<Lane> lanes_;
   std::vector<size_t> lane_order_;  // lanes taken four apart, so each turn has room

@@ -1,6 +1,8 @@
 #include "game/level/game_manager.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 #include "game/audio/audio_manager_bg.h"
@@ -69,10 +71,16 @@ platform::MeshRenderer& RendererOf(const SceneObject& piece) {
 
 // The label pattern "0 0": tens digit(s), a space, the units digit, with a
 // leading 0 below ten (7 -> "0 7", 123 -> "12 3").
+// Runs every frame, so it formats by hand rather than through printf.
 int WriteTwoDigitPattern(char* out, size_t size, int value) {
-  const char* sign = value < 0 ? "-" : "";
+  char* const end = out + size;
+  char* at = out;
+  if (value < 0 && at < end) *at++ = '-';
   const long long magnitude = std::llabs(static_cast<long long>(value));
-  return std::snprintf(out, size, "%s%lld %lld", sign, magnitude / 10, magnitude % 10);
+  at = std::to_chars(at, end, magnitude / 10).ptr;
+  if (at < end) *at++ = ' ';
+  at = std::to_chars(at, end, magnitude % 10).ptr;
+  return static_cast<int>(at - out);
 }
 
 }  // namespace
@@ -171,7 +179,9 @@ void GameManager::WriteTimerLabel() {
   // nothing per frame.
   char buffer[64];
   int length = WriteTwoDigitPattern(buffer, sizeof buffer, m_startingMinutes);
-  length += std::snprintf(buffer + length, sizeof buffer - length, " : ");
+  constexpr char kSeparator[] = " : ";
+  std::memcpy(buffer + length, kSeparator, sizeof kSeparator - 1);
+  length += static_cast<int>(sizeof kSeparator - 1);
   length += WriteTwoDigitPattern(buffer + length, sizeof buffer - length, m_seconds);
   m_timerLabel->text.assign(buffer, static_cast<size_t>(length));
 }

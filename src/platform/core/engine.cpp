@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 
@@ -69,8 +70,21 @@ Engine::~Engine() {
   sequences_.clear();
   UnloadScene(*active_scene_);
   UnloadScene(*persistent_scene_);
+  service_cache_.clear();
   services_.clear();
+  service_cache_.clear();
   current_ = previous == this ? nullptr : previous;
+}
+
+size_t Engine::NextServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Engine::RememberService(size_t slot, const std::type_info& type, void* service) const {
+  // A slot number is handed out once per type for the whole process.
+  if (slot >= service_cache_.size()) service_cache_.resize(slot + 1);
+  service_cache_[slot] = CachedService{&type, service};
 }
 
 Engine* Engine::current_ = nullptr;

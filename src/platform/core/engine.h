@@ -148,11 +148,20 @@ class Engine {
   template <class T>
   void Provide(std::shared_ptr<T> service) {
     services_[std::type_index(typeid(T))] = std::move(service);
+    service_cache_.clear();
   }
+  // Services are looked up many times a frame, so each type remembers its
+  // entry in a small cache beside the map (the map hashes the type's name).
   template <class T>
   T* TryService() const {
+    const size_t slot = ServiceSlot<T>();
+    if (slot < service_cache_.size() && service_cache_[slot].type == &typeid(T)) {
+      return static_cast<T*>(service_cache_[slot].service);
+    }
     auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    if (it == services_.end()) return nullptr;
+    RememberService(slot, typeid(T), it->second.get());
+    return static_cast<T*>(it->second.get());
   }
   // A missing service is made by T::CreateDefault(Engine&) when T has one.
   template <class T>
@@ -294,6 +303,18 @@ class Engine {
   bool hierarchy_dirty_ = true;
   uint64_t hierarchy_generation_ = 1;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  struct CachedService {
+    const std::type_info* type = nullptr;
+    void* service = nullptr;
+  };
+  mutable std::vector<CachedService> service_cache_;
+  static size_t NextServiceSlot();
+  template <class T>
+  static size_t ServiceSlot() {
+    static const size_t slot = NextServiceSlot();
+    return slot;
+  }
+  void RememberService(size_t slot, const std::type_info& type, void* service) const;
 
   // The thread that made the engine steps it; set once, read from any thread.
   const std::thread::id main_thread_ = std::this_thread::get_id();

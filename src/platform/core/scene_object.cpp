@@ -94,6 +94,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component, const
 SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   SceneObject& ref = *child;
   child->parent_ = this;
+  child->transform_.MarkReparented();
   children_.push_back(std::move(child));
   ref.SetSceneRecursive(scene_);
   ref.SetActiveInHierarchyFlags(active_in_hierarchy_);
@@ -107,6 +108,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject& child) {
       std::unique_ptr<SceneObject> out = std::move(*it);
       children_.erase(it);
       out->parent_ = nullptr;
+      out->transform_.MarkReparented();
       engine_.MarkHierarchyDirty();
       return out;
     }

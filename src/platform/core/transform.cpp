@@ -1,6 +1,7 @@
 #include "platform/core/transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,6 +11,11 @@
 namespace platform {
 
 namespace {
+
+// Shared by every engine in the process; relaxed is enough, a stamp only has
+// to be larger than the ones handed out before it.
+std::atomic<uint64_t> g_latest_stamp{0};
+std::atomic<uint64_t> g_hierarchy_version{0};
 
 float WrapDegrees(float d) {
   float r = std::fmod(d, 360.0f);
@@ -59,11 +65,65 @@ glm::vec3 Transform::EulerFromQuat(const glm::quat& q_in) {
   return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z))};
 }
 
+uint64_t Transform::LatestStamp() { return g_latest_stamp.load(std::memory_order_relaxed); }
+
+uint64_t Transform::HierarchyVersion() { return g_hierarchy_version.load(std::memory_order_relaxed); }
+
+void Transform::MarkChanged() {
+  const uint64_t stamp = g_latest_stamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  changed_at_ = stamp;
+  for (Transform* t = this; t; t = t->parent()) t->subtree_changed_at_ = stamp;
+}
+
+void Transform::MarkReparented() {
+  g_hierarchy_version.fetch_add(1, std::memory_order_relaxed);
+  MarkChanged();
+}
+
+const Transform& Transform::root() const {
+  const Transform* t = this;
+  while (const Transform* p = t->parent()) t = p;
+  return *t;
+}
+
+bool Transform::UnchangedSince(uint64_t stamp) const {
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (t->changed_at_ > stamp) return false;
+  }
+  return true;
+}
+
 glm::mat4 Transform::localToWorld() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
                     glm::scale(glm::mat4(1.0f), local_scale_);
   if (const Transform* p = parent()) return p->localToWorld() * local;
   return local;
+}
+
+// Points go up the chain one parent at a time (scale, turn, move), which is
+// the same as multiplying by the chain's matrices but far cheaper.
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  glm::vec3 point = local;
+  for (const Transform* t = this; t; t = t->parent()) {
+    point = t->local_position_ + t->local_rotation_ * (t->local_scale_ * point);
+  }
+  return point;
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  constexpr int kMaxDepth = 64;
+  const Transform* chain[kMaxDepth];
+  int depth = 0;
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (depth == kMaxDepth) return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
+    chain[depth++] = t;
+  }
+  glm::vec3 point = world;
+  for (int i = depth - 1; i >= 0; --i) {
+    const Transform& t = *chain[i];
+    point = (glm::inverse(t.local_rotation_) * (point - t.local_position_)) / t.local_scale_;
+  }
+  return point;
 }
 
 glm::vec3 Transform::position() const {
@@ -77,11 +137,15 @@ void Transform::SetPosition(const glm::vec3& world) {
   } else {
     local_position_ = world;
   }
+  MarkChanged();
 }
 
 glm::quat Transform::rotation() const {
-  if (const Transform* p = parent()) return glm::normalize(p->rotation() * local_rotation_);
-  return local_rotation_;
+  const Transform* p = parent();
+  if (!p) return local_rotation_;
+  glm::quat world = local_rotation_;
+  for (; p; p = p->parent()) world = p->local_rotation_ * world;
+  return glm::normalize(world);
 }
 
 void Transform::SetRotation(const glm::quat& world) {
@@ -90,6 +154,7 @@ void Transform::SetRotation(const glm::quat& world) {
   } else {
     local_rotation_ = glm::normalize(world);
   }
+  MarkChanged();
 }
 
 void Transform::LookAt(const glm::vec3& world_point) {
@@ -109,6 +174,7 @@ void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
   const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (space == Space::Self) {
     local_rotation_ = glm::normalize(local_rotation_ * turn);
+    MarkChanged();
   } else {
     SetRotation(glm::normalize(turn * rotation()));
   }
@@ -118,6 +184,7 @@ void Transform::Rotate(const glm::vec3& euler_degrees, Space space) {
   const glm::quat turn = QuatFromEuler(euler_degrees);
   if (space == Space::Self) {
     local_rotation_ = glm::normalize(local_rotation_ * turn);
+    MarkChanged();
   } else {
     SetRotation(glm::normalize(turn * rotation()));
   }
@@ -129,14 +196,6 @@ void Transform::Translate(const glm::vec3& offset, Space space) {
   } else {
     SetPosition(position() + offset);
   }
-}
-
-glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-  return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
-}
-
-glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Transform::lossyScale() const {

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/ref.h"
@@ -31,13 +32,25 @@ class Transform {
   Transform& child(int index) const;  // throws SceneDataError past the end
 
   glm::vec3 localPosition() const { return local_position_; }
-  void SetLocalPosition(const glm::vec3& p) { local_position_ = p; }
+  void SetLocalPosition(const glm::vec3& p) {
+    local_position_ = p;
+    MarkChanged();
+  }
   glm::quat localRotation() const { return local_rotation_; }
-  void SetLocalRotation(const glm::quat& q) { local_rotation_ = glm::normalize(q); }
+  void SetLocalRotation(const glm::quat& q) {
+    local_rotation_ = glm::normalize(q);
+    MarkChanged();
+  }
   glm::vec3 localEulerAngles() const { return EulerFromQuat(local_rotation_); }
-  void SetLocalEulerAngles(const glm::vec3& degrees) { local_rotation_ = QuatFromEuler(degrees); }
+  void SetLocalEulerAngles(const glm::vec3& degrees) {
+    local_rotation_ = QuatFromEuler(degrees);
+    MarkChanged();
+  }
   glm::vec3 localScale() const { return local_scale_; }
-  void SetLocalScale(const glm::vec3& s) { local_scale_ = s; }
+  void SetLocalScale(const glm::vec3& s) {
+    local_scale_ = s;
+    MarkChanged();
+  }
 
   glm::vec3 position() const;
   void SetPosition(const glm::vec3& world);
@@ -62,12 +75,33 @@ class Transform {
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 lossyScale() const;
 
+  // Change stamps, so systems that mirror world poses (physics) can skip the
+  // many objects that never move. Every local change, and every change of
+  // parent, takes a fresh stamp from one counter that only rises.
+  static uint64_t LatestStamp();
+  // True when neither this transform nor any ancestor changed after `stamp`
+  // (a value read from LatestStamp()).
+  bool UnchangedSince(uint64_t stamp) const;
+  // The latest stamp of this transform or any transform below it, so a whole
+  // tree that stands still is passed over by looking at its root alone.
+  uint64_t subtreeChangedAt() const { return subtree_changed_at_; }
+  // Rises whenever any object anywhere gets a new parent: a root remembered
+  // by a caller stays valid while this has not moved.
+  static uint64_t HierarchyVersion();
+  const Transform& root() const;
+
   static glm::quat QuatFromEuler(const glm::vec3& degrees);
   // Angles in [0, 360), as an editor shows them.
   static glm::vec3 EulerFromQuat(const glm::quat& q);
 
  private:
+  friend class SceneObject;  // marks a change of parent
+  void MarkChanged();
+  void MarkReparented();
+
   SceneObject& owner_;
+  uint64_t changed_at_ = 0;
+  uint64_t subtree_changed_at_ = 0;
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};

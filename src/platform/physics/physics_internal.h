@@ -77,6 +77,13 @@ struct Collider::Impl {
   std::unique_ptr<btCollisionObject> object;  // Static and BodyTrigger only
   ObjectTag tag;
   Pose last_pose;
+  // Transform::LatestStamp() when last_pose was read; while the transform
+  // chain is unchanged since then the pose is not read again.
+  uint64_t pose_stamp = 0;
+  // The top of the collider's tree, valid while Transform::HierarchyVersion()
+  // is root_version: a tree that did not change is skipped at its root.
+  const Transform* root = nullptr;
+  uint64_t root_version = 0;
 };
 
 struct Rigidbody::Impl {

@@ -253,6 +253,7 @@ void PhysicsWorld::Impl::Unbind(Collider& c) {
 
 void PhysicsWorld::Impl::Bind(Collider& c) {
   Collider::Impl& ci = *c.impl();
+  ci.pose_stamp = Transform::LatestStamp();
   const Pose pose = WorldPose(c.transform());
   ci.params = ShapeParamsOf(c, pose.scale);
   ci.shape = MakeShape(ci.params);
@@ -307,17 +308,26 @@ void PhysicsWorld::Impl::BindBodyTrigger(Collider& c, Rigidbody& rb, const Pose&
 // centre or size changed is bound again (with its current pose, by the
 // refresh that follows); the others follow their transforms.
 void PhysicsWorld::Impl::CheckAndSyncColliders() {
+  using Binding = Collider::Impl::Binding;
+  const uint64_t hierarchy = Transform::HierarchyVersion();
   for (Collider* c : live_) {
     Collider::Impl& ci = *c->impl();
-    if (ci.binding == Collider::Impl::Binding::Unbound) continue;
+    if (ci.binding == Binding::Unbound) continue;
     const bool changed = c->isTrigger != ci.bound_as_trigger || c->center != ci.bound_center ||
                          ShapeChanged(*c, ci.params);
-    if (!changed) {
-      SyncCollider(*c);
+    if (changed) {
+      Unbind(*c);
+      unbound_.push_back(c);
       continue;
     }
-    Unbind(*c);
-    unbound_.push_back(c);
+    if (ci.binding == Binding::BodySolid) continue;  // part of its body's compound shape
+    if (!ci.root || ci.root_version != hierarchy) {
+      ci.root = &c->transform().root();
+      ci.root_version = hierarchy;
+    }
+    // Most colliders belong to trees where nothing moved since their last look.
+    if (ci.root->subtreeChangedAt() <= ci.pose_stamp) continue;
+    SyncCollider(*c);
   }
 }
 
@@ -524,7 +534,11 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c) {
   Collider::Impl& ci = *c.impl();
   using Binding = Collider::Impl::Binding;
   if (ci.binding != Binding::Static && ci.binding != Binding::BodyTrigger) return;
-  const Pose pose = WorldPose(c.transform());
+  const Transform& transform = c.transform();
+  const bool unchanged = transform.UnchangedSince(ci.pose_stamp);
+  ci.pose_stamp = Transform::LatestStamp();
+  if (unchanged) return;
+  const Pose pose = WorldPose(transform);
   if (pose.SameAs(ci.last_pose)) return;
   if (pose.scale != ci.last_pose.scale) {
     ci.params = ShapeParamsOf(c, pose.scale);

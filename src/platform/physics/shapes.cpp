@@ -7,7 +7,10 @@ namespace platform {
 
 namespace {
 
-enum ShapeKind { kNone = -1, kBox = 0, kSphere = 1, kCapsule = 2 };
+using ShapeKind::kBox;
+using ShapeKind::kCapsule;
+using ShapeKind::kNone;
+using ShapeKind::kSphere;
 
 // Bullet keeps a collision margin inside a box; a thin tile needs a smaller
 // one than the default, or its inner box would turn inside out.
@@ -34,22 +37,6 @@ ShapeParams ShapeParamsOf(const Collider& c, const glm::vec3& scale) {
     p.direction = std::clamp(capsule->direction, 0, 2);
   }
   return p;
-}
-
-bool ShapeChanged(const Collider& c, const ShapeParams& bound) {
-  switch (bound.kind) {
-    case kNone:
-      return false;
-    case kBox:
-      return static_cast<const BoxCollider&>(c).size != bound.dims;
-    case kSphere:
-      return static_cast<const SphereCollider&>(c).radius != bound.dims.x;
-    default: {
-      const auto& capsule = static_cast<const CapsuleCollider&>(c);
-      return capsule.radius != bound.dims.x || capsule.height != bound.dims.y ||
-             std::clamp(capsule.direction, 0, 2) != bound.direction;
-    }
-  }
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeParams& p) {

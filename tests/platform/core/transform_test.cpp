@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "support/engine_fixture.h"
 
@@ -152,6 +155,61 @@ TEST_F(Transforms, TranslateMovesAlongTheObjectsOwnAxes) {
   EXPECT_VEC3_NEAR(parent.transform().position(), glm::vec3(2, 0, 0));
   parent.transform().Translate({0, 0, 2}, Space::World);
   EXPECT_VEC3_NEAR(parent.transform().position(), glm::vec3(2, 0, 2));
+}
+
+TEST_F(Transforms, PointsGoThroughEveryLevelAsTheMatricesDo) {
+  // Three levels, each moved, turned and scaled unevenly.
+  SceneObject& grandchild = engine.CreateChild(child, "Grandchild");
+  parent.transform().SetLocalPosition({3, -1, 2});
+  parent.transform().SetLocalEulerAngles({10, 70, -20});
+  parent.transform().SetLocalScale({2, 1, 0.5f});
+  child.transform().SetLocalPosition({0, 4, -3});
+  child.transform().SetLocalEulerAngles({-35, 15, 80});
+  child.transform().SetLocalScale({1, 3, 2});
+  grandchild.transform().SetLocalPosition({1, 1, 1});
+  grandchild.transform().SetLocalEulerAngles({5, -120, 30});
+  grandchild.transform().SetLocalScale({0.25f, 1, 4});
+
+  const Transform& t = grandchild.transform();
+  const glm::vec3 local(0.7f, -2.0f, 1.5f);
+  const glm::vec3 by_matrix = glm::vec3(t.localToWorld() * glm::vec4(local, 1.0f));
+  EXPECT_VEC3_NEAR(t.TransformPoint(local), by_matrix);
+  EXPECT_VEC3_NEAR(t.position(), glm::vec3(t.localToWorld()[3]));
+  EXPECT_VEC3_NEAR(t.InverseTransformPoint(by_matrix), local);
+}
+
+// Change stamps tell a system that mirrors world poses what it may skip.
+TEST_F(Transforms, ChangeStampsCoverTheObjectItsAncestorsAndNewParents) {
+  SceneObject& grandchild = engine.CreateChild(child, "Grandchild");
+  SceneObject& other = engine.CreateObject("Other");
+  struct Change {
+    const char* what;
+    std::function<void()> act;
+    bool grandchild_moves;
+  };
+  const std::vector<Change> changes = {
+      {"its own place", [&] { grandchild.transform().SetLocalPosition({1, 0, 0}); }, true},
+      {"its parent's turn", [&] { child.transform().SetLocalEulerAngles({0, 30, 0}); }, true},
+      {"the root's scale", [&] { parent.transform().SetLocalScale({2, 2, 2}); }, true},
+      {"the root's world rotation", [&] { parent.transform().SetRotation(glm::quat(1, 0, 0, 0)); }, true},
+      {"a turn in its own space", [&] { grandchild.transform().Rotate({0, 1, 0}, 10.0f); }, true},
+      {"another tree", [&] { other.transform().SetLocalPosition({5, 0, 0}); }, false},
+      {"a new child below it", [&] { engine.CreateChild(grandchild, "Leaf"); }, false},
+  };
+  for (const Change& change : changes) {
+    const uint64_t before = Transform::LatestStamp();
+    const uint64_t hierarchy = Transform::HierarchyVersion();
+    ASSERT_TRUE(grandchild.transform().UnchangedSince(before)) << change.what;
+    change.act();
+    EXPECT_EQ(!grandchild.transform().UnchangedSince(before), change.grandchild_moves) << change.what;
+    // Anything that changed inside a tree shows at its root.
+    const bool tree_changed = parent.transform().subtreeChangedAt() > before;
+    EXPECT_EQ(tree_changed, change.grandchild_moves || std::string(change.what) == "a new child below it")
+        << change.what;
+    EXPECT_EQ(Transform::HierarchyVersion() != hierarchy, std::string(change.what) == "a new child below it")
+        << change.what;
+  }
+  EXPECT_EQ(&grandchild.transform().root(), &parent.transform());
 }
 
 TEST_F(Transforms, HierarchyThroughTheTransform) {

@@ -211,6 +211,35 @@ TEST_F(Triggers, ShapeFollowsSizeAndCentreChanges) {
   EXPECT_EQ(TakeJournal(), (Lines{"Trigger enter Box"}));
 }
 
+// Static colliders are only looked at again when something above them
+// moved; this walks one through each kind of move.
+TEST_F(Triggers, AStaticTriggerFollowsTheObjectsAboveIt) {
+  SceneObject& root = engine.CreateObject("Root");
+  SceneObject& holder = engine.CreateChild(root, "Holder");
+  trigger = &engine.CreateChild(holder, "Trigger");
+  auto& shape = trigger->AddComponent<BoxCollider>();
+  shape.isTrigger = true;
+  holder.transform().SetLocalPosition({10, 0, 0});
+  box = &BodyBox("Box", {0, 0, 0});
+  Listen(*trigger);
+  Step(2);
+  EXPECT_TRUE(journal.empty());
+
+  holder.transform().SetLocalPosition({0, 0, 0});  // its parent brings it round the box
+  Step();
+  EXPECT_EQ(TakeJournal(), (Lines{"Trigger enter Box"}));
+
+  engine.CreateChild(root, "Newcomer");  // the tree grows, then its root moves it away
+  root.transform().SetLocalPosition({0, 0, 10});
+  Step();
+  EXPECT_EQ(TakeJournal(), (Lines{"Trigger exit Box"}));
+
+  StaticBox("Elsewhere", {50, 0, 0}, {1, 1, 1}, false).transform().SetLocalPosition({60, 0, 0});
+  Step(3);  // moves in other trees leave it where it is
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(trigger->transform().position(), glm::vec3(0, 0, 10));
+}
+
 TEST_F(Triggers, SphereAndCapsuleTriggersUseTheirShapes) {
   // The bounding boxes overlap in both places; only the shapes tell them apart.
   SceneObject& ball = engine.CreateObject("Ball");
