@@ -328,6 +328,10 @@ SceneValue ParseSceneJson(std::string_view text, const std::string& file_name) {
 }
 
 SceneValue ReadSceneJsonFile(const std::filesystem::path& path, const std::string& file_name) {
+  return ParseSceneJson(ReadSceneFileText(path, file_name), file_name);
+}
+
+std::string ReadSceneFileText(const std::filesystem::path& path, const std::string& file_name) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     SceneFileError e;
@@ -337,7 +341,7 @@ SceneValue ReadSceneJsonFile(const std::filesystem::path& path, const std::strin
   }
   std::ostringstream text;
   text << in.rdbuf();
-  return ParseSceneJson(text.str(), file_name);
+  return std::move(text).str();
 }
 
 }  // namespace platform

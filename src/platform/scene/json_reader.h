@@ -17,5 +17,7 @@ SceneValue ParseSceneJson(std::string_view text, const std::string& file_name);
 // Reads and parses a file; `file_name` is how errors name it. A file that
 // cannot be read is an error too.
 SceneValue ReadSceneJsonFile(const std::filesystem::path& path, const std::string& file_name);
+// The file's text alone, with the same errors when it cannot be read.
+std::string ReadSceneFileText(const std::filesystem::path& path, const std::string& file_name);
 
 }  // namespace platform

@@ -57,8 +57,22 @@ std::string SceneLibrary::SceneFileName(std::string_view scene_name) const {
 
 void SceneLibrary::Build(Engine& engine, const std::string& scene_name) const {
   const std::string file = SceneFileName(scene_name);
-  const SceneValue document = ReadSceneJsonFile(file, file);
-  BuildSceneOrThrow(engine, document, file, assets_);
+  const std::shared_ptr<const SceneValue> document = ParsedScene(file);
+  BuildSceneOrThrow(engine, *document, file, assets_);
+}
+
+// Read every time, parsed again only when the text differs from last time.
+std::shared_ptr<const SceneValue> SceneLibrary::ParsedScene(const std::string& file) const {
+  std::string text = ReadSceneFileText(file, file);
+  {
+    std::lock_guard lock(parsed_mutex_);
+    auto it = parsed_.find(file);
+    if (it != parsed_.end() && it->second.text == text) return it->second.document;
+  }
+  auto document = std::make_shared<const SceneValue>(ParseSceneJson(text, file));
+  std::lock_guard lock(parsed_mutex_);
+  parsed_[file] = ParsedFile{std::move(text), document};
+  return document;
 }
 
 std::vector<SceneFileError> SceneLibrary::Check(const std::string& scene_name) const {

@@ -6,14 +6,18 @@
 //   engine.LoadSceneNow(engine.BuildList().front());
 //
 // Scene files are read when their scene loads, so every load starts from the
-// file as it is on disk.
+// file as it is on disk; the parsed form of an unchanged file is kept, since
+// the campaign loads the same scene many times.
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/scene_value.h"
 #include "platform/scene/asset_table.h"
 #include "platform/scene/scene_file_error.h"
 
@@ -44,9 +48,17 @@ class SceneLibrary {
   std::vector<SceneFileError> Check(const std::string& scene_name) const;
 
  private:
+  std::shared_ptr<const SceneValue> ParsedScene(const std::string& file) const;
+
   std::filesystem::path dir_;
   std::vector<std::string> build_list_;
   AssetTable assets_;
+  struct ParsedFile {
+    std::string text;
+    std::shared_ptr<const SceneValue> document;
+  };
+  mutable std::mutex parsed_mutex_;
+  mutable std::map<std::string, ParsedFile> parsed_;
 };
 
 // Gives the engine the folder's build list and a scene builder that reads

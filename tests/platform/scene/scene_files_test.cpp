@@ -64,6 +64,30 @@ TEST(SceneFiles, TheEngineLoadsTheFolderScenesByNameAndByIndex) {
   EXPECT_EQ(world.engine.FindByPath("Title"), nullptr);
 }
 
+// Loading a scene again uses what its file says now, even after a load
+// that kept the parsed file, and a file broken in between is reported.
+TEST(SceneFiles, EachLoadReadsTheFileAsItIsNow) {
+  SceneFolder folder;
+  folder.Write("build.json", R"({"scenes": ["Farm"]})");
+  folder.Write("Farm.scene.json", R"({"objects": [{"name": "Barn"}]})");
+  farmtest::TestWorld world;
+  platform::InstallSceneFiles(world.engine, folder.dir());
+  const auto load = [&](const char* expect_object) {
+    world.engine.LoadSceneNow("Farm");
+    EXPECT_NE(world.engine.FindByPath(expect_object), nullptr) << expect_object;
+  };
+  load("Barn");
+  load("Barn");
+  folder.Write("Farm.scene.json", R"({"objects": [{"name": "Shed"}]})");  // same length, new text
+  load("Shed");
+  EXPECT_EQ(world.engine.FindByPath("Barn"), nullptr);
+  folder.Write("Farm.scene.json", R"({"objects": [)");
+  world.engine.LoadSceneNow("Farm");
+  EXPECT_NE(world.engine.TakeSceneLoadError(), "");
+  folder.Write("Farm.scene.json", R"({"objects": [{"name": "Barn"}]})");
+  load("Barn");
+}
+
 TEST(SceneFiles, ASceneWhoseFileIsMissingLoadsNothingAndSaysWhich) {
   SceneFolder folder;
   folder.Write("build.json", R"({"scenes": ["Ghost"]})");
