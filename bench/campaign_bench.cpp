@@ -45,7 +45,9 @@ void BM_Campaign(benchmark::State& state) {
   state.counters["exit_code"] = exit_code;
 }
 
-BENCHMARK(BM_Campaign)->Iterations(1)->Unit(benchmark::kSecond);
+// Three whole campaigns: a shared machine makes single runs vary, so the
+// median is the figure to quote.
+BENCHMARK(BM_Campaign)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
 
 }  // namespace
 

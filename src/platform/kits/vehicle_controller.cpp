@@ -32,6 +32,9 @@ constexpr float kCoastBrakeShare = 0.03f;
 constexpr float kReverseSpeedShare = 0.5f;
 // Brake impulses are per 1/50 s step; other step lengths are scaled to match.
 constexpr float kBrakeStep = 0.02f;
+// Room around the chassis for the wheels' rays, beyond their own length: a
+// ray found outside it still takes the full broadphase path.
+constexpr float kWheelRayMargin = 1.0f;
 
 // The wheels' rays see only solid colliders, and never the vehicle itself:
 // a trigger pad on the road must not lift the wheels off it.
@@ -40,9 +43,22 @@ class SolidGroundRaycaster : public btVehicleRaycaster {
   SolidGroundRaycaster(const Rigidbody* self, btRigidBody& fixed_ground) : self_(self), fixed_(fixed_ground) {}
   btCollisionWorld* world = nullptr;
 
+  // Before each step's wheel rays: the solids near the vehicle, found once
+  // for all four rays. `reach` is how far below and beside the chassis a
+  // wheel's ray can go.
+  void GatherAround(const btRigidBody& chassis, float reach) {
+    btVector3 min, max;
+    chassis.getCollisionShape()->getAabb(chassis.getWorldTransform(), min, max);
+    const btVector3 margin(reach, reach, reach);
+    near_.Collect(*world, min - margin, max + margin, self_);
+  }
+  void Forget() { near_.Forget(); }
+
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     SolidRayHit hit;
-    if (!world || !CastSolidRay(*world, from, to, self_, hit)) return nullptr;
+    if (!world) return nullptr;
+    const bool found = near_.Covers(from, to) ? near_.Cast(from, to, hit) : CastSolidRay(*world, from, to, self_, hit);
+    if (!found) return nullptr;
     result.m_hitPointInWorld = hit.point;
     result.m_hitNormalInWorld = hit.normal;
     result.m_distFraction = hit.fraction;
@@ -55,6 +71,7 @@ class SolidGroundRaycaster : public btVehicleRaycaster {
  private:
   const Rigidbody* self_;
   btRigidBody& fixed_;
+  SolidRayCandidates near_;
 };
 
 }  // namespace
@@ -194,7 +211,9 @@ struct VehicleController::Impl : PhysicsAction {
       return;
     }
     ApplyInputs(dt);
+    raycaster->GatherAround(*chassis, owner.suspensionRest + owner.wheelRadius + kWheelRayMargin);
     vehicle->updateVehicle(dt);
+    raycaster->Forget();  // the world moves on; other rays take the full path
   }
 };
 

@@ -148,6 +148,24 @@ struct SolidRayHit {
 bool CastSolidRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, const Rigidbody* ignore,
                   SolidRayHit& hit);
 
+// Many short rays in one place (a vehicle's wheels, every step): one
+// broadphase query collects the solids whose bounds meet a box, then each ray
+// inside the box is tested exactly against those alone. A ray that leaves
+// the box must go through CastSolidRay.
+class SolidRayCandidates {
+ public:
+  void Collect(btCollisionWorld& world, const btVector3& min, const btVector3& max, const Rigidbody* ignore);
+  void Forget() { collected_ = false; }
+  bool Covers(const btVector3& from, const btVector3& to) const;
+  bool Cast(const btVector3& from, const btVector3& to, SolidRayHit& hit) const;
+
+ private:
+  bool collected_ = false;
+  btVector3 min_{0, 0, 0};
+  btVector3 max_{0, 0, 0};
+  std::vector<const btCollisionObject*> objects_;
+};
+
 // Decides which pairs of collision objects the broadphase keeps: contacts
 // need a rigid body on at least one side, a body never touches its own
 // colliders, and two solids touch only when one of them is a moving body.

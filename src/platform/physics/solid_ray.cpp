@@ -149,6 +149,38 @@ bool RayShape(const btCollisionShape& shape, const btTransform& world, const btV
   return true;
 }
 
+bool IsSolidFor(const btCollisionObject* object, const Rigidbody* ignore) {
+  const ObjectTag* tag = TagOf(object);
+  return tag && !tag->IsTrigger() && !(ignore && tag->body == ignore);
+}
+
+// The exact test of one candidate; the first of equally near hits stays.
+void KeepCloser(const btCollisionObject* object, const btVector3& from, const btVector3& to, SolidRayHit& best) {
+  LocalHit h;
+  h.t = best.fraction;
+  int child = -1;
+  if (!RayShape(*object->getCollisionShape(), object->getWorldTransform(), from, to, h, child)) return;
+  if (h.t >= best.fraction && best.object) return;
+  best.object = object;
+  best.child = child;
+  best.fraction = h.t;
+  best.point = from.lerp(to, h.t);
+  best.normal = h.normal.normalized();
+}
+
+struct SolidsInBox : btBroadphaseAabbCallback {
+  SolidsInBox(const Rigidbody* ignore, std::vector<const btCollisionObject*>& out) : ignore_(ignore), out_(out) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (IsSolidFor(object, ignore_)) out_.push_back(object);
+    return true;
+  }
+
+ private:
+  const Rigidbody* ignore_;
+  std::vector<const btCollisionObject*>& out_;
+};
+
 // Visits the collision objects whose bounds the ray crosses, as the
 // broadphase finds them, keeping the closest exact hit.
 struct ClosestSolid : btBroadphaseRayCallback {
@@ -164,19 +196,7 @@ struct ClosestSolid : btBroadphaseRayCallback {
 
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const ObjectTag* tag = TagOf(object);
-    if (!tag || tag->IsTrigger()) return true;
-    if (ignore_ && tag->body == ignore_) return true;
-    LocalHit h;
-    h.t = best.fraction;
-    int child = -1;
-    if (!RayShape(*object->getCollisionShape(), object->getWorldTransform(), from_, to_, h, child)) return true;
-    if (h.t >= best.fraction && best.object) return true;
-    best.object = object;
-    best.child = child;
-    best.fraction = h.t;
-    best.point = from_.lerp(to_, h.t);
-    best.normal = h.normal.normalized();
+    if (IsSolidFor(object, ignore_)) KeepCloser(object, from_, to_, best);
     return true;
   }
 
@@ -197,6 +217,39 @@ bool CastSolidRay(btCollisionWorld& world, const btVector3& from, const btVector
   world.getBroadphase()->rayTest(from, to, ray);
   if (!ray.best.object) return false;
   hit = ray.best;
+  return true;
+}
+
+void SolidRayCandidates::Collect(btCollisionWorld& world, const btVector3& min, const btVector3& max,
+                                 const Rigidbody* ignore) {
+  min_ = min;
+  max_ = max;
+  objects_.clear();
+  SolidsInBox found(ignore, objects_);
+  world.getBroadphase()->aabbTest(min, max, found);
+  // The broadphase's order depends on its tree; a fixed order keeps equally
+  // near hits deterministic whatever the tree looks like.
+  std::sort(objects_.begin(), objects_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getBroadphaseHandle()->m_uniqueId < b->getBroadphaseHandle()->m_uniqueId;
+  });
+  collected_ = true;
+}
+
+bool SolidRayCandidates::Covers(const btVector3& from, const btVector3& to) const {
+  if (!collected_) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (std::min(from[i], to[i]) < min_[i] || std::max(from[i], to[i]) > max_[i]) return false;
+  }
+  return true;
+}
+
+bool SolidRayCandidates::Cast(const btVector3& from, const btVector3& to, SolidRayHit& hit) const {
+  if ((to - from).length2() < 1e-20f) return false;
+  SolidRayHit best;
+  best.fraction = 1.0f;
+  for (const btCollisionObject* object : objects_) KeepCloser(object, from, to, best);
+  if (!best.object) return false;
+  hit = best;
   return true;
 }
 
