@@ -670,21 +670,44 @@ void Engine::ForgetComponent(Component& c) {
   c.engine_state().destroy_pending = true;
 }
 
+namespace {
+
+// Searched from the back: a tree is forgotten last object first, and its
+// objects sit in creation or hierarchy order, so each one is found near the
+// end and nothing much moves. (A forward erase made unloading a scene of
+// thousands of same-tagged objects quadratic.)
+void EraseFromBack(std::vector<SceneObject*>& list, SceneObject* object) {
+  auto it = std::find(list.rbegin(), list.rend(), object);
+  if (it != list.rend()) list.erase(std::next(it).base());
+}
+
+}  // namespace
+
 void Engine::ForgetObject(SceneObject& o) {
   for (auto& c : o.components()) ForgetComponent(*c);
-  if (auto it = tags_.find(o.tag()); it != tags_.end()) std::erase(it->second.objects, &o);
-  if (auto it = names_.find(o.name()); it != names_.end()) std::erase(it->second.objects, &o);
+  if (auto it = tags_.find(o.tag()); it != tags_.end()) EraseFromBack(it->second.objects, &o);
+  if (auto it = names_.find(o.name()); it != names_.end()) EraseFromBack(it->second.objects, &o);
 }
 
 void Engine::ForgetTree(SceneObject& root) {
+  // The tree in hierarchy order, then forgotten from its end. The buffer is
+  // reused (taken, so a nested call could not disturb it).
+  std::vector<SceneObject*> order = std::move(forget_scratch_);
   std::vector<SceneObject*> stack{&root};
+  order.clear();
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
-    o->engine_state().in_destroy = true;
-    ForgetObject(*o);
-    for (auto& c : o->children()) stack.push_back(c.get());
+    order.push_back(o);
+    const auto& ch = o->children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
   }
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    (*it)->engine_state().in_destroy = true;
+    ForgetObject(**it);
+  }
+  order.clear();
+  forget_scratch_ = std::move(order);
 }
 
 void Engine::KeepAcrossSceneLoads(SceneObject& object) {

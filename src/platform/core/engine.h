@@ -246,6 +246,7 @@ class Engine {
   void DestroyComponentNow(Component& component);
   void ForgetObject(SceneObject& object);
   void ForgetTree(SceneObject& root);
+  std::vector<SceneObject*> forget_scratch_;  // reused: a scene unload forgets thousands of objects
   void ForgetComponent(Component& component);
   void UnloadScene(Scene& scene);
   void PerformSceneLoad(const std::string& name);
