@@ -310,7 +310,15 @@ void PhysicsWorld::Impl::BindBodyTrigger(Collider& c, Rigidbody& rb, const Pose&
 void PhysicsWorld::Impl::CheckAndSyncColliders() {
   using Binding = Collider::Impl::Binding;
   const uint64_t hierarchy = Transform::HierarchyVersion();
-  for (Collider* c : live_) {
+  // This pass is bound by memory: each collider and its state live in heap
+  // blocks of their own, so the ones a few colliders ahead are asked for
+  // early (the collider first, its state once the collider has arrived).
+  constexpr size_t kAhead = 6;
+  const size_t count = live_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 2 * kAhead < count) __builtin_prefetch(live_[i + 2 * kAhead]);
+    if (i + kAhead < count) __builtin_prefetch(live_[i + kAhead]->impl());
+    Collider* c = live_[i];
     Collider::Impl& ci = *c->impl();
     if (ci.binding == Binding::Unbound) continue;
     const bool changed = c->isTrigger != ci.bound_as_trigger || c->center != ci.bound_center ||
