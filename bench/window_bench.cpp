@@ -1,41 +1,75 @@
-// Frame time of the window's scene drawing: a field of N pieces (half of
-// them worked) plus the ground, all in view, at 1280 x 720. The draw calls
-// are reported beside the time and should not grow with N.
+// Frame time of the window's drawing at 1280 x 720.
 //
-// Needs a display (Xvfb is fine: then it measures Mesa's software
-// renderer); without one every case is skipped.
+// BM_DrawField: a field of N pieces (half of them worked) on the land, all in
+// view. The draw calls are reported beside the time and should not grow
+// with N.
+// BM_LevelFrame: the first level as the autopilot plays it, at a moment on
+// the road (20 s) and one in the field (120 s), through the game's camera or
+// from the overview; a whole window frame: the scene, then the screen UI.
+//
+// Needs a display (Xvfb is fine: then it measures Mesa's software renderer);
+// without one every case is skipped. The CPU column is the whole process,
+// the renderer's own threads included.
 
 #include <benchmark/benchmark.h>
 
 #ifdef FARM_WINDOW_BENCH
 
 #include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
+#include "app/autopilot/autopilot.h"
 #include "app/window/gl.h"
 #include "app/window/scene_renderer.h"
+#include "app/window/ui_painter.h"
+#include "app/window/view_point.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/scene/scene_files.h"
+#include "platform/store/run_store.h"
+#include "platform/ui/ui.h"
 
 namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
 
 struct HiddenWindow {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  bool Open(int width, int height) {
+  bool imgui = false;
+  bool Open() {
+    farmapp::window::PreferFastSoftwareTextures();  // as the window does
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) return false;
     context = SDL_GL_CreateContext(window);
     return context != nullptr;
   }
+  void StartUi() {
+    ImGui::CreateContext();
+    imgui = true;
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui_ImplSDL2_InitForOpenGL(window, context);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+  }
   ~HiddenWindow() {
+    if (imgui) {
+      ImGui_ImplOpenGL3_Shutdown();
+      ImGui_ImplSDL2_Shutdown();
+      ImGui::DestroyContext();
+    }
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
@@ -75,10 +109,15 @@ void BuildField(platform::Engine& engine, int pieces) {
   eye.transform().LookAt(glm::vec3(0, 0, static_cast<float>(side)));
 }
 
+void ReportFrames(benchmark::State& state, const farmapp::window::DrawStats& stats) {
+  state.counters["objects"] = stats.objects;
+  state.counters["draw_calls"] = stats.draw_calls;
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_DrawField(benchmark::State& state) {
-  constexpr int kWidth = 1280, kHeight = 720;
   HiddenWindow window;
-  if (!window.Open(kWidth, kHeight)) {
+  if (!window.Open()) {
     state.SkipWithError("no display for a GL window");
     return;
   }
@@ -91,11 +130,86 @@ void BM_DrawField(benchmark::State& state) {
     stats = renderer.Draw(engine, kWidth, kHeight);
     glFinish();  // the frame is done only when the renderer has drawn it
   }
-  state.counters["objects"] = stats.objects;
-  state.counters["draw_calls"] = stats.draw_calls;
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  ReportFrames(state, stats);
 }
-BENCHMARK(BM_DrawField)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawField)
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1600)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The game as `farmgame play --autopilot --levels 0 --step 0.0333` runs it.
+struct PlayedLevel {
+  platform::Engine engine;
+  std::unique_ptr<farmapp::Autopilot> pilot;
+  bool Start(double game_seconds) {
+    engine.random().Seed(1);
+    std::shared_ptr<const platform::SceneLibrary> scenes;
+    try {
+      scenes = platform::InstallSceneFiles(engine, FARM_SOURCE_DIR "/scenes");
+    } catch (const platform::SceneLoadFailure&) {
+      return false;
+    }
+    platform::AudioClip::SetAssetsRoot(FARM_SOURCE_DIR "/assets");
+    platform::store::ProvideForRun(engine, ":memory:");
+    engine.Service<platform::Input>();
+    pilot = std::make_unique<farmapp::Autopilot>(engine, farmapp::AutopilotPlan{{0}, true});
+    engine.Service<platform::UISystem>();
+    engine.LoadSceneNow(scenes->build_list().front());
+    engine.StepGameSeconds(game_seconds, 1.0f / 30.0f);
+    return true;
+  }
+  ~PlayedLevel() { pilot.reset(); }  // the pilot leaves the engine's systems first
+};
+
+void BM_LevelFrame(benchmark::State& state) {
+  HiddenWindow window;
+  if (!window.Open()) {
+    state.SkipWithError("no display for a GL window");
+    return;
+  }
+  window.StartUi();
+  PlayedLevel level;
+  if (!level.Start(static_cast<double>(state.range(0)))) {
+    state.SkipWithError("the scene files do not load");
+    return;
+  }
+  const bool overview = state.range(1) != 0;
+  farmapp::window::SceneRenderer renderer;
+  farmapp::window::OverviewCamera overview_camera;
+  farmapp::window::UiPainter painter;
+  const glm::vec2 window_size(kWidth, kHeight);
+  farmapp::window::DrawStats stats;
+  for (auto _ : state) {
+    const std::optional<farmapp::window::ViewPoint> view =
+        overview ? overview_camera.View(level.engine, window_size.x / window_size.y)
+                 : farmapp::window::CameraView(level.engine);
+    if (!view) {
+      state.SkipWithError("no camera in the level");
+      return;
+    }
+    stats = renderer.Draw(level.engine, kWidth, kHeight, *view);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    painter.PaintSceneUi(level.engine, window_size);
+    painter.PaintAds(level.engine, window_size, 1.0f / 30.0f);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glFinish();
+  }
+  ReportFrames(state, stats);
+}
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"at", "overview"})
+    ->Args({20, 0})
+    ->Args({120, 0})
+    ->Args({120, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

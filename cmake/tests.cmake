@@ -39,6 +39,11 @@ foreach(dir ${TEST_DIRS})
     target_sources(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src/app/check_command.cpp ${CMAKE_SOURCE_DIR}/src/app/level_report.cpp)
     target_link_libraries(${exe} PRIVATE CLI11::CLI11)
   endif()
+  # The window's walk cycle is plain arithmetic: its tests build and run
+  # without the window too (the sanitizer builds leave the window out).
+  if(exe STREQUAL "app_window_tests")
+    target_sources(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src/app/window/walk_animation.cpp)
+  endif()
   # The command-line tests run the built program itself.
   if(exe STREQUAL "app_tests" AND TARGET farmgame)
     add_dependencies(${exe} farmgame)

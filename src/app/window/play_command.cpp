@@ -40,6 +40,15 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_option("--quit-after", options->quit_after, "End the run after this many game seconds")
       ->type_name("SECONDS")
       ->check(CLI::NonNegativeNumber);
+  play->add_flag("--fast", options->fast,
+                 "Step the game as fast as it goes, drawing only screenshot moments and a frame every 0.1 s "
+                 "(needs --step)");
+  play->add_flag("--overview", options->overview,
+                 "Draw from high above the level's field, or the player, instead of the game's camera");
+  play->add_option("--store", options->store_path,
+                   "The saved-progress store file (default: the user's data folder; \":memory:\" for none)")
+      ->type_name("PATH");
+  play->add_flag("--frame-times", options->print_frame_times, "Print how long frames took to draw and show");
   play->add_flag("!--no-sound", options->audio, "Play without sound");
   play->add_flag("!--no-browser", options->open_browser, "Only log web addresses instead of opening them");
   play->add_option("--seed", options->seed, "Seed of the engine's random source")->type_name("S");

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -17,12 +19,15 @@
 #include "app/window/gl.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/ui_painter.h"
+#include "app/window/view_point.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/input/input.h"
 #include "platform/scene/asset_table.h"
 #include "platform/scene/scene_files.h"
+#include "platform/store/run_store.h"
 #include "platform/ui/ui.h"
 
 namespace farmapp::window {
@@ -77,6 +82,7 @@ struct Display {
 };
 
 std::string OpenDisplay(Display& d, const PlayOptions& options) {
+  PreferFastSoftwareTextures();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return SDL_GetError();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -164,11 +170,195 @@ class InputBridge {
   platform::Engine& engine_;
 };
 
+// The game's frame loop in the window: step, draw, screenshots, pacing.
+class FrameLoop {
+ public:
+  FrameLoop(const PlayOptions& options, Display& display, platform::Engine& engine,
+            const std::vector<std::function<bool(platform::Engine&)>>& after_frame)
+      : options_(options), display_(display), engine_(engine), after_frame_(after_frame), input_(engine),
+        taken_(options.screenshots.size(), false) {}
+
+  // Returns the process exit code.
+  int Run() {
+    const Clock::time_point start = Clock::now();
+    last_step_ = last_draw_ = next_frame_ = start;
+    for (bool running = true; running;) {
+      int width = 0, height = 0;
+      SDL_GL_GetDrawableSize(display_.window, &width, &height);
+      const glm::vec2 window_size(std::max(width, 1), std::max(height, 1));
+      running = PollEvents(window_size);
+      running = StepGame() && running;
+      const double game_time = engine_.time().time;
+      const bool last_frame = !running || (options_.quit_after > 0.0 && game_time >= options_.quit_after);
+      if (ShouldDraw(game_time, last_frame)) {
+        DrawFrame(width, height, window_size);
+        TakeDueScreenshots(game_time, width, height);
+        const Clock::time_point before_present = Clock::now();
+        SDL_GL_SwapWindow(display_.window);
+        present_seconds_ += Seconds(Clock::now() - before_present);
+      }
+      if (last_frame) running = false;
+      if (!options_.fast) Pace();
+    }
+    if (options_.print_frame_times) PrintFrameTimes(Seconds(Clock::now() - start));
+    return exit_code_;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  // Fast-forward still shows a frame this often, so the window answers its
+  // window manager and a person watching sees the game move.
+  static constexpr double kFastPresentGap = 0.1;
+
+  static double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+  bool PollEvents(glm::vec2 window_size) {
+    bool running = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      ImGui_ImplSDL2_ProcessEvent(&event);
+      if (event.type == SDL_QUIT) running = false;
+      if (event.type == SDL_WINDOWEVENT) FollowAppState(event.window.event);
+      input_.Handle(event, window_size, ad_covers_ || ImGui::GetIO().WantCaptureMouse);
+    }
+    return running;
+  }
+
+  // A minimised or unfocused window is the game going to the background.
+  void FollowAppState(Uint8 what) {
+    const bool away = what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_FOCUS_LOST;
+    const bool back = what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_FOCUS_GAINED;
+    if ((away && !in_background_) || (back && in_background_)) {
+      in_background_ = away;
+      if (auto* screen = engine_.TryService<platform::ads::AdScreen>()) {
+        screen->SetAppState(away ? platform::ads::AppState::Background : platform::ads::AppState::Foreground);
+      }
+    }
+  }
+
+  bool StepGame() {
+    const Clock::time_point now = Clock::now();
+    const double real_dt = Seconds(now - last_step_);
+    last_step_ = now;
+    const double step = options_.fixed_step > 0.0 ? options_.fixed_step : std::min(real_dt, kLongestStep);
+    engine_.Step(static_cast<float>(step));
+    ++frames_;
+    bool running = true;
+    if (const auto* app = engine_.TryService<platform::App>(); app && app->quit_requested()) running = false;
+    for (auto& hook : after_frame_) running = hook(engine_) && running;
+    return running;
+  }
+
+  bool ScreenshotDue(double game_time) const {
+    for (size_t i = 0; i < options_.screenshots.size(); ++i) {
+      if (!taken_[i] && game_time >= options_.screenshots[i].at) return true;
+    }
+    return false;
+  }
+
+  bool ShouldDraw(double game_time, bool last_frame) const {
+    if (!options_.fast || last_frame || ScreenshotDue(game_time)) return true;
+    return Seconds(Clock::now() - last_draw_) >= kFastPresentGap;
+  }
+
+  void DrawFrame(int width, int height, glm::vec2 window_size) {
+    const Clock::time_point now = Clock::now();
+    const float real_dt = static_cast<float>(Seconds(now - last_draw_));
+    last_draw_ = now;
+    std::optional<ViewPoint> view =
+        options_.overview ? overview_.View(engine_, window_size.x / window_size.y) : CameraView(engine_);
+    if (view) {
+      renderer_.Draw(engine_, width, height, *view);
+    } else {
+      renderer_.Draw(engine_, width, height);  // no camera: the sky colour alone
+    }
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    painter_.PaintSceneUi(engine_, window_size);
+    ad_covers_ = painter_.PaintAds(engine_, window_size, real_dt);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ++frames_drawn_;
+    draw_seconds_ += Seconds(Clock::now() - now);
+  }
+
+  void TakeDueScreenshots(double game_time, int width, int height) {
+    for (size_t i = 0; i < options_.screenshots.size(); ++i) {
+      if (taken_[i] || game_time < options_.screenshots[i].at) continue;
+      taken_[i] = true;
+      if (WriteBackBufferPng(options_.screenshots[i].path, width, height)) {
+        std::cout << "play: screenshot " << options_.screenshots[i].path << " at " << game_time << " s\n";
+      } else {
+        std::cerr << "play: cannot write " << options_.screenshots[i].path << "\n";
+        exit_code_ = kExitFailure;
+      }
+    }
+  }
+
+  void Pace() {
+    if (options_.fps_cap <= 0.0) return;
+    next_frame_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options_.fps_cap));
+    const Clock::time_point after = Clock::now();
+    if (next_frame_ > after) {
+      std::this_thread::sleep_until(next_frame_);
+    } else {
+      next_frame_ = after;  // behind: do not rush to catch up
+    }
+  }
+
+  void PrintFrameTimes(double wall_seconds) const {
+    const double drawn = std::max(frames_drawn_, int64_t{1});
+    std::printf("play: %lld frames stepped, %lld drawn, in %.2f s; a drawn frame %.1f ms to draw, %.1f ms to show\n",
+                static_cast<long long>(frames_), static_cast<long long>(frames_drawn_), wall_seconds,
+                1000.0 * draw_seconds_ / drawn, 1000.0 * present_seconds_ / drawn);
+    std::fflush(stdout);
+  }
+
+  const PlayOptions& options_;
+  Display& display_;
+  platform::Engine& engine_;
+  const std::vector<std::function<bool(platform::Engine&)>>& after_frame_;
+  SceneRenderer renderer_;
+  OverviewCamera overview_;
+  UiPainter painter_;
+  InputBridge input_;
+  std::vector<bool> taken_;
+  bool ad_covers_ = false;
+  bool in_background_ = false;
+  int exit_code_ = kExitOk;
+  Clock::time_point last_step_, last_draw_, next_frame_;
+  int64_t frames_ = 0;
+  int64_t frames_drawn_ = 0;
+  double draw_seconds_ = 0.0;
+  double present_seconds_ = 0.0;
+};
+
+// The scene to start in: a name of the build list, or an index into it.
+bool FindFirstScene(const std::vector<std::string>& list, const std::string& asked, std::string& first) {
+  if (asked.empty()) {
+    first = list.front();
+    return true;
+  }
+  if (std::find(list.begin(), list.end(), asked) != list.end()) {
+    first = asked;
+    return true;
+  }
+  const size_t index = IsWholeNumber(asked) ? std::stoul(asked) : list.size();
+  if (index >= list.size()) return false;
+  first = list[index];
+  return true;
+}
+
 }  // namespace
 
 WindowRunner::WindowRunner(PlayOptions options) : options_(std::move(options)) {}
 
 int WindowRunner::Run() {
+  if (options_.fast && options_.fixed_step <= 0.0) {
+    std::cerr << "play: --fast needs --step, so every frame is the same length of game time\n";
+    return kExitBadArguments;
+  }
   Display display;
   if (const std::string error = OpenDisplay(display, options_); !error.empty()) {
     std::cerr << "play: no window: " << error << "\n";
@@ -193,18 +383,15 @@ int WindowRunner::Run() {
       std::cerr << "play: the scene files of " << options_.scenes_dir << " do not load\n";
       return kExitScenesDoNotLoad;
     }
-    std::string first = options_.scene;
-    const std::vector<std::string>& list = scenes->build_list();
-    if (first.empty()) {
-      first = list.front();
-    } else if (std::find(list.begin(), list.end(), first) == list.end()) {
-      const size_t index = IsWholeNumber(first) ? std::stoul(first) : list.size();
-      if (index >= list.size()) {
-        std::cerr << "play: no scene \"" << first << "\" in the build list\n";
-        return kExitBadArguments;
-      }
-      first = list[index];
+    std::string first;
+    if (!FindFirstScene(scenes->build_list(), options_.scene, first)) {
+      std::cerr << "play: no scene \"" << options_.scene << "\" in the build list\n";
+      return kExitBadArguments;
     }
+    // Clips and saved progress where a headless run of the same scenes finds them.
+    platform::AudioClip::SetAssetsRoot(
+        (std::filesystem::path(options_.scenes_dir).parent_path() / "assets").string());
+    platform::store::ProvideForRun(engine, options_.store_path);
     engine.Service<platform::App>().set_use_system_opener(options_.open_browser);
     if (options_.audio) {
       auto sound = std::make_shared<platform::SdlAudioBackend>([scenes](const std::string& name) {
@@ -223,87 +410,13 @@ int WindowRunner::Run() {
     engine.Service<platform::UISystem>();
     engine.LoadSceneNow(first);
 
-    std::unique_ptr<SceneRenderer> renderer_owner;
+    std::unique_ptr<FrameLoop> loop;
     try {
-      renderer_owner = std::make_unique<SceneRenderer>();
+      loop = std::make_unique<FrameLoop>(options_, display, engine, after_frame);
     } catch (const std::exception& e) {
       throw NoGraphics(e.what());  // a GL that cannot run our shaders is no window for the game
     }
-    SceneRenderer& renderer = *renderer_owner;
-    UiPainter painter;
-    InputBridge input(engine);
-    std::vector<bool> taken(options_.screenshots.size(), false);
-    bool ad_covers = false;
-    bool in_background = false;
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
-    Clock::time_point next_frame = last;
-    int exit_code = kExitOk;
-
-    for (bool running = true; running;) {
-      int width = 0, height = 0;
-      SDL_GL_GetDrawableSize(display.window, &width, &height);
-      const glm::vec2 window_size(std::max(width, 1), std::max(height, 1));
-      SDL_Event event;
-      while (SDL_PollEvent(&event)) {
-        ImGui_ImplSDL2_ProcessEvent(&event);
-        if (event.type == SDL_QUIT) running = false;
-        if (event.type == SDL_WINDOWEVENT) {
-          const Uint8 what = event.window.event;
-          const bool away = what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_FOCUS_LOST;
-          const bool back = what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_FOCUS_GAINED;
-          if ((away && !in_background) || (back && in_background)) {
-            in_background = away;
-            if (auto* screen = engine.TryService<platform::ads::AdScreen>()) {
-              screen->SetAppState(away ? platform::ads::AppState::Background : platform::ads::AppState::Foreground);
-            }
-          }
-        }
-        input.Handle(event, window_size, ad_covers || ImGui::GetIO().WantCaptureMouse);
-      }
-
-      const Clock::time_point now = Clock::now();
-      const double real_dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-      const double step = options_.fixed_step > 0.0 ? options_.fixed_step : std::min(real_dt, kLongestStep);
-      engine.Step(static_cast<float>(step));
-      if (const auto* app = engine.TryService<platform::App>(); app && app->quit_requested()) running = false;
-      for (auto& hook : after_frame) running = hook(engine) && running;
-
-      renderer.Draw(engine, width, height);
-      ImGui_ImplOpenGL3_NewFrame();
-      ImGui_ImplSDL2_NewFrame();
-      ImGui::NewFrame();
-      painter.PaintSceneUi(engine, window_size);
-      ad_covers = painter.PaintAds(engine, window_size, static_cast<float>(real_dt));
-      ImGui::Render();
-      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-
-      const double game_time = engine.time().time;
-      for (size_t i = 0; i < options_.screenshots.size(); ++i) {
-        if (taken[i] || game_time < options_.screenshots[i].at) continue;
-        taken[i] = true;
-        if (WriteBackBufferPng(options_.screenshots[i].path, width, height)) {
-          std::cout << "play: screenshot " << options_.screenshots[i].path << " at " << game_time << " s\n";
-        } else {
-          std::cerr << "play: cannot write " << options_.screenshots[i].path << "\n";
-          exit_code = kExitFailure;
-        }
-      }
-      SDL_GL_SwapWindow(display.window);
-      if (options_.quit_after > 0.0 && game_time >= options_.quit_after) running = false;
-
-      if (options_.fps_cap > 0.0) {
-        next_frame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options_.fps_cap));
-        const Clock::time_point after = Clock::now();
-        if (next_frame > after) {
-          std::this_thread::sleep_until(next_frame);
-        } else {
-          next_frame = after;  // behind: do not rush to catch up
-        }
-      }
-    }
-    return exit_code;
+    return loop->Run();
   } catch (const NoGraphics& e) {
     std::cerr << "play: no window: " << e.what() << "\n";
     return kExitFailure;

@@ -2,6 +2,12 @@
 // `farmgame play`: the game in a desktop window. The same frame loop as the
 // headless runner, stepped with the real frame time (or a fixed one), drawing
 // the scene, its screen UI and the simulated ads after every frame.
+//
+// Fast-forward (`fast`, with a fixed step) steps the game as quickly as the
+// machine allows and draws only the frames that are screenshot moments, plus
+// one every tenth of a second of real time so the window stays alive: a whole
+// level then plays in seconds even on a software renderer, and each
+// screenshot shows exactly what a normal run with the same step shows.
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +35,14 @@ struct PlayOptions {
   // Game seconds per frame; 0 steps by the real time between frames.
   double fixed_step = 0.0;
   double quit_after = 0.0;  // game seconds; 0: run until closed
+  bool fast = false;        // needs fixed_step
+  // Draw from high above the level's field (or the player) instead of
+  // through the game's camera; the scene is not touched.
+  bool overview = false;
+  // The saved-progress store; empty: the user's data folder (":memory:" for
+  // one that lives only as long as the run).
+  std::string store_path;
+  bool print_frame_times = false;
   bool open_browser = true;
   bool audio = true;
   uint64_t seed = 1;

@@ -128,22 +128,25 @@ struct Picture {
     const double mean = sum / static_cast<double>(n);
     return std::sqrt(std::max(0.0, sq / static_cast<double>(n) - mean * mean));
   }
-  // Bright green pixels in a region (fractions, top-left origin): the filled
-  // part of the level's work bar.
-  int GreenPixels(double x0, double y0, double x1, double y1) const {
+  // Pixels of the whole picture that pass a test of their colour.
+  template <class Test>
+  int Count(Test test) const {
     int count = 0;
-    for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y) {
-      for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) {
-        const unsigned char* p = At(x, y);
-        if (p[1] > 150 && p[1] > p[0] + 40 && p[1] > p[2] + 40) ++count;
-      }
-    }
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) count += test(&rgb[i]) ? 1 : 0;
     return count;
   }
 };
 
 double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The dark brown of a ploughed field piece, lit from above: red over green
+// over blue, all low. Grass and unworked pieces are green first, the road
+// grey, the tractor's red has no green above its blue.
+bool IsPloughedSoil(const unsigned char* p) {
+  const int r = p[0], g = p[1], b = p[2];
+  return r >= 20 && r <= 80 && g >= 6 && g <= 40 && b <= 20 && r * 10 >= g * 14 && g >= b + 4;
 }
 
 class WindowScreenshots : public ::testing::Test {
@@ -190,8 +193,10 @@ class WindowScreenshots : public ::testing::Test {
     std::string command;
     if (display_) command += "DISPLAY=" + display_->name() + " ";
     // Leaks inside the GL driver and SDL at exit are theirs, not the game's.
-    command += "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(FARMGAME_BINARY) + " play --no-browser --fps 0 --step 0.0333 " +
-               "--scenes " + std::string(FARM_SOURCE_DIR) + "/scenes " + arguments + " > " + log.string() + " 2>&1";
+    // No saved progress of the machine's user, so every run starts alike.
+    command += "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(FARMGAME_BINARY) +
+               " play --no-browser --no-sound --fps 0 --store :memory: --scenes " + std::string(FARM_SOURCE_DIR) +
+               "/scenes " + arguments + " > " + log.string() + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
     output_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -223,8 +228,11 @@ class WindowScreenshots : public ::testing::Test {
 VirtualDisplay* WindowScreenshots::display_ = nullptr;
 std::string* WindowScreenshots::skip_reason_ = nullptr;
 
+// Fixed frame time for every run: the game then plays the same way each time.
+const std::string kStep = " --step 0.0333 --seed 1 ";
+
 TEST_F(WindowScreenshots, MenuShowsItsButtonsOverTheScene) {
-  const int code = Play("--scene MainMenu --screenshot " + Path("menu.png") + " --at 2 --quit-after 2.1");
+  const int code = Play(kStep + "--scene MainMenu --screenshot " + Path("menu.png") + " --at 2 --quit-after 2.1");
   if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
   ASSERT_EQ(code, 0) << output_;
   const Picture menu = Shot("menu.png");
@@ -237,21 +245,57 @@ TEST_F(WindowScreenshots, MenuShowsItsButtonsOverTheScene) {
   EXPECT_GT(ColourDistance(button, background), 60.0);
 }
 
-TEST_F(WindowScreenshots, AutopilotWorksMoreOfTheFieldAsTheLevelGoesOn) {
-  const int code = Play("--width 640 --height 360 --autopilot --screenshot " + Path("early.png") +
-                        " --at 32 --screenshot " + Path("later.png") + " --at 55 --quit-after 55.1");
+// Fast-forward skips drawing frames, never stepping them: its screenshot of a
+// moment is the very picture a run drawing every frame takes. The moment is
+// on the road to the field, where every frame looks different.
+TEST_F(WindowScreenshots, FastForwardShowsWhatEveryFrameDrawnShows) {
+  const std::string moment = "--autopilot --width 640 --height 360 --quit-after 15.5 --at 15 --screenshot ";
+  const int every_frame = Play(kStep + moment + Path("drawn.png"));
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(every_frame, 0) << output_;
+  ASSERT_EQ(Play(kStep + "--fast " + moment + Path("fast.png")), 0) << output_;
+  const Picture drawn = Shot("drawn.png");
+  const Picture fast = Shot("fast.png");
+  ASSERT_GT(drawn.width, 0);
+  EXPECT_TRUE(drawn.rgb == fast.rgb) << "the fast-forwarded screenshot differs from the one of a run drawing every frame";
+}
+
+TEST_F(WindowScreenshots, FastForwardNeedsAFixedStep) {
+  const int code = Play("--fast --scene MainMenu --quit-after 1");
+  EXPECT_EQ(code, 2) << output_;
+  EXPECT_NE(output_.find("--fast needs --step"), std::string::npos) << output_;
+}
+
+// The autopilot plays the first level (front ploughing) from the splash
+// screen on, fast-forwarded, seen from above the field.
+TEST_F(WindowScreenshots, AutopilotPloughsTheFieldUntilTheLevelIsComplete) {
+  const int code = Play(kStep + "--fast --overview --width 640 --height 360 --autopilot --levels 0 " +
+                        "--screenshot " + Path("early.png") + " --at 90 --screenshot " + Path("later.png") +
+                        " --at 180 --screenshot " + Path("outcome.png") + " --at 300 --quit-after 300.1");
   if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
   ASSERT_EQ(code, 0) << output_;
   const Picture early = Shot("early.png");
   const Picture later = Shot("later.png");
-  ASSERT_GT(later.width, 0);
-  EXPECT_GT(later.BrightnessSpread(), 10.0);
-  // The pause button at the top right stands out from the sky around it.
-  EXPECT_GT(ColourDistance(later.Mean(0.92, 0.03, 0.97, 0.10), later.Mean(0.80, 0.01, 0.86, 0.05)), 40.0);
-  // The work bar under the clock fills as pieces are worked; the camera
-  // follows the tractor, so the field itself may be out of view.
-  const auto bar = [](const Picture& p) { return p.GreenPixels(0.33, 0.10, 0.67, 0.15); };
-  EXPECT_GT(bar(later), bar(early) + 100) << output_;
+  const Picture outcome = Shot("outcome.png");
+  ASSERT_GT(outcome.width, 0);
+  for (const Picture* picture : {&early, &later, &outcome}) EXPECT_GT(picture->BrightnessSpread(), 10.0);
+
+  // Mid-work the level's screen shows over the field: the pause button at
+  // the top right stands out from the grass around it.
+  for (const Picture* picture : {&early, &later}) {
+    EXPECT_GT(ColourDistance(picture->Mean(0.92, 0.03, 0.97, 0.10), picture->Mean(0.80, 0.01, 0.86, 0.05)), 40.0);
+  }
+  // The plough has turned part of the field early on, and much more of it later.
+  const int pixels = early.width * early.height;
+  const int ploughed_early = early.Count(IsPloughedSoil);
+  const int ploughed_later = later.Count(IsPloughedSoil);
+  EXPECT_GT(ploughed_early, pixels / 20) << output_;
+  EXPECT_GT(ploughed_later, ploughed_early + pixels / 20) << output_;
+
+  // The level-complete panel: its "Next" button (the first of three in a
+  // row) stands out from the dimmed level around it.
+  EXPECT_GT(ColourDistance(outcome.Mean(0.23, 0.55, 0.36, 0.61), outcome.Mean(0.02, 0.30, 0.12, 0.40)), 60.0)
+      << output_;
 }
 
 }  // namespace
