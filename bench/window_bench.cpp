@@ -26,6 +26,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/window/gl.h"
+#include "app/window/gl_window.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/ui_painter.h"
 #include "app/window/view_point.h"
@@ -41,40 +42,10 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-struct HiddenWindow {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  bool imgui = false;
-  bool Open() {
-    farmapp::window::PreferFastSoftwareTextures();  // as the window does
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return false;
-    context = SDL_GL_CreateContext(window);
-    return context != nullptr;
-  }
-  void StartUi() {
-    ImGui::CreateContext();
-    imgui = true;
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui_ImplSDL2_InitForOpenGL(window, context);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
-  }
-  ~HiddenWindow() {
-    if (imgui) {
-      ImGui_ImplOpenGL3_Shutdown();
-      ImGui_ImplSDL2_Shutdown();
-      ImGui::DestroyContext();
-    }
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-};
+// The window's own GL window and UI, hidden.
+bool OpenHiddenWindow(farmapp::window::GlWindow& window) {
+  return window.Open("bench", kWidth, kHeight, SDL_WINDOW_HIDDEN).empty();
+}
 
 std::shared_ptr<platform::Material> PatternMaterial(const std::string& pattern) {
   auto texture = std::make_shared<platform::Texture>();
@@ -116,8 +87,8 @@ void ReportFrames(benchmark::State& state, const farmapp::window::DrawStats& sta
 }
 
 void BM_DrawField(benchmark::State& state) {
-  HiddenWindow window;
-  if (!window.Open()) {
+  farmapp::window::GlWindow window;
+  if (!OpenHiddenWindow(window)) {
     state.SkipWithError("no display for a GL window");
     return;
   }
@@ -165,8 +136,8 @@ struct PlayedLevel {
 };
 
 void BM_LevelFrame(benchmark::State& state) {
-  HiddenWindow window;
-  if (!window.Open()) {
+  farmapp::window::GlWindow window;
+  if (!OpenHiddenWindow(window)) {
     state.SkipWithError("no display for a GL window");
     return;
   }

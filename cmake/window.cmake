@@ -35,7 +35,7 @@ function(farm_window_test_setup)
     # The level frame is played by the autopilot and painted with the UI.
     target_sources(window_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/app/window/scene_renderer.cpp
       ${CMAKE_SOURCE_DIR}/src/app/window/procedural_textures.cpp ${CMAKE_SOURCE_DIR}/src/app/window/view_point.cpp
-      ${CMAKE_SOURCE_DIR}/src/app/window/ui_painter.cpp ${CMAKE_SOURCE_DIR}/src/app/window/walk_animation.cpp
+      ${CMAKE_SOURCE_DIR}/src/app/window/ui_painter.cpp ${CMAKE_SOURCE_DIR}/src/app/window/walk_animation.cpp ${CMAKE_SOURCE_DIR}/src/app/window/gl_window.cpp
       ${CMAKE_SOURCE_DIR}/src/app/autopilot/autopilot.cpp)
     target_link_libraries(window_bench PRIVATE PkgConfig::FARM_WINDOW_DEPS)
     target_compile_definitions(window_bench PRIVATE FARM_WINDOW_BENCH)

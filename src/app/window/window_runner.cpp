@@ -17,6 +17,7 @@
 
 #include "app/exit_codes.h"
 #include "app/window/gl.h"
+#include "app/window/gl_window.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/ui_painter.h"
 #include "app/window/view_point.h"
@@ -64,53 +65,12 @@ struct NoGraphics : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// SDL, its window and GL context, and Dear ImGui, torn down in reverse.
-struct Display {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  bool imgui = false;
-  ~Display() {
-    if (imgui) {
-      ImGui_ImplOpenGL3_Shutdown();
-      ImGui_ImplSDL2_Shutdown();
-      ImGui::DestroyContext();
-    }
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-};
-
-std::string OpenDisplay(Display& d, const PlayOptions& options) {
-  PreferFastSoftwareTextures();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return SDL_GetError();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+std::string OpenDisplay(GlWindow& display, const PlayOptions& options) {
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  d.window = SDL_CreateWindow("farmgame", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, flags);
-  if (!d.window) return SDL_GetError();
-  d.context = SDL_GL_CreateContext(d.window);
-  if (!d.context) return SDL_GetError();
-  SDL_GL_MakeCurrent(d.window, d.context);
-  SDL_GL_SetSwapInterval(0);  // the --fps cap paces frames, not the display
-
-  IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
-  d.imgui = true;
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;  // no layout file left behind
-  ImFontConfig font;
-  font.SizePixels = 26.0f;  // scaled down for small labels; crisper than scaling the 13 px font up
-  io.Fonts->AddFontDefault(&font);
-  ImGui::StyleColorsDark();
-  ImGui_ImplSDL2_InitForOpenGL(d.window, d.context);
-  ImGui_ImplOpenGL3_Init("#version 330 core");
-  return {};
+  std::string error = display.Open("farmgame", options.width, options.height, flags);
+  if (error.empty()) display.StartUi();
+  return error;
 }
 
 // Window events into the engine's input, in reference-screen pixels with the
@@ -173,7 +133,7 @@ class InputBridge {
 // The game's frame loop in the window: step, draw, screenshots, pacing.
 class FrameLoop {
  public:
-  FrameLoop(const PlayOptions& options, Display& display, platform::Engine& engine,
+  FrameLoop(const PlayOptions& options, GlWindow& display, platform::Engine& engine,
             const std::vector<std::function<bool(platform::Engine&)>>& after_frame)
       : options_(options), display_(display), engine_(engine), after_frame_(after_frame), input_(engine),
         taken_(options.screenshots.size(), false) {}
@@ -184,7 +144,7 @@ class FrameLoop {
     last_step_ = last_draw_ = next_frame_ = start;
     for (bool running = true; running;) {
       int width = 0, height = 0;
-      SDL_GL_GetDrawableSize(display_.window, &width, &height);
+      SDL_GL_GetDrawableSize(display_.window(), &width, &height);
       const glm::vec2 window_size(std::max(width, 1), std::max(height, 1));
       running = PollEvents(window_size);
       running = StepGame() && running;
@@ -194,7 +154,7 @@ class FrameLoop {
         DrawFrame(width, height, window_size);
         TakeDueScreenshots(game_time, width, height);
         const Clock::time_point before_present = Clock::now();
-        SDL_GL_SwapWindow(display_.window);
+        SDL_GL_SwapWindow(display_.window());
         present_seconds_ += Seconds(Clock::now() - before_present);
       }
       if (last_frame) running = false;
@@ -316,7 +276,7 @@ class FrameLoop {
   }
 
   const PlayOptions& options_;
-  Display& display_;
+  GlWindow& display_;
   platform::Engine& engine_;
   const std::vector<std::function<bool(platform::Engine&)>>& after_frame_;
   SceneRenderer renderer_;
@@ -359,7 +319,7 @@ int WindowRunner::Run() {
     std::cerr << "play: --fast needs --step, so every frame is the same length of game time\n";
     return kExitBadArguments;
   }
-  Display display;
+  GlWindow display;
   if (const std::string error = OpenDisplay(display, options_); !error.empty()) {
     std::cerr << "play: no window: " << error << "\n";
     return kExitFailure;
