@@ -70,6 +70,8 @@ Engine::~Engine() {
   sequences_.clear();
   UnloadScene(*active_scene_);
   UnloadScene(*persistent_scene_);
+  // The cache is emptied on both sides: a service's destructor that looks
+  // up another must not find a pointer into the map being cleared.
   service_cache_.clear();
   services_.clear();
   service_cache_.clear();

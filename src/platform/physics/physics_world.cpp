@@ -541,7 +541,8 @@ void PhysicsWorld::Impl::Refresh() {
 void PhysicsWorld::Impl::SyncCollider(Collider& c) {
   Collider::Impl& ci = *c.impl();
   using Binding = Collider::Impl::Binding;
-  if (ci.binding != Binding::Static && ci.binding != Binding::BodyTrigger) return;
+  // Called for Static and BodyTrigger colliders only: a BodySolid one is part
+  // of its body's compound shape, an Unbound one has nothing to move.
   const Transform& transform = c.transform();
   const bool unchanged = transform.UnchangedSince(ci.pose_stamp);
   ci.pose_stamp = Transform::LatestStamp();
