@@ -22,6 +22,7 @@
 #include "app/window/ui_painter.h"
 #include "app/window/view_point.h"
 #include "platform/ads/ad_screen.h"
+#include "platform/core/frame_times.h"
 #include "platform/engine.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/sdl_audio_backend.h"
@@ -151,11 +152,11 @@ class FrameLoop {
       const double game_time = engine_.time().time;
       const bool last_frame = !running || (options_.quit_after > 0.0 && game_time >= options_.quit_after);
       if (ShouldDraw(game_time, last_frame)) {
-        DrawFrame(width, height, window_size);
+        const double draw_seconds = DrawFrame(width, height, window_size);
         TakeDueScreenshots(game_time, width, height);
         const Clock::time_point before_present = Clock::now();
         SDL_GL_SwapWindow(display_.window());
-        present_seconds_ += Seconds(Clock::now() - before_present);
+        frame_times_.Add(engine_.ActiveScene().name(), draw_seconds, Seconds(Clock::now() - before_present));
       }
       if (last_frame) running = false;
       if (!options_.fast) Pace();
@@ -221,7 +222,8 @@ class FrameLoop {
     return Seconds(Clock::now() - last_draw_) >= kFastPresentGap;
   }
 
-  void DrawFrame(int width, int height, glm::vec2 window_size) {
+  // Returns the seconds it took.
+  double DrawFrame(int width, int height, glm::vec2 window_size) {
     const Clock::time_point now = Clock::now();
     const float real_dt = static_cast<float>(Seconds(now - last_draw_));
     last_draw_ = now;
@@ -240,7 +242,7 @@ class FrameLoop {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     ++frames_drawn_;
-    draw_seconds_ += Seconds(Clock::now() - now);
+    return Seconds(Clock::now() - now);
   }
 
   void TakeDueScreenshots(double game_time, int width, int height) {
@@ -267,11 +269,13 @@ class FrameLoop {
     }
   }
 
+  // Per scene, as each scene draws differently (a menu against a field full
+  // of pieces); the time to show a frame apart, as it holds the wait for the
+  // display.
   void PrintFrameTimes(double wall_seconds) const {
-    const double drawn = std::max(frames_drawn_, int64_t{1});
-    std::printf("play: %lld frames stepped, %lld drawn, in %.2f s; a drawn frame %.1f ms to draw, %.1f ms to show\n",
-                static_cast<long long>(frames_), static_cast<long long>(frames_drawn_), wall_seconds,
-                1000.0 * draw_seconds_ / drawn, 1000.0 * present_seconds_ / drawn);
+    std::printf("play: %lld frames stepped, %lld drawn, in %.2f s\n", static_cast<long long>(frames_),
+                static_cast<long long>(frames_drawn_), wall_seconds);
+    std::fputs(frame_times_.Format("play: ").c_str(), stdout);
     std::fflush(stdout);
   }
 
@@ -290,8 +294,7 @@ class FrameLoop {
   Clock::time_point last_step_, last_draw_, next_frame_;
   int64_t frames_ = 0;
   int64_t frames_drawn_ = 0;
-  double draw_seconds_ = 0.0;
-  double present_seconds_ = 0.0;
+  platform::FrameTimeTable frame_times_;
 };
 
 // The scene to start in: a name of the build list, or an index into it.
