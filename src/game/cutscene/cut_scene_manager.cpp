@@ -52,26 +52,31 @@ platform::Sequence CutSceneManager::InstructionLevel4() {
 
 // `caller` is one of the script's constants and `clips` names a member, so
 // both outlive the sequence, which ends with this component at the latest.
+// After a skip the call goes silent (no more lines, clips or its own blur)
+// but keeps its clock: when its own end comes before the skip's, it still
+// loads the level then.
 platform::Sequence CutSceneManager::PlayDialogue(const cutscene::CallerLines& caller, ClipList CutSceneManager::*clips,
                                                  const char* clips_name) {
   for (int step = 0; step < cutscene::kStepCount; ++step) {
-    textchange->text = cutscene::LineOf(step, caller);
-    // Once, over whatever still plays: a long clip overlaps the next line's.
-    Speaker().PlayOneShot(At(this->*clips, step, clips_name));
+    if (!skipped_) {
+      textchange->text = cutscene::LineOf(step, caller);
+      // Once, over whatever still plays: a long clip overlaps the next line's.
+      Speaker().PlayOneShot(At(this->*clips, step, clips_name));
+    }
     co_await platform::Wait(cutscene::kDialogueSteps[static_cast<size_t>(step)].wait_seconds);
   }
-  blurPanal->SetActive(true);
+  if (!skipped_) blurPanal->SetActive(true);
   co_await platform::Wait(cutscene::kBlurSeconds);
   platform::LoadScene("SampleScene");
 }
 
 void CutSceneManager::SkipButton() {
   // Our choice: a skip ends the call (no more lines or clips behind the
-  // blur) and later presses of the skip control are ignored, so the level
-  // loads once, three seconds after the first press.
+  // blur) and later presses of the skip control are ignored. The level
+  // loads three seconds after the first press, or at the call's own end if
+  // that comes first: whichever load is asked first wins the frame.
   if (skipped_) return;
   skipped_ = true;
-  StopAllSequences();
   StartSequence(StopCutScenr());
 }
 

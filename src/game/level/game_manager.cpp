@@ -162,7 +162,7 @@ void GameManager::PlacePlayerAtStartPoint() {
 void GameManager::Update() {
   if (!m_startTimer || m_leftTime <= 0.0f) return;
   // Scaled time: the pause panel's 0.001 stretches the countdown a thousandfold.
-  m_leftTime -= platform::Time::deltaTime();
+  CountDown(platform::Time::deltaTime());
   m_startingMinutes = GetLeftMinutes();
   m_seconds = GetLeftSeconds();
   if (m_leftTime > 0.0f) {
@@ -172,6 +172,16 @@ void GameManager::Update() {
   m_timerLabel->text = "0 0 : 0 0";
   m_startTimer = false;
   LevelFailed();
+}
+
+// m_leftTime is a float, whose steps are 6e-5 s from 512 s up: a paused
+// frame's 1.7e-5 s would be rounded away every frame and the countdown would
+// stand still. What each subtraction rounds off is carried into the next, so
+// the paused frames still add up.
+void GameManager::CountDown(float elapsed) {
+  const double exact = static_cast<double>(m_leftTime) - static_cast<double>(elapsed) - left_time_carry_;
+  m_leftTime = static_cast<float>(exact);
+  left_time_carry_ = static_cast<double>(m_leftTime) - exact;
 }
 
 void GameManager::WriteTimerLabel() {
@@ -250,6 +260,7 @@ void GameManager::StartLevelOnFoot() {
   BGCanvas->SetActive(true);
   Player->SetActive(true);
   m_leftTime = static_cast<float>(m_startingMinutes * 60 + m_seconds);
+  left_time_carry_ = 0.0;
   m_startTimer = true;
   platform::Time::SetTimeScale(1.0f);
 }

@@ -90,7 +90,11 @@ class GameManager : public platform::Component {
   // The "Skip" button: closes the instruction and starts the level on foot.
   void StartLevelOnFoot();
   void ShowCarriedLoad();
+  void CountDown(float elapsed);
   void WriteTimerLabel();
+
+  // What rounding m_leftTime to a float has kept back, in seconds (see CountDown).
+  double left_time_carry_ = 0.0;
 };
 
 }  // namespace game

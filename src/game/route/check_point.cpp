@@ -190,19 +190,31 @@ void CheckPoint::SwapPickUpOntoVehicle(int level) {
 
 // ---- timed sequences ----------------------------------------------------------
 
+// A fault in the scene data ends a sequence part way (the engine logs it);
+// the pick-up and the gate then let go of the vehicle and uncover the
+// screen, and the collision reaction clears Damage, so the level stays
+// playable. Each catch rethrows, so the one error line is still written.
+
 platform::Sequence CheckPoint::MainPick() {
-  ActiveTractorBody().SetKinematic(true);
-  co_await platform::Wait(0.5f);
-  Director().FlickerPanal->SetActive(true);
-  co_await platform::Wait(2.0f);
-  SwapPickUpOntoVehicle(Director().levelno);
-  TSP = ObjectWithTag("PP").transform();
-  platform::Transform& vehicle = At(Director().Vehicale, Director().vheno, "Vehicale")->transform();
-  vehicle.SetLocalPosition(TSP->position());
-  vehicle.SetLocalEulerAngles(TSP->localEulerAngles());
-  co_await platform::Wait(2.0f);
-  Director().FlickerPanal->SetActive(false);
-  ActiveTractorBody().SetKinematic(false);
+  platform::Ref<platform::Rigidbody> held = ActiveTractorBody();
+  held->SetKinematic(true);
+  try {
+    co_await platform::Wait(0.5f);
+    Director().FlickerPanal->SetActive(true);
+    co_await platform::Wait(2.0f);
+    SwapPickUpOntoVehicle(Director().levelno);
+    TSP = ObjectWithTag("PP").transform();
+    platform::Transform& vehicle = At(Director().Vehicale, Director().vheno, "Vehicale")->transform();
+    vehicle.SetLocalPosition(TSP->position());
+    vehicle.SetLocalEulerAngles(TSP->localEulerAngles());
+    co_await platform::Wait(2.0f);
+    Director().FlickerPanal->SetActive(false);
+  } catch (...) {
+    if (held) held->SetKinematic(false);
+    HideFlickerAfterFault();
+    throw;
+  }
+  held->SetKinematic(false);
 }
 
 platform::Sequence CheckPoint::Ckkk() {
@@ -220,35 +232,56 @@ platform::Sequence CheckPoint::Finishing() {
 
 platform::Sequence CheckPoint::OpenGate() {
   co_await platform::Wait(0.1f);
-  ActiveTractorBody().SetConstraints(platform::RigidbodyConstraints::FreezeAll);
-  co_await platform::Wait(0.5f);
-  Director().FlickerPanal->SetActive(true);
-  co_await platform::Wait(2.0f);
-  platform::Ref<PoliceWayPointScript> officer = ComponentOf<PoliceWayPointScript>(temp->child(2));
-  // The vehicles the officer inspects stand square to the post.
-  for (const ObjectRef& vehicle : {officer->Tractor, officer->Trailer, officer->Truck, officer->Bus}) {
-    if (vehicle->activeSelf()) vehicle->transform().SetLocalEulerAngles(glm::vec3(0.0f));
+  platform::Ref<platform::Rigidbody> held = ActiveTractorBody();
+  held->SetConstraints(platform::RigidbodyConstraints::FreezeAll);
+  try {
+    co_await platform::Wait(0.5f);
+    Director().FlickerPanal->SetActive(true);
+    co_await platform::Wait(2.0f);
+    platform::Ref<PoliceWayPointScript> officer = ComponentOf<PoliceWayPointScript>(temp->child(2));
+    // The vehicles the officer inspects stand square to the post.
+    for (const ObjectRef& vehicle : {officer->Tractor, officer->Trailer, officer->Truck, officer->Bus}) {
+      if (vehicle->activeSelf()) vehicle->transform().SetLocalEulerAngles(glm::vec3(0.0f));
+    }
+    co_await platform::Wait(2.0f);
+    Director().FlickerPanal->SetActive(false);
+    officer->FollowPoint();
+    // If the officer never comes back the vehicle stays frozen at the gate.
+    co_await platform::WaitUntil([this] { return Done; });
+    Done = false;
+    SetGateArmsOpen(*temp, true);
+  } catch (...) {
+    if (held) held->SetConstraints(platform::RigidbodyConstraints::None);
+    HideFlickerAfterFault();
+    throw;
   }
-  co_await platform::Wait(2.0f);
-  Director().FlickerPanal->SetActive(false);
-  officer->FollowPoint();
-  // If the officer never comes back the vehicle stays frozen at the gate.
-  co_await platform::WaitUntil([this] { return Done; });
-  Done = false;
-  SetGateArmsOpen(*temp, true);
-  ActiveTractorBody().SetConstraints(platform::RigidbodyConstraints::None);
+  held->SetConstraints(platform::RigidbodyConstraints::None);
 }
 
 platform::Sequence CheckPoint::PessMode() {
   Damage = true;
-  std::vector<ObjectRef>& reactions = Director().PessMode;
-  for (const ObjectRef& reaction : reactions) reaction->SetActive(false);
-  const int shown = engine().random().Range(0, static_cast<int>(reactions.size()));
-  At(reactions, shown, "PessMode")->SetActive(true);
-  VoiceOver::Inst->Kill();
-  co_await platform::Wait(1.0f);
-  At(Director().PessMode, shown, "PessMode")->SetActive(false);
+  try {
+    std::vector<ObjectRef>& reactions = Director().PessMode;
+    for (const ObjectRef& reaction : reactions) reaction->SetActive(false);
+    const int shown = engine().random().Range(0, static_cast<int>(reactions.size()));
+    At(reactions, shown, "PessMode")->SetActive(true);
+    VoiceOver::Inst->Kill();
+    co_await platform::Wait(1.0f);
+    At(Director().PessMode, shown, "PessMode")->SetActive(false);
+  } catch (...) {
+    // Left set, no collision would ever start a reaction again.
+    Damage = false;
+    throw;
+  }
   Damage = false;
+}
+
+// Only what the sequence showed is hidden, and a director or panel that is
+// missing (often the fault itself) is passed over rather than faulting again.
+void CheckPoint::HideFlickerAfterFault() {
+  GameManager* director = GameManager::instance.TryGet();
+  if (!director) return;
+  if (platform::SceneObject* flicker = director->FlickerPanal.TryGet()) flicker->SetActive(false);
 }
 
 platform::Sequence CheckPoint::Hitt() {

@@ -52,6 +52,7 @@ class CheckPoint : public platform::Component {
   void SetToolWorking(bool working);
   void SetGateArmsOpen(platform::SceneObject& gate, bool open);
   void SwapPickUpOntoVehicle(int level);
+  void HideFlickerAfterFault();
 };
 
 }  // namespace game

@@ -275,16 +275,47 @@ TEST_F(CutScene, FurtherSkipPressesAreIgnored) {
   EXPECT_EQ(AudioEvents().size(), 1u);  // one stop
 }
 
-TEST_F(CutScene, SkipDuringTheBlurStillTakesThreeSeconds) {
-  CutSceneManager& m = Open(13);
-  Step();
-  StepSeconds(28.0);  // blur shown, the call's own load due at 29.4
-  ASSERT_TRUE(Active("Canvas/Blur"));
-  const double pressed = engine.time().time;
-  m.SkipButton();
-  std::vector<Moment> seen = RunUntilSampleScene(pressed);
-  ASSERT_FALSE(seen.empty());
-  EXPECT_NEAR(seen.back().time, 3.0, farmtest::kFrameTime + 1e-6);
+// The level loads three seconds after the press, unless the call's own end
+// (29.4 s after its first line) comes first; the blur shows one second after
+// the press unless the call already showed it.
+TEST_F(CutScene, SkipLoadsAtWhicheverComesFirstThreeSecondsLaterOrTheCallsOwnEnd) {
+  struct Row {
+    double pressed;  // seconds after the first line
+    double blur;     // when the blur shows
+    double load;     // when "SampleScene" loads
+  };
+  const Row rows[] = {
+      {5.0, 6.0, 8.0},     // during the lines: three seconds later
+      {26.0, 27.0, 29.0},  // the skip's load still comes first
+      {26.9, 27.9, 29.4},  // the call's own end is earlier; no blur from the silenced call
+      {28.2, 28.2, 29.4},  // during the call's own blur (shown since 27.4): its load, not 31.2
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pressed);
+    CutSceneManager& m = Open(13);
+    Step();
+    const double start = engine.time().time;
+    while (engine.time().time - start < row.pressed - 1e-6) Step();
+    const double pressed = engine.time().time - start;
+    const std::string line_at_press = label->text;
+    engine.Service<platform::AudioBackend>().ClearEvents();
+    m.SkipButton();
+    // Recorded from the press on: a blur already shown is seen at the press.
+    std::vector<Moment> seen;
+    for (const Moment& moment : RunUntilSampleScene(start, line_at_press)) {
+      if (moment.what.rfind("line ", 0) == 0 || moment.what.rfind("clip ", 0) == 0) {
+        ADD_FAILURE() << moment.what << " at " << moment.time << " after the skip at " << pressed;
+      }
+      seen.push_back(moment);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].what, "blur");
+    EXPECT_NEAR(seen[0].time, row.blur, farmtest::kFrameTime + 1e-6);
+    EXPECT_EQ(seen[1].what, "load SampleScene");
+    EXPECT_GE(seen[1].time, row.load - 1e-6);  // never early, never a frame late
+    EXPECT_LT(seen[1].time, row.load + farmtest::kFrameTime + 1e-6);
+  }
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(CutScene, TheFourthCallHasTheSameFormWithTheSchoolBusDriversLines) {

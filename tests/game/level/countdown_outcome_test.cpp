@@ -111,17 +111,33 @@ TEST_F(CountdownTest, ExpiryBehindTheCompletePanelShowsNoFailedPanel) {
   EXPECT_FALSE(s.gm->IsFail);
 }
 
+// From 512 s up a float's steps (6e-5 s) are larger than a paused frame's
+// 1.7e-5 s; the paused frames must still add up there.
 TEST_F(CountdownTest, PauseStretchesTheCountdownByTheTimeScale) {
+  struct Row {
+    int minutes;
+    int seconds;
+  };
+  const Row rows[] = {
+      {0, 30},   // half a minute left
+      {10, 0},   // 600 s: a paused frame is below the float's rounding
+      {10, 30},  // the shipped starting time
+  };
   GameplayScene s = OpenLevel();
-  s.gm->m_startingMinutes = 0;
-  s.gm->m_seconds = 30;
-  s.gm->GamePlayUIFunc("Skip");
-  s.gm->GamePlayUIFunc("Pause");
-  Step(60);  // one real second
-  EXPECT_NEAR(s.gm->m_leftTime, 30.0f - 0.001f, 1e-4f);
-  s.gm->GamePlayUIFunc("Resume");
-  Step(60);
-  EXPECT_NEAR(s.gm->m_leftTime, 29.0f - 0.001f, 1e-4f);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.minutes * 60 + row.seconds);
+    // "Skip" starts the countdown afresh from these each time.
+    s.gm->m_startingMinutes = row.minutes;
+    s.gm->m_seconds = row.seconds;
+    const float start = static_cast<float>(row.minutes * 60 + row.seconds);
+    s.gm->GamePlayUIFunc("Skip");
+    s.gm->GamePlayUIFunc("Pause");
+    Step(600);  // ten real seconds: a hundredth of a game second
+    EXPECT_NEAR(s.gm->m_leftTime, start - 0.01f, 1e-4f);
+    s.gm->GamePlayUIFunc("Resume");
+    Step(60);
+    EXPECT_NEAR(s.gm->m_leftTime, start - 1.01f, 1e-4f);
+  }
 }
 
 TEST_F(CountdownTest, StaleRunningFlagDoesNothingUntilSkip) {

@@ -119,9 +119,15 @@ TEST_F(CheckPointGate, GateWithoutItsOfficerEndsTheSequenceWithOneLine) {
   engine.CreateChild(bare_gate.sceneObject(), "ArmL");
   engine.CreateChild(bare_gate.sceneObject(), "ArmR");
   Enter(bare_gate);
-  StepSeconds(3.0);
+  StepSeconds(2.0);
+  EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeAll);
+  EXPECT_TRUE(flicker->activeSelf());
+  StepSeconds(1.0);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_NE(Errors()[0].find("child 2"), std::string::npos) << Errors()[0];
+  // The gate sequence let go of the vehicle and uncovered the screen: the level goes on.
+  EXPECT_EQ(body->constraints(), RigidbodyConstraints::None);
+  EXPECT_FALSE(flicker->activeSelf());
 }
 
 TEST_F(CheckPointGate, TooFewRouteGroupsOnTheVehicleIsLoggedNotReadPast) {
@@ -136,6 +142,8 @@ TEST_F(CheckPointGate, TooFewRouteGroupsOnTheVehicleIsLoggedNotReadPast) {
   StepSeconds(5.0);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_NE(Errors()[0].find("WayPo[4]"), std::string::npos) << Errors()[0];
+  EXPECT_EQ(body->constraints(), RigidbodyConstraints::None);
+  EXPECT_FALSE(flicker->activeSelf());
 }
 
 }  // namespace

@@ -116,6 +116,9 @@ TEST(CheckPointPickUpSwap, MissingSceneDataEndsThePickUpWithOneLine) {
     w.StepSeconds(5.0);
     ASSERT_EQ(w.Errors().size(), 1u);
     EXPECT_NE(w.Errors()[0].find(c.error_part), std::string::npos) << w.Errors()[0];
+    // The fault came behind the flicker panel; the vehicle is let go and the screen uncovered.
+    EXPECT_FALSE(w.body->isKinematic());
+    EXPECT_FALSE(w.flicker->activeSelf());
   }
 }
 
@@ -161,6 +164,21 @@ TEST_F(CheckPointSequences, WaitsCountScaledGameTime) {
   engine.SetTimeScale(1.0f);
   StepSeconds(2.0);
   EXPECT_TRUE(complete_panel->activeSelf());
+}
+
+TEST_F(CheckPointSequences, AFaultInTheCollisionReactionLeavesTheNextCollisionItsReaction) {
+  Build({.reactions = 0});
+  SceneObject& wall = Obstacle("");
+  for (int hit = 1; hit <= 3; ++hit) {
+    SCOPED_TRACE(hit);
+    Hit(wall);
+    // One line per collision: Damage was cleared, so each one reacts (and faults) again.
+    ASSERT_EQ(Errors().size(), static_cast<size_t>(hit));
+    EXPECT_NE(Errors().back().find("PessMode[0]"), std::string::npos) << Errors().back();
+    EXPECT_FALSE(cp->Damage);
+    StepSeconds(0.2);
+  }
+  EXPECT_TRUE(VoiceLines().empty());  // the fault comes before the remark
 }
 
 TEST_F(CheckPointSequences, CollisionReactionsDrawEveryObjectOfTheList) {
