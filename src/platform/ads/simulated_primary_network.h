@@ -80,7 +80,6 @@ class SimulatedPrimaryNetwork final : public PrimaryAdNetwork,
   std::map<int, std::function<void(AppState)>> app_state_handlers_;
   std::vector<std::shared_ptr<BannerState>> banners_;
   std::vector<std::shared_ptr<AdState>> delivered_;
-  int next_ad_ = 1;
 };
 
 }  // namespace platform::ads

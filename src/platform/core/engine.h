@@ -269,7 +269,6 @@ class Engine {
   int batch_depth_ = 0;
   std::vector<Component*> batch_pending_;
   bool in_frame_ = false;
-  bool fixed_accumulator_init_ = false;
   double fixed_accumulator_ = 0.0;
 
   std::deque<Ref<Component>> start_queue_;

@@ -4,10 +4,11 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace platform {
+
+struct SceneMember;
 
 struct SceneValue {
   enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -18,7 +19,9 @@ struct SceneValue {
   bool integral = false;  // written without fraction or exponent
   std::string text;
   std::vector<SceneValue> items;                             // Array
-  std::vector<std::pair<std::string, SceneValue>> members;  // Object, in file order
+  // Object, in file order. A member holds a SceneValue, so it is declared
+  // after this struct: a std::pair would need SceneValue complete here.
+  std::vector<SceneMember> members;
   int line = 0;
   int column = 0;
 
@@ -28,14 +31,21 @@ struct SceneValue {
   bool IsString() const { return kind == Kind::String; }
   bool IsArray() const { return kind == Kind::Array; }
   bool IsObject() const { return kind == Kind::Object; }
-  const SceneValue* Find(std::string_view key) const {
-    for (const auto& [k, v] : members) {
-      if (k == key) return &v;
-    }
-    return nullptr;
-  }
+  const SceneValue* Find(std::string_view key) const;
   static const char* KindName(Kind kind);
 };
+
+struct SceneMember {
+  std::string key;
+  SceneValue value;
+};
+
+inline const SceneValue* SceneValue::Find(std::string_view key) const {
+  for (const auto& [k, v] : members) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
 
 // A fault in a value of a scene or asset file; the loader adds the file, the
 // object path and the field before reporting it.

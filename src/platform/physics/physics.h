@@ -155,7 +155,7 @@ class PhysicsWorld : public EngineSystem {
   uint64_t StateHash() const;
   int steps() const { return steps_; }
 
-  struct Impl;
+  class Impl;
   Impl& impl() { return *impl_; }
 
  private:

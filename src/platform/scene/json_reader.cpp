@@ -140,7 +140,7 @@ class JsonParser {
       Advance();
       SkipSpace();
       SceneValue item = ParseValue(depth + 1);
-      v.members.emplace_back(std::move(key), std::move(item));
+      v.members.push_back({std::move(key), std::move(item)});
       SkipSpace();
       if (Peek() == ',') {
         Advance();

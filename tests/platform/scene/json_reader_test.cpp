@@ -47,8 +47,8 @@ TEST(JsonReader, ReadsValuesWithTheirPlaces) {
   EXPECT_EQ(d->line, 3);
   EXPECT_EQ(d->column, 14);
   // Members keep their file order.
-  EXPECT_EQ(v.members[0].first, "a");
-  EXPECT_EQ(v.members[2].first, "c");
+  EXPECT_EQ(v.members[0].key, "a");
+  EXPECT_EQ(v.members[2].key, "c");
 }
 
 TEST(JsonReader, ColumnsCountCharactersNotBytes) {
