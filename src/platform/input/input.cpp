@@ -30,6 +30,16 @@ void Input::AddAxisContribution(std::string_view name, float value) {
   it->second.next += value;
 }
 
+void Input::NoteChange(int pointer_id, bool down, glm::vec2 position) {
+  changes_.push_back(PointerChange{++last_serial_, pointer_id, down, position});
+}
+
+void Input::SetMouseButton(int button, bool down) {
+  if (button < 0 || button >= 3) return;
+  if (button == 0 && mouse_buttons_[0] != down) NoteChange(-1, down, mouse_position_);
+  mouse_buttons_[button] = down;
+}
+
 void Input::TouchDown(int finger_id, glm::vec2 position) {
   for (Touch& t : touches_) {
     if (t.fingerId == finger_id) {
@@ -38,6 +48,7 @@ void Input::TouchDown(int finger_id, glm::vec2 position) {
     }
   }
   touches_.push_back(Touch{finger_id, position});
+  NoteChange(finger_id, true, position);
 }
 
 void Input::TouchMove(int finger_id, glm::vec2 position) {
@@ -47,6 +58,7 @@ void Input::TouchMove(int finger_id, glm::vec2 position) {
 }
 
 void Input::TouchUp(int finger_id) {
+  if (const Touch* t = FindTouch(finger_id)) NoteChange(finger_id, false, t->position);
   std::erase_if(touches_, [finger_id](const Touch& t) { return t.fingerId == finger_id; });
 }
 
@@ -73,7 +85,17 @@ void Input::LatchPending() {
     keys_down_[k] = pending_down_[k] || (latched_frame_ == frame && keys_down_[k]);
   }
   pending_down_.fill(false);
+  if (latched_frame_ != frame) DropHandledChanges();
   latched_frame_ = frame;
+}
+
+// The UI reads the changes every frame, so what was there when the previous
+// frame began has been handled; what came after it stays one more frame, in
+// case it was written after the UI's turn.
+void Input::DropHandledChanges() {
+  const uint64_t mark = kept_after_;
+  std::erase_if(changes_, [mark](const PointerChange& c) { return c.serial <= mark; });
+  kept_after_ = last_serial_;
 }
 
 float Input::GetAxis(std::string_view name) const {

@@ -7,6 +7,7 @@
 // rectangles use, origin at the bottom left; the window converts to them.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,17 @@ struct Touch {
   glm::vec2 position{0.0f};
 };
 
+// A pointer going down or up, kept in the order it happened: a tap or a
+// click whose press and release both fall between two frames still reaches
+// the UI as a press and a release. `serial` rises with every change, so a
+// reader can tell which it has already handled.
+struct PointerChange {
+  uint64_t serial = 0;
+  int pointerId = -1;  // -1 the mouse's left button, else a finger id
+  bool down = false;
+  glm::vec2 position{0.0f};
+};
+
 class Input : public EngineSystem {
  public:
   static std::shared_ptr<Input> CreateDefault(Engine& engine);
@@ -43,6 +55,10 @@ class Input : public EngineSystem {
   bool GetKey(Key key) const { return keys_held_[static_cast<size_t>(key)]; }
   // True only on the frame the key went down.
   bool GetKeyDown(Key key) const { return keys_down_[static_cast<size_t>(key)]; }
+  // The pointer presses and releases written since the previous frame began,
+  // in order, including ones written during this frame. A reader keeps the
+  // last serial it handled and skips up to it.
+  const std::vector<PointerChange>& pointerChanges() const { return changes_; }
   // Named axes in [-1, 1]: "Throttle", "Brake", "Steer" (the drive controls),
   // combined from keys (W/S/A/D and arrows), on-screen controls and SetAxis.
   float GetAxis(std::string_view name) const;
@@ -56,9 +72,7 @@ class Input : public EngineSystem {
   void TouchUp(int finger_id);
   const Touch* FindTouch(int finger_id) const;
   void SetMousePosition(glm::vec2 position) { mouse_position_ = position; }
-  void SetMouseButton(int button, bool down) {
-    if (button >= 0 && button < 3) mouse_buttons_[button] = down;
-  }
+  void SetMouseButton(int button, bool down);
   // A key press that the next frame sees as going down.
   void PressKey(Key key) { pending_down_[static_cast<size_t>(key)] = true; }
   void SetKeyHeld(Key key, bool held);
@@ -86,6 +100,12 @@ class Input : public EngineSystem {
   std::array<bool, static_cast<size_t>(Key::Count)> keys_down_{};
   std::array<bool, static_cast<size_t>(Key::Count)> pending_down_{};
   int64_t latched_frame_ = -1;  // the frame whose key presses keys_down_ holds
+  // Kept between frames so steady play reuses their storage.
+  std::vector<PointerChange> changes_;
+  uint64_t last_serial_ = 0;
+  uint64_t kept_after_ = 0;  // changes up to this serial are dropped at the next frame's latch
+  void NoteChange(int pointer_id, bool down, glm::vec2 position);
+  void DropHandledChanges();
   // Entries are made once per name and then reused, so steady play does not
   // allocate for controls that write every frame.
   struct Share {

@@ -17,6 +17,10 @@ class Camera;
 
 // Drives a vehicle body on raycast wheels from three inputs: throttle [0, 1]
 // (negative reverses), brake [0, 1] and steer [-1, 1] (positive turns right).
+// As on the phone, where there is no reverse pedal: the brake held while the
+// vehicle stands (below half a metre a second) drives it backwards, at up to
+// half its top speed; throttle while reversing brakes first, and letting go
+// of both while reversing brakes it to a stop.
 // Each frame it reads the Input axes "Throttle", "Brake" and "Steer"
 // (keyboard, on-screen drive buttons, scripts and the autopilot all feed
 // those), unless `useInput` is off and a caller sets the inputs directly.

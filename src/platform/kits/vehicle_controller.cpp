@@ -30,6 +30,10 @@ constexpr float kMaxSuspensionForce = 1e7f;
 constexpr float kCoastBrakeShare = 0.03f;
 // Reverse is slower than forward.
 constexpr float kReverseSpeedShare = 0.5f;
+// Slower than this (metres per second, forward) the vehicle counts as
+// standing: a held brake then backs it up, as a player with only a brake
+// pedal expects; faster, the brake only brakes.
+constexpr float kStandstill = 0.5f;
 // Brake impulses are per 1/50 s step; other step lengths are scaled to match.
 constexpr float kBrakeStep = 0.02f;
 // Room around the chassis for the wheels' rays, beyond their own length: a
@@ -184,13 +188,31 @@ struct VehicleController::Impl : PhysicsAction {
     needs_settling = false;
   }
 
+  struct Pedals {
+    float drive = 0.0f;  // [-1, 1]; negative drives backwards
+    float brake = 0.0f;  // [0, 1]
+  };
+
+  // The player's throttle and brake as engine and brake: the brake held at a
+  // standstill reverses; throttle while reversing brakes first; letting go
+  // while reversing stops the vehicle instead of letting it roll on.
+  static Pedals FromPlayer(float throttle, float brake, float speed) {
+    if (throttle < 0.0f) return {throttle, brake};  // a caller asking for reverse outright
+    if (brake > 0.0f && throttle == 0.0f && speed < kStandstill) return {-brake, 0.0f};
+    if (brake > 0.0f) return {0.0f, brake};
+    if (throttle > 0.0f && speed < -kStandstill) return {0.0f, throttle};
+    if (throttle == 0.0f && speed < 0.0f) return {0.0f, 1.0f};
+    return {throttle, 0.0f};
+  }
+
   void ApplyInputs(float dt) {
     const float speed = owner.speed();
-    float throttle = std::clamp(owner.throttle(), -1.0f, 1.0f);
+    const Pedals pedals =
+        FromPlayer(std::clamp(owner.throttle(), -1.0f, 1.0f), std::clamp(owner.brake(), 0.0f, 1.0f), speed);
+    float throttle = pedals.drive;
     if (throttle > 0.0f && speed >= owner.maxSpeed) throttle = 0.0f;
     if (throttle < 0.0f && speed <= -owner.maxSpeed * kReverseSpeedShare) throttle = 0.0f;
-    const float brake = std::clamp(owner.brake(), 0.0f, 1.0f);
-    const float held = brake > 0.0f ? brake : (owner.throttle() == 0.0f ? kCoastBrakeShare : 0.0f);
+    const float held = pedals.brake > 0.0f ? pedals.brake : (pedals.drive == 0.0f ? kCoastBrakeShare : 0.0f);
     const float brake_impulse = held * owner.brakeForce * (dt / kBrakeStep);
     const float steer = std::clamp(owner.steer(), -1.0f, 1.0f) * glm::radians(owner.maxSteerAngle);
     const float drive = throttle * owner.motorForce / 2.0f;

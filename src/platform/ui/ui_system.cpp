@@ -132,25 +132,70 @@ void UISystem::PointerUp(int pointer_id, glm::vec2 position) {
   for (Button* button : receiver->GetComponents<Button>()) button->Press();
 }
 
+// What the UI has sent on is kept as `mouse_was_down_` and `touches_before_`;
+// a change that agrees with it (the autopilot's touch, already seen in the
+// touch list on the frame it was written) is not sent twice.
+void UISystem::DispatchMouse(bool down, glm::vec2 position) {
+  if (down == mouse_was_down_) return;
+  mouse_was_down_ = down;
+  if (down) {
+    PointerDown(-1, position);
+  } else {
+    PointerUp(-1, position);
+  }
+}
+
+void UISystem::DispatchTouch(int finger_id, bool down, glm::vec2 position) {
+  auto it = std::find_if(touches_before_.begin(), touches_before_.end(),
+                         [finger_id](const Touch& t) { return t.fingerId == finger_id; });
+  const bool was_down = it != touches_before_.end();
+  if (down == was_down) return;
+  if (down) {
+    touches_before_.push_back(Touch{finger_id, position});
+    PointerDown(finger_id, position);
+  } else {
+    touches_before_.erase(it);
+    PointerUp(finger_id, position);
+  }
+}
+
+// Presses and releases in the order they happened, so a click or a tap that
+// began and ended between two frames is still a click.
+void UISystem::ReplayChanges(const Input& input) {
+  for (const PointerChange& change : input.pointerChanges()) {
+    if (change.serial <= replayed_serial_) continue;
+    replayed_serial_ = change.serial;
+    if (change.pointerId < 0) {
+      DispatchMouse(change.down, change.position);
+    } else {
+      DispatchTouch(change.pointerId, change.down, change.position);
+    }
+  }
+}
+
 void UISystem::DispatchPointers() {
   Input* input = engine_.TryService<Input>();
   if (!input) return;
+  ReplayChanges(*input);
 
-  const bool mouse_down = input->GetMouseButton(0);
-  if (mouse_down && !mouse_was_down_) PointerDown(-1, input->mousePosition());
-  if (!mouse_down && mouse_was_down_) PointerUp(-1, input->mousePosition());
-  mouse_was_down_ = mouse_down;
-
+  // Then the state as it stands, for what came without a change (a whole
+  // touch list set at once, a change written after this frame's latch).
+  DispatchMouse(input->GetMouseButton(0), input->mousePosition());
   const std::vector<Touch>& now = input->touches();
   auto find = [](const std::vector<Touch>& list, int id) {
     return std::find_if(list.begin(), list.end(), [id](const Touch& t) { return t.fingerId == id; }) != list.end();
   };
-  for (const Touch& before : touches_before_) {
-    // A lifted finger comes up where it was last seen.
-    if (!find(now, before.fingerId)) PointerUp(before.fingerId, before.position);
+  for (size_t i = 0; i < touches_before_.size();) {
+    // A lifted finger comes up where it was last seen (and leaves the list).
+    const Touch before = touches_before_[i];
+    if (find(now, before.fingerId)) {
+      ++i;
+    } else {
+      DispatchTouch(before.fingerId, false, before.position);
+    }
   }
   for (const Touch& t : now) {
-    if (!find(touches_before_, t.fingerId)) PointerDown(t.fingerId, t.position);
+    if (!find(touches_before_, t.fingerId)) DispatchTouch(t.fingerId, true, t.position);
   }
   touches_before_.assign(now.begin(), now.end());
 }

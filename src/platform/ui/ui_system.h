@@ -53,6 +53,9 @@ class UISystem : public EngineSystem {
     int pointer_id;
     Ref<SceneObject> receiver;
   };
+  void ReplayChanges(const Input& input);
+  void DispatchMouse(bool down, glm::vec2 position);
+  void DispatchTouch(int finger_id, bool down, glm::vec2 position);
   void PointerDown(int pointer_id, glm::vec2 position);
   void PointerUp(int pointer_id, glm::vec2 position);
   void CollectRoots();
@@ -61,6 +64,7 @@ class UISystem : public EngineSystem {
   Engine& engine_;
   std::vector<Held> held_;
   bool mouse_was_down_ = false;
+  uint64_t replayed_serial_ = 0;  // the last pointer change sent on
   std::vector<Touch> touches_before_;
   // Kept between calls so a steady frame reuses their storage.
   std::vector<UIRect*> draw_order_;

@@ -56,17 +56,53 @@ TEST_F(Vehicle, NegativeThrottleReversesAtHalfTheTopSpeed) {
   EXPECT_LT(where().z, -10.0f);
 }
 
-TEST_F(Vehicle, BrakeStopsItAndHoldsItStill) {
+TEST_F(Vehicle, BrakeStopsItBeforeItBacksUp) {
   Drive(1, 0, 0, 8.0);
   ASSERT_GT(car->speed(), 19.5f);
-  // The default brake stops it from top speed in about 1.6 s.
+  // The default brake stops it from top speed in about 1.6 s: far harder
+  // than the engine could pull it back, so the brake is braking, not reversing.
   Drive(0, 1, 0, 1.0);
   EXPECT_LT(car->speed(), 9.0f);
-  Drive(0, 1, 0, 1.0);
-  EXPECT_NEAR(car->speed(), 0.0f, 0.05f);
-  const glm::vec3 stopped = where();
+  // While it still rolls forward faster than a crawl it never goes back.
+  float last_z = where().z;
+  while (car->speed() > 0.5f) {
+    Drive(0, 1, 0, 0.02);
+    EXPECT_GE(where().z, last_z - 1e-4f);
+    last_z = where().z;
+  }
+  EXPECT_LT(car->speed(), 0.5f);
+}
+
+TEST_F(Vehicle, BrakeHeldAtAStandstillReversesUpToHalfTheTopSpeed) {
+  const glm::vec3 stood = where();
   Drive(0, 1, 0, 2.0);
-  EXPECT_NEAR(glm::length(where() - stopped), 0.0f, 0.02f);
+  EXPECT_LT(where().z, stood.z - 2.0f);
+  EXPECT_NEAR(where().x, stood.x, 0.05f);
+  EXPECT_LT(car->speed(), -1.0f);
+  Drive(0, 1, 0, 10.0);
+  EXPECT_LT(car->speed(), -5.0f);
+  EXPECT_GT(car->speed(), -0.5f * car->maxSpeed - 0.5f);
+}
+
+TEST_F(Vehicle, LettingGoWhileReversingStopsIt) {
+  Drive(0, 1, 0, 2.0);
+  ASSERT_LT(car->speed(), -3.0f);
+  // Coasting alone would roll on for many seconds.
+  Drive(0, 0, 0, 1.5);
+  EXPECT_NEAR(car->speed(), 0.0f, 0.1f);
+  const glm::vec3 stopped = where();
+  Drive(0, 0, 0, 2.0);
+  EXPECT_NEAR(glm::length(where() - stopped), 0.0f, 0.05f);
+}
+
+TEST_F(Vehicle, ThrottleWhileReversingBrakesFirstThenDrivesForward) {
+  Drive(0, 1, 0, 1.0);
+  ASSERT_LT(car->speed(), -3.0f);
+  // The engine alone would need most of a second to undo 3 m/s or more.
+  Drive(1, 0, 0, 0.4);
+  EXPECT_GT(car->speed(), -0.6f);
+  Drive(1, 0, 0, 2.0);
+  EXPECT_GT(car->speed(), 4.0f);
 }
 
 TEST_F(Vehicle, ReleasedItCoastsToAStop) {
@@ -207,6 +243,19 @@ TEST_F(Vehicle, ADriveButtonHeldOnTheCanvasFeedsItsAxis) {
   drive.OnPointerUp({-1, {0, 0}});
   Step(2);
   EXPECT_EQ(car->throttle(), 0.0f);
+}
+
+TEST_F(Vehicle, TheOnScreenBrakeHeldAtAStandstillBacksItUp) {
+  car->useInput = true;
+  auto& brake = engine.CreateObject("Brake").AddComponent<platform::DriveButton>();
+  brake.axis = "Brake";
+  brake.OnPointerDown({-1, {0, 0}});
+  const float stood = where().z;
+  StepSeconds(2.0);
+  EXPECT_LT(where().z, stood - 2.0f);
+  brake.OnPointerUp({-1, {0, 0}});
+  StepSeconds(1.5);
+  EXPECT_NEAR(car->speed(), 0.0f, 0.1f);
 }
 
 TEST(VehicleWithoutBody, ReportsOneErrorAndDoesNothing) {

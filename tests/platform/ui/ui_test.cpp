@@ -163,6 +163,69 @@ TEST_F(UITest, TouchPressAndReleaseClicksLikeTheMouse) {
   EXPECT_EQ(target.calls, std::vector<std::string>{"GamePlayUIFunc:Resume"});
 }
 
+// A quick click or a touchpad tap: the press and the release both come
+// between two frames. Each is still one click, in the order they happened.
+TEST_F(UITest, PressAndReleaseInsideOneFrameClickOnce) {
+  Button& b = MakeButton(canvas, "Play", std::string("Play"));
+  auto& probe = b.sceneObject().AddComponent<PointerProbe>();
+  struct Case {
+    const char* what;
+    void (*act)(Input&);
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"mouse click",
+       [](Input& in) {
+         in.SetMousePosition({150, 120});
+         in.SetMouseButton(0, true);
+         in.SetMouseButton(0, false);
+       },
+       {"down -1 150,120", "up -1 150,120"}},
+      {"tap",
+       [](Input& in) {
+         in.TouchDown(2, {160, 110});
+         in.TouchUp(2);
+       },
+       {"down 2 160,110", "up 2 160,110"}},
+      {"two clicks",
+       [](Input& in) {
+         in.SetMousePosition({150, 120});
+         for (int i = 0; i < 2; ++i) {
+           in.SetMouseButton(0, true);
+           in.SetMouseButton(0, false);
+         }
+       },
+       {"down -1 150,120", "up -1 150,120", "down -1 150,120", "up -1 150,120"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    target.calls.clear();
+    probe.seen.clear();
+    c.act(input);
+    Step();
+    ui.DispatchPointers();  // a second look in the same frame sends nothing again
+    Step();
+    EXPECT_EQ(probe.seen, c.seen);
+    EXPECT_EQ(target.calls.size(), c.seen.size() / 2);
+  }
+}
+
+// A touch written at the start of a frame, after the latch (as the
+// autopilot does), is seen in the touch list that frame and not again when
+// its change is latched on the next.
+TEST_F(UITest, TouchSeenInTheListIsNotSentTwice) {
+  Button& b = MakeButton(canvas, "Play", std::string("Play"));
+  auto& probe = b.sceneObject().AddComponent<PointerProbe>();
+  input.TouchDown(5, {150, 120});
+  ui.DispatchPointers();
+  Step();
+  input.TouchUp(5);
+  ui.DispatchPointers();
+  Step();
+  Step();
+  EXPECT_EQ(probe.seen, (std::vector<std::string>{"down 5 150,120", "up 5 150,120"}));
+  EXPECT_EQ(target.calls.size(), 1u);
+}
+
 TEST_F(UITest, LabelOnAButtonPassesThePressToTheButton) {
   Button& b = MakeButton(canvas, "Next", std::string("Next"));
   UIRect& label = Rect(b.sceneObject(), "Label", {0, 0}, {200, 80});
