@@ -9,12 +9,8 @@
 #include <filesystem>
 #include <sstream>
 
-// The runner is part of the farmgame program, not of a library: its sources are built in here.
-#include "app/autopilot/autopilot.cpp"
-#include "app/headless_runner.cpp"
-#include "app/level_watch.cpp"
-#include "app/run_map.cpp"
-#include "app/run_summary.cpp"
+#include "app/headless_runner.h"
+#include "platform/engine.h"
 
 namespace {
 

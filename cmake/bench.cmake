@@ -15,7 +15,13 @@ foreach(src ${BENCH_SOURCES})
   if(TARGET platform_${part})
     farm_link_whole(${name} platform_${part} ${BENCH_ALSO_${part}})
   else()
+    target_link_libraries(${name} PRIVATE farm_app)
     farm_link_whole(${name} ${GAME_LIBS} ${PLATFORM_LIBS})
   endif()
   target_compile_definitions(${name} PRIVATE FARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endforeach()
+# The window benchmark draws a level with the window's renderer, which
+# farm_app holds only when the window is built.
+if(TARGET window_bench AND FARM_WINDOW_BUILT)
+  target_compile_definitions(window_bench PRIVATE FARM_WINDOW_BENCH)
+endif()

@@ -19,31 +19,28 @@ list(REMOVE_DUPLICATES TEST_DIRS)
 
 foreach(dir ${TEST_DIRS})
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
+  # The window's tests need the window's sources, which a build without the
+  # window (the sanitizer builds) leaves out of farm_app.
+  if(rel MATCHES "^app/window" AND NOT FARM_WINDOW_BUILT)
+    continue()
+  endif()
   string(REPLACE "/" "_" name ${rel})
   set(exe ${name}_tests)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE test_support GTest::gtest_main GTest::gmock)
   target_link_libraries(${exe} PRIVATE nlohmann_json::nlohmann_json)
-  # tests/platform/<part> link that part and what it needs; game tests link everything.
+  # tests/platform/<part> link that part and what it needs; the others link
+  # the front ends' library, and through it everything.
   string(REGEX MATCH "^platform_([a-z]+)" is_platform ${name})
   if(is_platform AND TARGET platform_${CMAKE_MATCH_1})
     farm_link_whole(${exe} platform_${CMAKE_MATCH_1})
   else()
+    target_link_libraries(${exe} PRIVATE farm_app)
     farm_link_whole(${exe} ${GAME_LIBS} ${PLATFORM_LIBS})
   endif()
   target_compile_definitions(${exe} PRIVATE
     FARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # The content tests read the shipped scenes through the check command's level report.
-  if(exe STREQUAL "content_tests")
-    target_sources(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src/app/check_command.cpp ${CMAKE_SOURCE_DIR}/src/app/level_report.cpp)
-    target_link_libraries(${exe} PRIVATE CLI11::CLI11)
-  endif()
-  # The window's walk cycle is plain arithmetic: its tests build and run
-  # without the window too (the sanitizer builds leave the window out).
-  if(exe STREQUAL "app_window_tests")
-    target_sources(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src/app/window/walk_animation.cpp)
-  endif()
   # The command-line tests run the built program itself.
   if(exe STREQUAL "app_tests" AND TARGET farmgame)
     add_dependencies(${exe} farmgame)

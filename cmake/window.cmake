@@ -8,9 +8,9 @@ if(NOT FARM_WINDOW_DEPS_FOUND)
 endif()
 
 file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/window/*.cpp)
-target_sources(farmgame PRIVATE ${WINDOW_SOURCES})
-target_link_libraries(farmgame PRIVATE PkgConfig::FARM_WINDOW_DEPS)
-target_compile_definitions(farmgame PRIVATE FARM_HAS_WINDOW)
+target_sources(farm_app PRIVATE ${WINDOW_SOURCES})
+target_link_libraries(farm_app PUBLIC PkgConfig::FARM_WINDOW_DEPS)
+target_compile_definitions(farm_app PUBLIC FARM_HAS_WINDOW)
 
 # The window's sound: the SDL backend in the audio library is compiled in
 # only when SDL is there.
@@ -24,21 +24,11 @@ set(FARM_WINDOW_BUILT ON)
 
 # The window's screenshot test runs the built program and reads its PNGs;
 # tests.cmake and bench.cmake make those targets later, so this is attached
-# at the end (the benchmark draws with the window's scene renderer).
+# at the end.
 function(farm_window_test_setup)
   if(TARGET app_window_tests)
     add_dependencies(app_window_tests farmgame)
     target_compile_definitions(app_window_tests PRIVATE FARMGAME_BINARY="$<TARGET_FILE:farmgame>")
-    target_link_libraries(app_window_tests PRIVATE PkgConfig::FARM_WINDOW_DEPS)
-  endif()
-  if(TARGET window_bench)
-    # The level frame is played by the autopilot and painted with the UI.
-    target_sources(window_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/app/window/scene_renderer.cpp
-      ${CMAKE_SOURCE_DIR}/src/app/window/procedural_textures.cpp ${CMAKE_SOURCE_DIR}/src/app/window/view_point.cpp
-      ${CMAKE_SOURCE_DIR}/src/app/window/ui_painter.cpp ${CMAKE_SOURCE_DIR}/src/app/window/walk_animation.cpp ${CMAKE_SOURCE_DIR}/src/app/window/gl_window.cpp
-      ${CMAKE_SOURCE_DIR}/src/app/autopilot/autopilot.cpp)
-    target_link_libraries(window_bench PRIVATE PkgConfig::FARM_WINDOW_DEPS)
-    target_compile_definitions(window_bench PRIVATE FARM_WINDOW_BENCH)
   endif()
 endfunction()
 cmake_language(DEFER CALL farm_window_test_setup)
