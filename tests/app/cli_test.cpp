@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,19 +38,12 @@ const fs::path kShippedScenes = fs::path(FARM_SOURCE_DIR) / "scenes";
 
 class CommandLine : public ::testing::Test {
  protected:
-  CommandLine() {
-    dir_ = fs::path(::testing::TempDir()) /
-           (std::string("farm_cli_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~CommandLine() override { fs::remove_all(dir_); }
-
   void Write(const std::string& file, const std::string& text) const { std::ofstream(dir_ / file) << text; }
   std::string Scenes() const { return "--scenes " + dir_.string(); }
   std::string Path(const std::string& file) const { return (dir_ / file).string(); }
 
-  fs::path dir_;
+  farmtest::TempFolder folder_{"farm-cli"};
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(CommandLine, TheShippedScenesPassTheCheck) {

@@ -11,6 +11,7 @@
 #include "app/check_command.h"
 #include "app/exit_codes.h"
 #include "app/level_report.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -41,17 +42,13 @@ CheckOutput Check(const fs::path& dir) {
 // A copy of the shipped scenes whose gameplay scene has one edit made to its text.
 class BrokenCopy : public ::testing::Test {
  protected:
-  fs::path dir_;
+  farmtest::TempFolder folder_{"farm-content"};
+  const fs::path& dir_ = folder_.path();
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("farm_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     for (const auto& entry : fs::directory_iterator(kScenes)) {
       if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_ / entry.path().filename());
     }
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Replaces the first `from` after `anchor` in the gameplay scene.
   void Edit(const std::string& anchor, const std::string& from, const std::string& to) {

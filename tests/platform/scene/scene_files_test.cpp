@@ -8,6 +8,7 @@
 #include "platform/scene/build_list.h"
 #include "platform/scene/json_reader.h"
 #include "support/engine_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -17,19 +18,13 @@ using loadertest::TestProbe;
 // A scene folder of its own for each test.
 class SceneFolder {
  public:
-  SceneFolder() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(::testing::TempDir()) / (std::string("farm_scenes_") + test->test_suite_name() + "_" + test->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~SceneFolder() { fs::remove_all(dir_); }
   void Write(const std::string& file, const std::string& text) const { std::ofstream(dir_ / file) << text; }
   const fs::path& dir() const { return dir_; }
   std::string Name(const std::string& file) const { return (dir_ / file).string(); }
 
  private:
-  fs::path dir_;
+  farmtest::TempFolder folder_{"farm-scenes"};
+  const fs::path& dir_ = folder_.path();
 };
 
 std::vector<std::string> Texts(const std::vector<platform::SceneFileError>& errors) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_folder.h"
+
 using platform::Settings;
 
 namespace {
@@ -61,13 +63,13 @@ TEST(Settings, LaterFilesOverrideEarlierOnesAndBadFilesChangeNothing) {
 }
 
 TEST(Settings, LoadsAFile) {
-  const auto path = std::filesystem::temp_directory_path() / "farmgame-settings-test.json";
+  const farmtest::TempFolder folder;
+  const auto path = folder.path() / "settings.json";
   std::ofstream(path) << R"({"assets": {"dir": "assets"}})";
   Settings s;
   std::string error;
   EXPECT_TRUE(s.LoadFile(path.string(), &error)) << error;
   EXPECT_EQ(s.GetString("assets.dir", ""), "assets");
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
+#include "support/temp_folder.h"
 
 using namespace platform;
 
@@ -175,7 +176,8 @@ TEST_F(InputScriptTest, RecordingReplaysTheSameRun) {
   script.Record(InputEvent{.kind = InputEvent::Kind::TouchUp, .id = 5});
   Step(2);
 
-  const auto path = std::filesystem::temp_directory_path() / "farmgame-recording-test.json";
+  const farmtest::TempFolder folder;
+  const auto path = folder.path() / "recording.json";
   std::string error;
   ASSERT_TRUE(script.SaveRecording(path.string(), &error)) << error;
 
@@ -190,7 +192,6 @@ TEST_F(InputScriptTest, RecordingReplaysTheSameRun) {
   b.AddComponent<Button>().onClick.push_back(
       OperationBinding{Ref<Component>(&replay_menu), "MainMenuFunc", std::string("Play")});
   ASSERT_TRUE(replay_script.LoadFile(path.string(), &error)) << error;
-  std::filesystem::remove(path);
   replay.Step(8);
 
   EXPECT_EQ(replay_journal.lines, journal.lines);
