@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "app/autopilot/autopilot.h"
 #include "app/exit_codes.h"
@@ -67,7 +68,23 @@ class AdScreenAnswers : public platform::EngineSystem {
   platform::Engine& engine_;
 };
 
+// Why the frame loop stopped.
+enum class RunEnd {
+  FrameLimit,       // --frames, or a plain run's 600
+  SceneFailed,      // a scene did not load
+  QuitRequested,    // the game asked to quit
+  HookStopped,      // an after-frame hook said stop
+  AutopilotGaveUp,  // a level of the plan could not be started, or failed
+  LevelOver,        // --level: its outcome panel showed
+  CampaignOver,     // the menu is back after the last level, or a level failed
+  ReplayOver,       // the recording is played out and an outcome shows
+  TimeLimit,        // --max-seconds, or the autopilot's own limit
+};
+
+// One run: the engine, what plays it, what watches it, and the steps from
+// loading the scene files to the last line of the report.
 struct HeadlessRunner::State : platform::EngineSystem {
+  const RunOptions& options;
   std::unique_ptr<platform::Engine> owned_engine = std::make_unique<platform::Engine>();
   platform::Engine& engine = *owned_engine;
   std::ostream& out;
@@ -82,8 +99,14 @@ struct HeadlessRunner::State : platform::EngineSystem {
   int scene_loads = 0;
   std::unique_ptr<Autopilot> autopilot;
   std::unique_ptr<AdScreenAnswers> ad_answers;
+  std::shared_ptr<const platform::SceneLibrary> scenes;
+  std::vector<int> asked;  // the levels to complete, in order
+  LevelWatch watch;
+  int64_t frames = 0;
+  const std::chrono::steady_clock::time_point wall_start = std::chrono::steady_clock::now();
 
-  explicit State(std::ostream& stream) : out(stream) {
+  State(const RunOptions& run_options, std::ostream& stream)
+      : options(run_options), out(stream), watch([this](const std::string& line) { Print(line); }, run_options.map_path) {
     engine.AddSystem(this);
     platform::Log::SetEcho(false);
     listener = platform::Log::AddListener([this](const platform::LogLine& line) {
@@ -91,6 +114,7 @@ struct HeadlessRunner::State : platform::EngineSystem {
       if (line.level == platform::LogLevel::Warning) ++warnings;
       Print(std::string(LevelName(line.level)) + ": " + line.text);
     });
+    engine.random().Seed(options.seed);
   }
   ~State() override {
     Shutdown();
@@ -113,6 +137,184 @@ struct HeadlessRunner::State : platform::EngineSystem {
   void Print(const std::string& text) {
     std::lock_guard lock(out_mutex);
     out << TimeStamp(game_time.load()) << " " << text << "\n";
+  }
+
+  bool playing() const { return options.autopilot || !options.replay_path.empty(); }
+
+  // Settings first: the store's place and the ad simulation read them.
+  std::optional<int> LoadSettingsAndScenes() {
+    platform::Settings& settings = engine.Service<platform::Settings>();
+    // The networks' own threads would make two runs of one seed log in a
+    // different order; a headless run hears them on the main thread unless
+    // the settings ask otherwise.
+    settings.Set("ads.sim.primary.thread.init", std::string("main"));
+    if (!options.settings_path.empty()) {
+      std::string error;
+      if (!settings.LoadFile(options.settings_path, &error)) {
+        out << "run: " << error << "\n";
+        return kExitScenesDoNotLoad;
+      }
+    }
+    try {
+      scenes = platform::InstallSceneFiles(engine, options.scenes_dir);
+    } catch (const platform::SceneLoadFailure& failure) {
+      for (const auto& e : failure.errors()) out << e.ToString() << "\n";
+      out << "run: the scene files of " << options.scenes_dir << " do not load\n";
+      return kExitScenesDoNotLoad;
+    }
+    const std::filesystem::path assets = std::filesystem::path(options.scenes_dir).parent_path() / "assets";
+    platform::AudioClip::SetAssetsRoot(assets.string());
+    platform::store::ProvideForRun(engine, options.store_path);
+    return std::nullopt;
+  }
+
+  // --scene names a scene of the build list or its index; none: the first.
+  std::optional<int> PickFirstScene(std::string& first) const {
+    first = options.scene;
+    const std::vector<std::string>& list = scenes->build_list();
+    if (first.empty()) {
+      first = list.front();
+    } else if (std::find(list.begin(), list.end(), first) == list.end()) {
+      const size_t index = IsWholeNumber(first) ? std::stoul(first) : list.size();
+      if (index >= list.size()) {
+        std::string names;
+        for (const auto& n : list) names += (names.empty() ? "" : ", ") + n;
+        out << "run: no scene \"" << first << "\" in the build list (" << names << ")\n";
+        return kExitBadArguments;
+      }
+      first = list[index];
+    }
+    return std::nullopt;
+  }
+
+  // The order of the frame's first steps: input, the script or replay, the
+  // autopilot, then the UI dispatch of what they wrote.
+  std::optional<int> InstallPlayers() {
+    engine.Service<platform::Input>();
+    platform::InputScript& script = engine.Service<platform::InputScript>();
+    if (!options.replay_path.empty()) {
+      std::string error;
+      if (!script.LoadFile(options.replay_path, &error)) {
+        out << "run: " << error << "\n";
+        return kExitBadArguments;
+      }
+    }
+    if (options.level >= 0) asked.push_back(options.level);
+    if (options.campaign)
+      for (int level = 0; level < kLevelCount; ++level) asked.push_back(level);
+    if (options.autopilot) {
+      AutopilotPlan plan;
+      plan.levels = asked;
+      plan.skip_cutscenes = options.skip_cutscenes;
+      autopilot = std::make_unique<Autopilot>(engine, std::move(plan));
+    }
+    engine.Service<platform::UISystem>();
+    ad_answers = std::make_unique<AdScreenAnswers>(engine);
+    engine.on_scene_loaded = [this](const platform::Scene& scene) { SceneLoaded(scene); };
+    return std::nullopt;
+  }
+
+  void SceneLoaded(const platform::Scene& scene) {
+    game_time = engine.time().time;
+    const std::string error = engine.TakeSceneLoadError();
+    if (!error.empty()) {
+      scene_failed = true;  // the engine has logged why
+      return;
+    }
+    ++scene_loads;
+    Print("scene \"" + scene.name() + "\" loaded (build index " + std::to_string(scene.buildIndex()) + ", frame " +
+          std::to_string(engine.time().frameCount) + ")");
+  }
+
+  RunEnd PlayFrames(const std::string& first, const std::vector<std::function<bool(platform::Engine&)>>& hooks) {
+    const int64_t frame_limit = options.frames >= 0 ? options.frames : (playing() ? -1 : 600);
+    engine.LoadSceneNow(first);
+    const float frame_time = static_cast<float>(1.0 / options.fps);
+    while (true) {
+      if (scene_failed) return RunEnd::SceneFailed;
+      if (frame_limit >= 0 && frames >= frame_limit) return RunEnd::FrameLimit;
+      engine.Step(frame_time);
+      ++frames;
+      watch.AfterFrame(engine);
+      if (const auto* app = engine.TryService<platform::App>(); app && app->quit_requested()) return RunEnd::QuitRequested;
+      bool go_on = true;  // every hook sees every frame, even after one has said stop
+      for (auto& hook : hooks) go_on = hook(engine) && go_on;
+      if (!go_on) return RunEnd::HookStopped;
+      if (const std::optional<RunEnd> end = PlayEnded()) return *end;
+    }
+  }
+
+  // An autopilot run always ends: a level takes at most its countdown and the menus around it.
+  double TimeLimit() const {
+    if (options.max_seconds > 0.0 || !playing()) return options.max_seconds;
+    return 1200.0 * static_cast<double>(std::max<size_t>(asked.size(), 1));
+  }
+
+  // The end rules of a played run, looked at after every frame.
+  std::optional<RunEnd> PlayEnded() const {
+    if (autopilot && autopilot->gave_up()) return RunEnd::AutopilotGaveUp;
+    // A level run ends at its outcome panel, a campaign when "Next" after its
+    // last level has brought the menu back, or at a failure.
+    if (options.level >= 0 && watch.outcomes() >= 1) return RunEnd::LevelOver;
+    if (options.campaign) {
+      const bool all_played = watch.outcomes() >= asked.size() && watch.menu_after_last_outcome();
+      const bool failed = !watch.results().empty() && watch.results().back().outcome == LevelOutcome::Failed;
+      if (all_played || failed) return RunEnd::CampaignOver;
+    }
+    const bool plain_replay = !options.autopilot && !options.replay_path.empty() && asked.empty();
+    if (plain_replay && engine.Service<platform::InputScript>().finished() && watch.outcome_showing())
+      return RunEnd::ReplayOver;
+    const double limit = TimeLimit();
+    if (limit > 0.0 && engine.time().time >= limit) return RunEnd::TimeLimit;
+    return std::nullopt;
+  }
+
+  // Every level asked for, completed, in order.
+  int ExitCode() const {
+    if (scene_failed) return kExitScenesDoNotLoad;
+    size_t next = 0;
+    for (const LevelResult& r : watch.results())
+      if (next < asked.size() && r.level == asked[next] && r.outcome == LevelOutcome::Complete) ++next;
+    return next < asked.size() ? kExitFailure : kExitOk;
+  }
+
+  void SayWhyItEnded(RunEnd end) {
+    if (end == RunEnd::AutopilotGaveUp) Print("run: " + autopilot->gave_up_reason());
+    if (end == RunEnd::TimeLimit) Print("run: the game time limit was reached");
+  }
+
+  void WriteRecording(int& code) {
+    if (options.record_path.empty()) return;
+    std::string error;
+    if (!engine.Service<platform::InputScript>().SaveRecording(options.record_path, &error)) {
+      out << "run: " << error << "\n";
+      if (code == kExitOk) code = kExitFailure;
+    }
+  }
+
+  // The closing line and the summary; the scenes are torn down first, so
+  // what they log is counted.
+  void Report(int code) {
+    RunSummary summary;
+    summary.levels = watch.results();
+    summary.game_seconds = engine.time().time;
+    summary.frames = frames;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", engine.time().time);
+    const std::string last_scene = engine.ActiveScene().name();
+    Shutdown();
+    summary.errors = errors;
+    summary.warnings = warnings;
+    summary.exit_code = code;
+    summary.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    out << "run: " << frames << " frames, " << seconds << " s of game time, scene \"" << last_scene
+        << "\"; scene loads: " << scene_loads << ", errors logged: " << errors << ", warnings logged: " << warnings
+        << "\n";
+    if (!watch.map_error().empty()) out << "run: " << watch.map_error() << "\n";
+    if (!options.summary_json.empty()) {
+      std::string error;
+      if (!WriteSummaryJson(summary, options.summary_json, &error)) out << "run: " << error << "\n";
+    }
   }
 };
 
@@ -145,164 +347,19 @@ int HeadlessRunner::Run() {
 }
 
 int HeadlessRunner::RunLoaded() {
-  const RunOptions& o = options_;
-  const auto wall_start = std::chrono::steady_clock::now();
-  state_ = std::make_unique<State>(out_);
-  platform::Engine& engine = state_->engine;
-  engine.random().Seed(o.seed);
-
-  // Settings first: the store's place and the ad simulation read them.
-  platform::Settings& settings = engine.Service<platform::Settings>();
-  // The networks' own threads would make two runs of one seed log in a
-  // different order; a headless run hears them on the main thread unless the
-  // settings ask otherwise.
-  settings.Set("ads.sim.primary.thread.init", std::string("main"));
-  if (!o.settings_path.empty()) {
-    std::string error;
-    if (!settings.LoadFile(o.settings_path, &error)) {
-      out_ << "run: " << error << "\n";
-      return kExitScenesDoNotLoad;
-    }
-  }
-  std::shared_ptr<const platform::SceneLibrary> scenes;
-  try {
-    scenes = platform::InstallSceneFiles(engine, o.scenes_dir);
-  } catch (const platform::SceneLoadFailure& failure) {
-    for (const auto& e : failure.errors()) out_ << e.ToString() << "\n";
-    out_ << "run: the scene files of " << o.scenes_dir << " do not load\n";
-    return kExitScenesDoNotLoad;
-  }
-  const std::filesystem::path assets = std::filesystem::path(o.scenes_dir).parent_path() / "assets";
-  platform::AudioClip::SetAssetsRoot(assets.string());
-  platform::store::ProvideForRun(engine, o.store_path);
-
-  std::string first = o.scene;
-  const std::vector<std::string>& list = scenes->build_list();
-  if (first.empty()) {
-    first = list.front();
-  } else if (std::find(list.begin(), list.end(), first) == list.end()) {
-    const size_t index = IsWholeNumber(first) ? std::stoul(first) : list.size();
-    if (index >= list.size()) {
-      std::string names;
-      for (const auto& n : list) names += (names.empty() ? "" : ", ") + n;
-      out_ << "run: no scene \"" << first << "\" in the build list (" << names << ")\n";
-      return kExitBadArguments;
-    }
-    first = list[index];
-  }
-
-  // The order of the frame's first steps: input, the script or replay, the
-  // autopilot, then the UI dispatch of what they wrote.
-  engine.Service<platform::Input>();
-  platform::InputScript& script = engine.Service<platform::InputScript>();
-  if (!o.replay_path.empty()) {
-    std::string error;
-    if (!script.LoadFile(o.replay_path, &error)) {
-      out_ << "run: " << error << "\n";
-      return kExitBadArguments;
-    }
-  }
-  std::vector<int> asked;
-  if (o.level >= 0) asked.push_back(o.level);
-  if (o.campaign)
-    for (int level = 0; level < kLevelCount; ++level) asked.push_back(level);
-  if (o.autopilot) {
-    AutopilotPlan plan;
-    plan.levels = asked;
-    plan.skip_cutscenes = o.skip_cutscenes;
-    state_->autopilot = std::make_unique<Autopilot>(engine, std::move(plan));
-  }
-  engine.Service<platform::UISystem>();
-  state_->ad_answers = std::make_unique<AdScreenAnswers>(engine);
-
-  engine.on_scene_loaded = [this](const platform::Scene& scene) {
-    State& s = *state_;
-    s.game_time = s.engine.time().time;
-    const std::string error = s.engine.TakeSceneLoadError();
-    if (!error.empty()) {
-      s.scene_failed = true;  // the engine has logged why
-      return;
-    }
-    ++s.scene_loads;
-    s.Print("scene \"" + scene.name() + "\" loaded (build index " + std::to_string(scene.buildIndex()) +
-            ", frame " + std::to_string(s.engine.time().frameCount) + ")");
-  };
-  for (auto& hook : before_first_scene) hook(engine);
-
-  LevelWatch watch([this](const std::string& line) { state_->Print(line); }, o.map_path);
-  const bool playing = o.autopilot || !o.replay_path.empty();
-  const int64_t frame_limit = o.frames >= 0 ? o.frames : (playing ? -1 : 600);
-  // An autopilot run always ends: a level takes at most its countdown and the menus around it.
-  double time_limit = o.max_seconds;
-  if (time_limit <= 0.0 && playing) time_limit = 1200.0 * static_cast<double>(std::max<size_t>(asked.size(), 1));
-
-  engine.LoadSceneNow(first);
-  const float frame_time = static_cast<float>(1.0 / o.fps);
-  int64_t frames = 0;
-  std::string ended_because;
-  while (!state_->scene_failed && (frame_limit < 0 || frames < frame_limit)) {
-    engine.Step(frame_time);
-    ++frames;
-    watch.AfterFrame(engine);
-    if (const auto* app = engine.TryService<platform::App>(); app && app->quit_requested()) break;
-    bool go_on = true;
-    for (auto& hook : after_frame) go_on = hook(engine) && go_on;
-    if (!go_on) break;
-    if (state_->autopilot && state_->autopilot->gave_up()) {
-      ended_because = state_->autopilot->gave_up_reason();
-      break;
-    }
-    // A level run ends at its outcome panel, a campaign when "Next" after its last level has brought the menu back.
-    if (o.level >= 0 && watch.outcomes() >= 1) break;
-    if (o.campaign && ((watch.outcomes() >= asked.size() && watch.menu_after_last_outcome()) ||
-                       (!watch.results().empty() && watch.results().back().outcome == "failed"))) {
-      break;
-    }
-    if (!o.autopilot && !o.replay_path.empty() && asked.empty() && script.finished() && watch.outcome_showing()) break;
-    if (time_limit > 0.0 && engine.time().time >= time_limit) {
-      ended_because = "the game time limit was reached";
-      break;
-    }
-  }
-  watch.Finish(engine);
-
-  int code = state_->scene_failed ? kExitScenesDoNotLoad : kExitOk;
-  if (code == kExitOk && !asked.empty()) {
-    // Every level asked for, completed, in order.
-    size_t next = 0;
-    for (const LevelResult& r : watch.results())
-      if (next < asked.size() && r.level == asked[next] && r.outcome == "complete") ++next;
-    if (next < asked.size()) code = kExitFailure;
-  }
-  if (!ended_because.empty()) state_->Print("run: " + ended_because);
-
-  if (!o.record_path.empty()) {
-    std::string error;
-    if (!script.SaveRecording(o.record_path, &error)) {
-      out_ << "run: " << error << "\n";
-      code = code == kExitOk ? kExitFailure : code;
-    }
-  }
-  RunSummary summary;
-  summary.levels = watch.results();
-  summary.game_seconds = engine.time().time;
-  summary.frames = frames;
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.3f", engine.time().time);
-  const std::string last_scene = engine.ActiveScene().name();
-  state_->Shutdown();
-  summary.errors = state_->errors;
-  summary.warnings = state_->warnings;
-  summary.exit_code = code;
-  summary.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-  out_ << "run: " << frames << " frames, " << seconds << " s of game time, scene \"" << last_scene
-       << "\"; scene loads: " << state_->scene_loads << ", errors logged: " << state_->errors
-       << ", warnings logged: " << state_->warnings << "\n";
-  if (!watch.map_error().empty()) out_ << "run: " << watch.map_error() << "\n";
-  if (!o.summary_json.empty()) {
-    std::string error;
-    if (!WriteSummaryJson(summary, o.summary_json, &error)) out_ << "run: " << error << "\n";
-  }
+  state_ = std::make_unique<State>(options_, out_);
+  State& run = *state_;
+  if (const auto failed = run.LoadSettingsAndScenes()) return *failed;
+  std::string first;
+  if (const auto failed = run.PickFirstScene(first)) return *failed;
+  if (const auto failed = run.InstallPlayers()) return *failed;
+  for (auto& hook : before_first_scene) hook(run.engine);
+  const RunEnd end = run.PlayFrames(first, after_frame);
+  run.watch.Finish(run.engine);
+  int code = run.ExitCode();
+  run.SayWhyItEnded(end);
+  run.WriteRecording(code);
+  run.Report(code);
   return code;
 }
 

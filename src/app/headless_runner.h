@@ -57,6 +57,7 @@ class HeadlessRunner {
 
  private:
   struct State;
+  // The run once its options are sound: the steps, in order, of State.
   int RunLoaded();
   RunOptions options_;
   std::ostream& out_;

@@ -19,6 +19,15 @@ bool Showing(const platform::Ref<platform::SceneObject>& object) { return object
 
 }  // namespace
 
+const char* OutcomeName(LevelOutcome outcome) {
+  switch (outcome) {
+    case LevelOutcome::Complete: return "complete";
+    case LevelOutcome::Failed: return "failed";
+    case LevelOutcome::None: break;
+  }
+  return "none";
+}
+
 LevelWatch::LevelWatch(std::function<void(const std::string&)> print, std::string map_path)
     : print_(std::move(print)), map_path_(std::move(map_path)) {}
 
@@ -34,7 +43,7 @@ void LevelWatch::Begin(platform::Engine& engine) {
   checkpoints_.clear();
 }
 
-void LevelWatch::End(platform::Engine& engine, const std::string& outcome) {
+void LevelWatch::End(platform::Engine& engine, LevelOutcome outcome) {
   LevelResult& result = results_.back();
   result.outcome = outcome;
   result.game_seconds = engine.time().time - start_time_;
@@ -42,7 +51,7 @@ void LevelWatch::End(platform::Engine& engine, const std::string& outcome) {
   if (auto* store = engine.TryService<platform::KeyValueStore>()) result.keys = store->All();
   char line[160];
   std::snprintf(line, sizeof line, "level %d: %s after %.2f s of game time (%lld frames)", result.level,
-                outcome.c_str(), result.game_seconds, static_cast<long long>(result.frames));
+                OutcomeName(outcome), result.game_seconds, static_cast<long long>(result.frames));
   print_(line);
   if (!map_path_.empty() && engine.ActiveScene().name() == "SampleScene") {
     std::string error;
@@ -55,7 +64,7 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
   auto& gm_ref = game::GameManager::instance;
   const bool gameplay = scene == "SampleScene" && gm_ref;
   if (in_level_ && !gameplay) {
-    if (!outcome_showing_) End(engine, "none");
+    if (!outcome_showing_) End(engine, LevelOutcome::None);
     in_level_ = false;
   }
   if (!gameplay) {
@@ -69,7 +78,7 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
   // A restart reloads the scene: a new director means a new level play.
   const int64_t generation = reinterpret_cast<intptr_t>(&*gm_ref);
   if (in_level_ && generation != scene_generation_) {
-    if (!outcome_showing_) End(engine, "none");
+    if (!outcome_showing_) End(engine, LevelOutcome::None);
     in_level_ = false;
   }
   if (!in_level_) {
@@ -108,7 +117,7 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
     menu_screen_noted_ = false;
     menu_frames_ = 0;
     ++outcomes_;
-    End(engine, complete ? "complete" : "failed");
+    End(engine, complete ? LevelOutcome::Complete : LevelOutcome::Failed);
   }
 }
 
@@ -124,7 +133,7 @@ void LevelWatch::NoteMenuScreen() {
 }
 
 void LevelWatch::Finish(platform::Engine& engine) {
-  if (in_level_ && !outcome_showing_) End(engine, "none");
+  if (in_level_ && !outcome_showing_) End(engine, LevelOutcome::None);
   in_level_ = false;
 }
 

@@ -20,9 +20,15 @@ class Engine;
 
 namespace farmapp {
 
+// How a play of a level ended: its complete or failed panel showed, or it
+// was left (or the run ended) before either did.
+enum class LevelOutcome { None, Complete, Failed };
+// "none", "complete", "failed": the words the summary and the log use.
+const char* OutcomeName(LevelOutcome outcome);
+
 struct LevelResult {
   int level = 0;
-  std::string outcome = "none";  // "complete", "failed" or "none"
+  LevelOutcome outcome = LevelOutcome::None;
   double game_seconds = 0.0;
   int64_t frames = 0;
   std::map<std::string, int> keys;
@@ -57,7 +63,7 @@ class LevelWatch {
 
  private:
   void Begin(platform::Engine& engine);
-  void End(platform::Engine& engine, const std::string& outcome);
+  void End(platform::Engine& engine, LevelOutcome outcome);
   void NoteMenuScreen();
 
   std::function<void(const std::string&)> print_;

@@ -12,7 +12,7 @@ std::string SummaryJson(const RunSummary& summary) {
     nlohmann::ordered_json keys = nlohmann::ordered_json::object();
     for (const auto& [name, value] : level.keys) keys[name] = value;
     levels.push_back({{"level", level.level},
-                      {"outcome", level.outcome},
+                      {"outcome", OutcomeName(level.outcome)},
                       {"game_seconds", level.game_seconds},
                       {"frames", level.frames},
                       {"keys", keys},
