@@ -75,14 +75,16 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
     }
     return;
   }
-  // A restart reloads the scene: a new director means a new level play.
-  const int64_t generation = reinterpret_cast<intptr_t>(&*gm_ref);
-  if (in_level_ && generation != scene_generation_) {
+  // A play is the scene load that began it: "Restart" loads the scene again,
+  // and the new play is a new entry even where its objects take the old
+  // ones' places in memory.
+  const int load = engine.scene_loads();
+  if (in_level_ && load != play_scene_load_) {
     if (!outcome_showing_) End(engine, LevelOutcome::None);
     in_level_ = false;
   }
   if (!in_level_) {
-    scene_generation_ = generation;
+    play_scene_load_ = load;
     Begin(engine);
   }
   game::GameManager& gm = *gm_ref;

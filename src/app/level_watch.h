@@ -79,7 +79,7 @@ class LevelWatch {
   size_t outcomes_ = 0;
   double start_time_ = 0.0;
   int64_t start_frame_ = 0;
-  int64_t scene_generation_ = -1;
+  int play_scene_load_ = -1;  // the engine's scene load that began the current play
   RunMap map_;
   std::vector<glm::vec3> checkpoints_;
 };
