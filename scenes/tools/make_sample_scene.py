@@ -89,13 +89,17 @@ POST_A = ("PostA", 0, 125, 0, 150, 0)          # main road, northbound
 POST_B = ("PostB", 95, 200, 120, 200, 90)      # east road, eastbound
 POST_C = ("PostC", -95, 300, -120, 300, -90)   # west road, westbound
 
+# The fields' south-west corners (x, z); their pieces are 3 m squares.
+FIELD_CORNER = (40, 40)
+FIELD1_CORNER = (-91, 40)
+
 LEVELS = {}
 for lv in (0, 1, 2, 3):
     LEVELS[lv] = dict(route=[PICK_AT_SHED] + TO_FIELD_EAST, pp=SHED_PP)
 for lv in (6, 7, 8, 9):
     LEVELS[lv] = dict(route=[PICK_AT_SHED] + TO_FIELD_WEST, pp=SHED_PP)
-LEVELS[4] = dict(route=list(TO_FIELD_EAST))
-LEVELS[10] = dict(route=list(TO_FIELD_WEST))
+LEVELS[4] = dict(route=list(TO_FIELD_EAST), crops=FIELD_CORNER)
+LEVELS[10] = dict(route=list(TO_FIELD_WEST), crops=FIELD1_CORNER)
 LEVELS[5] = dict(route=[PICK_AT_SHED] + TO_MARKET, pp=SHED_PP, animals=[("Cow", "main", 250)])
 LEVELS[11] = dict(route=[PICK_AT_SHED] + TO_MARKET, pp=SHED_PP, animals=[("People", "main", 240)])
 for lv in (12, 17, 22):
@@ -191,18 +195,23 @@ PREFABS = {
         obj("RoadView", pos=[0, 0, 0]),
     ]),
     # A field piece: the soil, then child 0 the tile the tools count, 1 the
-    # seeded look, 2 the standing crop, 3 the harvested look.
+    # seeded look, 2 the grown (watered) look, 3 the harvested look. Nothing
+    # on a piece is ever destroyed, so the tools' children keep their indices.
     "FieldPiece": obj("Piece", tag="Soil", comps=[mesh("Box", "SoilGrass", [2.96, 0.04, 2.96], [0, 0.02, 0])],
                       children=[
         obj("Tile", tag="Field", active=False, comps=[box([2.8, 0.6, 2.8], [0, 0.3, 0], trigger=True)]),
         obj("Seeds", active=False, comps=[mesh("Box", "Seeds", [2.6, 0.08, 2.6], [0, 0.08, 0])]),
-        obj("Crop", active=False, comps=[
-            mesh("Box", "Crop", [2.6, 1.3, 2.6], [0, 0.65, 0]),
-            box([2.6, 1.4, 2.6], [0, 0.7, 0], trigger=True),
-            comp("Crop"),
-            comp("Animation", clip="CropFall", length=0.8),
-        ]),
+        obj("Grown", active=False, comps=[mesh("Box", "Crop", [2.6, 1.1, 2.6], [0, 0.55, 0])]),
         obj("Stubble", active=False, comps=[mesh("Box", "Stubble", [2.6, 0.15, 2.6], [0, 0.08, 0])]),
+    ]),
+    # A ripe crop of the harvest levels, standing over its piece: the cutter
+    # fells it and it is removed a second later. It belongs to the level, not
+    # to the piece, so it falls in sight while the piece turns to stubble.
+    "RipeCrop": obj("Crop", comps=[
+        mesh("Box", "Crop", [2.7, 1.3, 2.7], [0, 0.65, 0]),
+        box([2.6, 1.4, 2.6], [0, 0.7, 0], trigger=True),
+        comp("Crop"),
+        comp("Animation", clip="CropFall", length=0.8),
     ]),
     # An inspection point the officer walks to, at road level.
     "Inspect": obj("W", tag="W"),
@@ -292,6 +301,8 @@ def level_root(lv):
         x, z, heading = layout["bus_stop"]
         children.append(obj("BusStop", tag="BusStop", pos=[x, 0, z], rot=[0, heading, 0],
                             comps=[box([12, 7, 2], [0, 3.5, 0], trigger=True)]))
+    if "crops" in layout:
+        children.append(crops(*layout["crops"]))
     for i, (kind, road, at) in enumerate(layout.get("animals", [])):
         children.append(crossing(kind, road, at, "%s%d" % (kind, i)))
     return obj("L%d" % lv, active=False, children=children)
@@ -409,9 +420,17 @@ def road(name, x0, z0, x1, z1, width):
     return obj(name, pos=[cx, 0.01, cz], comps=[mesh("Box", "Road", size)])
 
 
+FIELD_REPEAT = {"count": [17, 16], "step": [[3, 0, 0], [0, 0, 3]], "name": "Piece_{i}_{j}"}
+
+
 def field(name, x0, z0):
-    return obj(name, pos=[x0 + 1.5, 0, z0 + 1.5], children=[
-        {"repeat": {"count": [17, 16], "step": [[3, 0, 0], [0, 0, 3]], "name": "Piece_{i}_{j}"}, "prefab": "FieldPiece"}])
+    return obj(name, pos=[x0 + 1.5, 0, z0 + 1.5], children=[{"repeat": FIELD_REPEAT, "prefab": "FieldPiece"}])
+
+
+def crops(x0, z0):
+    # One ripe crop over each piece of the field with this corner.
+    return obj("Crops", pos=[x0 + 1.5, 0, z0 + 1.5], children=[
+        {"repeat": dict(FIELD_REPEAT, name="Crop_{i}_{j}"), "prefab": "RipeCrop"}])
 
 
 def environment():
@@ -451,9 +470,9 @@ def environment():
 
 def fields():
     return obj("Fields", children=[
-        field("Field", 40, 40),
+        field("Field", *FIELD_CORNER),
         obj("FieldWork", tag="Work", pos=[65.5, 0, 64], comps=[box([51, 3, 48], [0, 2.3, 0], trigger=True)]),
-        field("Field1", -91, 40),
+        field("Field1", *FIELD1_CORNER),
         obj("Field1Work", tag="Work", pos=[-65.5, 0, 64], comps=[box([51, 3, 48], [0, 2.3, 0], trigger=True)]),
     ])
 

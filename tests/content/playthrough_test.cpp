@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "game/audio/voice_over.h"
+#include "game/fieldwork/crop.h"
 #include "game/fieldwork/field_tool.h"
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"
@@ -80,6 +81,29 @@ class RoadLevelPlaythrough : public farmtest::EngineFixture, public ::testing::W
     const float brake = speed > wanted + 1.0f ? 1.0f : 0.0f;
     car.SetInputs(throttle, brake, steer);
   }
+
+  // Carries the vehicle along each row of pieces of the level's field at
+  // cruising speed, outward and back in turn, until the level completes.
+  void SweepTheField(platform::SceneObject& vehicle) {
+    GameManager& gm = *GameManager::instance;
+    const bool east = GetParam() <= 5;
+    const float near_edge = east ? 30.0f : -30.0f;
+    const float far_edge = east ? 101.0f : -101.0f;
+    vehicle.GetComponent<platform::Rigidbody>()->SetKinematic(true);
+    const float step = kCruise * farmtest::kFrameTime;
+    for (int row = 0; row < 16 && !gm.IsComp; ++row) {
+      const float z = 41.5f + 3.0f * static_cast<float>(row);
+      const bool outward = row % 2 == 0;
+      const float from = outward ? near_edge : far_edge;
+      const float to = outward ? far_edge : near_edge;
+      const float heading = (to > from) ? 90.0f : -90.0f;
+      vehicle.transform().SetLocalEulerAngles({0.0f, heading, 0.0f});
+      for (float x = from; (to > from) ? x <= to : x >= to; x += (to > from) ? step : -step) {
+        vehicle.transform().SetPosition({x, 1.4f, z});
+        Step();
+      }
+    }
+  }
 };
 
 TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
@@ -138,28 +162,52 @@ TEST_P(FieldLevelPlaythrough, WorksTheFieldToCompletion) {
   ASSERT_FALSE(arrow_model.enabled()) << "the field gate was not reached; at " << vehicle.transform().position().x
                                       << ", " << vehicle.transform().position().z;
 
-  const bool east = GetParam() <= 5;
-  const float near_edge = east ? 30.0f : -30.0f;
-  const float far_edge = east ? 101.0f : -101.0f;
-  vehicle.GetComponent<platform::Rigidbody>()->SetKinematic(true);
-  const float step = kCruise * farmtest::kFrameTime;
-  for (int row = 0; row < 16 && !gm.IsComp; ++row) {
-    const float z = 41.5f + 3.0f * static_cast<float>(row);
-    const bool outward = row % 2 == 0;
-    const float from = outward ? near_edge : far_edge;
-    const float to = outward ? far_edge : near_edge;
-    const float heading = (to > from) ? 90.0f : -90.0f;
-    vehicle.transform().SetLocalEulerAngles({0.0f, heading, 0.0f});
-    for (float x = from; (to > from) ? x <= to : x >= to; x += (to > from) ? step : -step) {
-      vehicle.transform().SetPosition({x, 1.4f, z});
-      Step();
-    }
-  }
+  SweepTheField(vehicle);
   StepSeconds(3.0);
   EXPECT_GE(gm.FieldCount, game::FieldTool::kCompletionCount);
   EXPECT_TRUE(gm.IsComp) << "level " << GetParam() << ": " << gm.FieldCount << " tiles counted";
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
+
+// The crops stand taller than the tiles: a cutter carried high fells every
+// crop and counts no tile. The pieces keep their looks where the tools switch
+// them, so a second pass at the cutter's height still harvests the field.
+using CropsCutBeforeTheirTiles = RoadLevelPlaythrough;
+
+TEST_P(CropsCutBeforeTheirTiles, AHighPassThenALowPassStillCompletesTheHarvest) {
+  GameManager& gm = *GameManager::instance;
+  platform::SceneObject& vehicle = *gm.Vehicale.at(gm.vheno);
+  TakeTheWheel();
+  auto standing_crops = [&] {
+    int n = 0;
+    engine.ForEachObject([&](platform::SceneObject& o) { n += o.activeInHierarchy() && o.GetComponent<game::Crop>() != nullptr; });
+    return n;
+  };
+  ASSERT_GE(standing_crops(), game::FieldTool::kCompletionCount);
+  platform::Transform& cutter = engine.FindByPath(vehicle.Path() + "/Cutter")->transform();
+  const glm::vec3 low = cutter.localPosition();
+  cutter.SetLocalPosition(low + glm::vec3(0.0f, 0.9f, 0.0f));  // over the tiles, through the crops
+  SweepTheField(vehicle);
+  StepSeconds(1.5);
+  EXPECT_EQ(standing_crops(), 0);
+  EXPECT_EQ(gm.FieldCount, 0);
+  EXPECT_FALSE(gm.IsComp);
+
+  cutter.SetLocalPosition(low);
+  SweepTheField(vehicle);
+  StepSeconds(3.0);
+  EXPECT_GE(gm.FieldCount, game::FieldTool::kCompletionCount);
+  EXPECT_TRUE(gm.IsComp) << gm.FieldCount << " tiles counted";
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  for (const auto& piece : gm.Field) {
+    ASSERT_EQ(piece->children().size(), 4u) << piece->Path();
+    EXPECT_FALSE(piece->child(2).activeSelf()) << piece->Path();
+    EXPECT_TRUE(piece->child(3).activeSelf()) << piece->Path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HarvestLevel, CropsCutBeforeTheirTiles, ::testing::Values(4),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(FieldLevels, FieldLevelPlaythrough, ::testing::Values(0, 1, 2, 3, 4, 9, 10),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });

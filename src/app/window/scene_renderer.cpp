@@ -294,6 +294,17 @@ const char* const kShapes[] = {"Box",         "Plane",       "Sphere",      "Cyl
 constexpr float kSlabThickness = 0.1f;
 
 
+// A crop the harvester cuts plays its "CropFall" clip and is removed a moment
+// after; the game's clip is only a clock, so the window tips the crop over
+// about its base while it plays and leaves it lying until it goes.
+glm::mat4 FallPose(const platform::SceneObject& object) {
+  const auto* fall = object.GetComponent<platform::Animation>();
+  if (!fall || fall->clip != "CropFall" || (!fall->isPlaying() && fall->time() <= 0.0f)) return glm::mat4(1.0f);
+  const float done = fall->length > 0.0f ? std::min(1.0f, fall->time() / fall->length) : 1.0f;
+  // Eased in, as a stalk gathers speed as it falls.
+  return glm::rotate(glm::mat4(1.0f), glm::radians(85.0f * done * done), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
 }  // namespace
 
 // The six planes of the view volume, to leave out what the camera cannot see
@@ -402,7 +413,7 @@ void SceneRenderer::Collect(platform::SceneObject& object, const Frustum& frustu
     const platform::Texture* texture = material ? material->mainTexture.get() : nullptr;
     glm::vec4 color = material ? material->color : glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
     if (texture) color *= texture->tint;
-    glm::mat4 model = object.transform().localToWorld();
+    glm::mat4 model = object.transform().localToWorld() * FallPose(object);
     model = glm::translate(model, renderer->offset);
     model = glm::scale(model, renderer->size);
     // Shapes fit the unit box, so half its scaled diagonal bounds them.
