@@ -19,10 +19,13 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
   if (report.errors.empty()) {
     out << "check: " << scene_count << " of " << options.scenes_dir << " load\n";
     const LevelReport levels = BuildLevelReport(options.scenes_dir);
-    if (levels.levels.empty() && levels.scene_error.empty()) return kExitOk;
+    if (levels.levels.empty() && levels.scene_error.empty() && levels.button_faults.empty()) return kExitOk;
     const int impossible = PrintLevelReport(levels, out);
-    out << "check: " << levels.levels.size() << " levels, " << impossible << " impossible\n";
-    return impossible == 0 ? kExitOk : kExitFailure;
+    out << "check: " << levels.levels.size() << " levels, " << impossible << " impossible";
+    if (const int faulty = levels.LevelsWithFaults(); faulty > 0) out << ", " << faulty << " with faults";
+    if (!levels.button_faults.empty()) out << "; " << levels.button_faults.size() << " faulty level buttons";
+    out << "\n";
+    return levels.Clean() ? kExitOk : kExitFailure;
   }
   const size_t errors = report.errors.size();
   out << "check: " << errors << (errors == 1 ? " error" : " errors");

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <functional>
 
+#include "game/fieldwork/crop.h"
 #include "game/fieldwork/field_tools.h"
 #include "game/level/game_manager.h"
+#include "game/menu/level_unlock.h"
+#include "game/menu/main_menu_manager.h"
 #include "game/route/check_point.h"
 #include "game/route/my_path_manager.h"
 #include "game/traffic/bus_control_script.h"
@@ -15,6 +19,7 @@
 #include "platform/render/render.h"
 #include "platform/scene/scene_file_error.h"
 #include "platform/scene/scene_files.h"
+#include "platform/ui/button.h"
 
 namespace farmapp {
 
@@ -121,6 +126,29 @@ SceneObject* ChildAt(SceneObject& object, size_t index) {
   return index < object.children().size() ? object.children()[index].get() : nullptr;
 }
 
+bool CarriesACrop(const SceneObject& object) {
+  if (object.GetComponent<game::Crop>()) return true;
+  for (const auto& child : object.children()) {
+    if (CarriesACrop(*child)) return true;
+  }
+  return false;
+}
+
+// A crop is removed once cut; on a piece it would take one of the looks the
+// tools switch with it (or move the later ones down), so the harvest would
+// fault on every tile cut after its crop.
+void CheckNoCropsOnPieces(const std::vector<ObjectRef>& pieces, std::vector<std::string>& faults,
+                          const std::string& array_name) {
+  int with_crops = 0;
+  for (const ObjectRef& ref : pieces) {
+    if (SceneObject* piece = Get(ref); piece && CarriesACrop(*piece)) ++with_crops;
+  }
+  if (with_crops > 0) {
+    faults.push_back(std::to_string(with_crops) + " pieces of " + array_name +
+                     " carry a Crop; cutting it takes away a look the harvester switches");
+  }
+}
+
 int CountTiles(const std::vector<ObjectRef>& pieces, int children_needed, std::vector<std::string>& faults,
                const std::string& array_name) {
   int tiles = 0;
@@ -154,10 +182,12 @@ class LevelInspector {
     faults_ = &s.faults;
     SceneObject* root = Element(gm_.Levels, level);
     if (!root) Fault("GameManager.Levels has no content root for it");
-    if (level < static_cast<int>(gm_.Instruc.size())) {
-      if (gm_.Instruc[static_cast<size_t>(level)].empty()) Fault("its instruction text is empty");
-    } else {
-      Fault("GameManager.Instruc has no instruction text for it");
+    // Without its text the instruction panel shows nothing (and its voice
+    // is not started), but "Skip" still starts the level: a fault, not impossible.
+    if (level >= static_cast<int>(gm_.Instruc.size())) {
+      s.level_faults.push_back("no instruction text");
+    } else if (gm_.Instruc[static_cast<size_t>(level)].empty()) {
+      s.level_faults.push_back("its instruction text is empty");
     }
     if (level <= 11 && !HasMaterial(gm_.Tex, level)) Fault("GameManager.Tex has no field look for it");
 
@@ -338,7 +368,9 @@ class LevelInspector {
     s.field = second ? "Field1" : "Field";
     // The harvester's looks reach child 3; the other tools and the setup child 2.
     const int children_needed = rules_.tool == Tool::Harvester ? 4 : 3;
-    s.field_tiles = CountTiles(second ? gm_.Field1 : gm_.Field, children_needed, *faults_, s.field);
+    const std::vector<ObjectRef>& pieces = second ? gm_.Field1 : gm_.Field;
+    s.field_tiles = CountTiles(pieces, children_needed, *faults_, s.field);
+    if (rules_.tool == Tool::Harvester) CheckNoCropsOnPieces(pieces, *faults_, s.field);
     s.field_worked = rules_.field_work;
     if (!rules_.field_work) return;
     if (s.field_tiles < kTilesToComplete) {
@@ -360,12 +392,81 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
   return out;
 }
 
+// ---- the menu's level buttons --------------------------------------------------
+
+// The whole name as a decimal integer, as the lock display reads it.
+bool ParseDecimal(const std::string& text, int& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  auto [end, error] = std::from_chars(first, last, out);
+  return !text.empty() && error == std::errc() && end == last;
+}
+
+bool IsLevelChoice(const platform::OperationBinding& binding) {
+  return dynamic_cast<game::MainMenuManager*>(binding.target.TryGet()) &&
+         (binding.operation == "Level" || binding.operation == "Level1");
+}
+
+// A level button is one that chooses a level or shows a level's lock. Its
+// name is the level index the lock display reads, and the index its choice
+// passes must be the same level, or the player starts another level than the
+// one the button shows unlocked.
+void CheckLevelButton(const std::string& scene, SceneObject& object, std::vector<std::string>& faults) {
+  auto* button = object.GetComponent<platform::Button>();
+  std::vector<const platform::OperationBinding*> choices;
+  if (button) {
+    for (const platform::OperationBinding& binding : button->onClick) {
+      if (IsLevelChoice(binding)) choices.push_back(&binding);
+    }
+  }
+  const bool shows_lock = object.GetComponent<game::LevelUnlock>() || object.GetComponent<game::LevelUnlock1>();
+  if (choices.empty() && !shows_lock) return;
+  const std::string where = "level button \"" + object.Path() + "\" in " + scene;
+  int level = 0;
+  if (!ParseDecimal(object.name(), level) || level < 0 || level >= kLevelCount) {
+    faults.push_back(where + ": its name is not a level index in decimal digits (0-23)");
+    return;
+  }
+  for (const platform::OperationBinding* choice : choices) {
+    const int* passed = std::get_if<int>(&choice->argument);
+    if (!passed) {
+      faults.push_back(where + ": its " + choice->operation + " passes no level index");
+    } else if (*passed != level) {
+      faults.push_back(where + ": its " + choice->operation + " passes " + std::to_string(*passed) +
+                       ", not the level its name gives");
+    }
+  }
+}
+
+void CheckLevelButtons(const platform::SceneLibrary& library, LevelReport& report) {
+  for (const std::string& scene : library.build_list()) {
+    platform::Engine scratch;
+    scratch.BeginBatch();  // built, never awoken
+    try {
+      library.Build(scratch, scene);
+    } catch (const platform::SceneLoadFailure&) {
+      continue;  // the scene check has listed its errors
+    }
+    scratch.ForEachObject([&](SceneObject& object) { CheckLevelButton(scene, object, report.button_faults); });
+  }
+}
+
 }  // namespace
 
 int LevelReport::ImpossibleLevels() const {
   return static_cast<int>(std::count_if(levels.begin(), levels.end(), [](const LevelSummary& s) {
     return !s.faults.empty();
   }));
+}
+
+int LevelReport::LevelsWithFaults() const {
+  return static_cast<int>(std::count_if(levels.begin(), levels.end(), [](const LevelSummary& s) {
+    return s.faults.empty() && !s.level_faults.empty();
+  }));
+}
+
+bool LevelReport::Clean() const {
+  return scene_error.empty() && ImpossibleLevels() == 0 && LevelsWithFaults() == 0 && button_faults.empty();
 }
 
 LevelReport BuildLevelReport(const std::filesystem::path& scenes_dir) {
@@ -377,6 +478,7 @@ LevelReport BuildLevelReport(const std::filesystem::path& scenes_dir) {
     report.scene_error = "the build list or the asset table does not load";
     return report;
   }
+  CheckLevelButtons(*library, report);
   const auto& list = library->build_list();
   if (std::find(list.begin(), list.end(), kGameplaySceneName) == list.end()) return report;
 
@@ -404,6 +506,7 @@ LevelReport BuildLevelReport(const std::filesystem::path& scenes_dir) {
 int PrintLevelReport(const LevelReport& report, std::ostream& out) {
   if (!report.scene_error.empty()) {
     out << "levels: " << report.scene_error << "\n";
+    for (const std::string& fault : report.button_faults) out << "  " << fault << "\n";
     return kLevelCount;
   }
   for (const LevelSummary& s : report.levels) {
@@ -414,7 +517,9 @@ int PrintLevelReport(const LevelReport& report, std::ostream& out) {
     if (!s.check_posts.empty()) out << "; check post " << Join(s.check_posts, ", ");
     out << "\n";
     for (const std::string& fault : s.faults) out << "  level " << s.level << " is impossible: " << fault << "\n";
+    for (const std::string& fault : s.level_faults) out << "  level " << s.level << " has a fault: " << fault << "\n";
   }
+  for (const std::string& fault : report.button_faults) out << "  " << fault << "\n";
   return report.ImpossibleLevels();
 }
 

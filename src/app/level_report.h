@@ -26,12 +26,18 @@ struct LevelSummary {
   int field_tiles = 0;                  // live tiles of that field (tagged "Field", with a box trigger)
   std::vector<std::string> check_posts;  // the level's gates ("OpenGate"), by their parent's name
   std::vector<std::string> faults;      // what makes the level impossible; empty when it can be finished
+  std::vector<std::string> level_faults;  // faults of a level that can still be played ("no instruction text")
 };
 
 struct LevelReport {
   std::string scene_error;  // set when the gameplay scene itself could not be read or built
   std::vector<LevelSummary> levels;
+  // Level buttons of any scene whose name is not a level index, or whose
+  // choice passes another index than the name gives.
+  std::vector<std::string> button_faults;
   int ImpossibleLevels() const;
+  int LevelsWithFaults() const;  // playable levels that have faults
+  bool Clean() const;            // nothing to report
 };
 
 inline constexpr const char* kGameplaySceneName = "SampleScene";
@@ -41,7 +47,8 @@ inline constexpr const char* kGameplaySceneName = "SampleScene";
 LevelReport BuildLevelReport(const std::filesystem::path& scenes_dir);
 
 // One line per level ("level 3: route PickTractor > ...") and one indented
-// line per fault; returns the number of impossible levels.
+// line per fault ("level 3 is impossible: ...", "level 3 has a fault: ..."),
+// then one per faulty level button; returns the number of impossible levels.
 int PrintLevelReport(const LevelReport& report, std::ostream& out);
 
 }  // namespace farmapp

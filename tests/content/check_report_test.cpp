@@ -39,20 +39,21 @@ CheckOutput Check(const fs::path& dir) {
   return {code, out.str()};
 }
 
-// A copy of the shipped scenes whose gameplay scene has one edit made to its text.
-class BrokenCopy : public ::testing::Test {
- protected:
-  farmtest::TempFolder folder_{"farm-content"};
-  const fs::path& dir_ = folder_.path();
-  void SetUp() override {
+// A copy of the shipped scenes in a fresh folder of its own, edited as text.
+class ScenesCopy {
+ public:
+  ScenesCopy() {
     for (const auto& entry : fs::directory_iterator(kScenes)) {
       if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_ / entry.path().filename());
     }
   }
 
-  // Replaces the first `from` after `anchor` in the gameplay scene.
-  void Edit(const std::string& anchor, const std::string& from, const std::string& to) {
-    const fs::path file = dir_ / "SampleScene.scene.json";
+  const fs::path& dir() const { return dir_; }
+
+  // Replaces the first `from` after `anchor` in the gameplay scene (or the named scene).
+  void Edit(const std::string& anchor, const std::string& from, const std::string& to,
+            const std::string& scene = "SampleScene") {
+    const fs::path file = dir_ / (scene + ".scene.json");
     std::string text = ReadFile(file);
     const size_t at = text.find(anchor);
     ASSERT_NE(at, std::string::npos) << anchor;
@@ -60,6 +61,20 @@ class BrokenCopy : public ::testing::Test {
     ASSERT_NE(hit, std::string::npos) << from;
     text.replace(hit, from.size(), to);
     std::ofstream(file) << text;
+  }
+
+ private:
+  farmtest::TempFolder folder_{"farm-content"};
+  const fs::path& dir_ = folder_.path();
+};
+
+// A copy of the shipped scenes whose gameplay scene has one edit made to its text.
+class BrokenCopy : public ::testing::Test {
+ protected:
+  ScenesCopy copy_;
+  const fs::path& dir_ = copy_.dir();
+  void Edit(const std::string& anchor, const std::string& from, const std::string& to) {
+    copy_.Edit(anchor, from, to);
   }
 };
 
@@ -134,6 +149,73 @@ TEST_F(BrokenCopy, ALevelWithoutAnObjectItsRulesNeedIsImpossible) {
   EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
   EXPECT_NE(check.text.find("level 17 is impossible: its content has no \"PlayerStartingPoint\""), std::string::npos)
       << check.text;
+}
+
+TEST_F(BrokenCopy, ACropOnTheFieldPiecesMakesTheHarvestLevelsImpossible) {
+  // Cutting the crop would remove the piece's grown look with it.
+  Edit("\"name\": \"Grown\"", "\"type\": \"MeshRenderer\",", "\"type\": \"Crop\"}, {\"type\": \"MeshRenderer\",");
+  const CheckOutput check = Check(dir_);
+  EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
+  for (int level : {4, 10}) {
+    EXPECT_NE(check.text.find("level " + std::to_string(level) + " is impossible: 272 pieces of Field" +
+                              (level == 10 ? "1" : "") + " carry a Crop; cutting it takes away a look the harvester switches"),
+              std::string::npos)
+        << check.text;
+  }
+  EXPECT_NE(check.text.find("check: 24 levels, 2 impossible"), std::string::npos) << check.text;
+}
+
+TEST_F(BrokenCopy, AMissingInstructionTextIsAFaultOfAPlayableLevel) {
+  // Level 23's text, the last of the list, taken out.
+  Edit("\"A truck has broken down on the west road.", "workshop.\",", "workshop.\"");
+  Edit("\"Instruc\"", "\"The trolley is loaded with logs. Walk to the tractor and deliver them to the west farm, past the check post.\"", "");
+  const CheckOutput check = Check(dir_);
+  EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
+  EXPECT_NE(check.text.find("  level 23 has a fault: no instruction text\n"), std::string::npos) << check.text;
+  EXPECT_EQ(check.text.find("is impossible"), std::string::npos) << check.text;
+  EXPECT_NE(check.text.find("check: 24 levels, 0 impossible, 1 with faults"), std::string::npos) << check.text;
+}
+
+TEST_F(BrokenCopy, AnEmptyInstructionTextIsAFaultOfAPlayableLevel) {
+  Edit("\"Instruc\"", "\"Fit the seed drill at the shed and sow the whole east field.\"", "\"\"");
+  const CheckOutput check = Check(dir_);
+  EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
+  EXPECT_NE(check.text.find("  level 2 has a fault: its instruction text is empty\n"), std::string::npos) << check.text;
+  EXPECT_EQ(check.text.find("is impossible"), std::string::npos) << check.text;
+}
+
+// The menu's level buttons: the lock display reads the level from the
+// button's name, the choice passes its own index; the two must agree.
+TEST(LevelButtons, ANameThatIsNoLevelIndexOrDiffersFromTheChoiceIsFlagged) {
+  struct Row {
+    const char* what;
+    const char* anchor;
+    const char* from;
+    const char* to;
+    const char* fault;
+  };
+  const Row rows[] = {
+      {"a word for a name", "\"name\": \"5\"", "\"name\": \"5\"", "\"name\": \"Five\"",
+       "level button \"MenuCanvas/LevelPanel1/Five\" in MainMenu: its name is not a level index in decimal digits (0-23)"},
+      {"a name past the last level", "\"name\": \"5\"", "\"name\": \"5\"", "\"name\": \"24\"",
+       "level button \"MenuCanvas/LevelPanel1/24\" in MainMenu: its name is not a level index in decimal digits (0-23)"},
+      {"a name with a sign", "\"name\": \"5\"", "\"name\": \"5\"", "\"name\": \"+5\"",
+       "level button \"MenuCanvas/LevelPanel1/+5\" in MainMenu: its name is not a level index in decimal digits (0-23)"},
+      {"a choice of another level", "\"name\": \"17\"", "\"arg\": 17", "\"arg\": 18",
+       "level button \"MenuCanvas/LevelPanel2/17\" in MainMenu: its Level1 passes 18, not the level its name gives"},
+      {"a choice without an index", "\"name\": \"3\"", ", \"arg\": 3", "",
+       "level button \"MenuCanvas/LevelPanel1/3\" in MainMenu: its Level passes no level index"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScenesCopy copy;
+    copy.Edit(row.anchor, row.from, row.to, "MainMenu");
+    const CheckOutput check = Check(copy.dir());
+    EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
+    EXPECT_NE(check.text.find(std::string("  ") + row.fault + "\n"), std::string::npos) << check.text;
+    EXPECT_NE(check.text.find("check: 24 levels, 0 impossible; 1 faulty level buttons"), std::string::npos)
+        << check.text;
+  }
 }
 
 }  // namespace
