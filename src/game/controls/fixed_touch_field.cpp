@@ -13,13 +13,22 @@ void FixedTouchField::OnPointerDown(const platform::PointerEvent& event) {
 void FixedTouchField::OnPointerUp(const platform::PointerEvent&) { Pressed = false; }
 
 void FixedTouchField::Update() {
-  if (!Pressed) {
+  if (Pressed) {
+    const glm::vec2 now = HoldingPointerPosition();
+    TouchDist = now - PointerOld;
+    PointerOld = now;
+  } else {
     TouchDist = glm::vec2(0.0f);
-    return;
   }
-  const glm::vec2 now = HoldingPointerPosition();
-  TouchDist = now - PointerOld;
-  PointerOld = now;
+  TouchDist.x += KeyTurn();
+}
+
+// The camera-turn keys (or a gamepad's right stick) drag across the field
+// at a steady rate, as a finger would.
+float FixedTouchField::KeyTurn() const {
+  const platform::Input& input = engine().Service<platform::Input>();
+  const float turn = input.ActionAmount(platform::Action::TurnRight) - input.ActionAmount(platform::Action::TurnLeft);
+  return turn * kKeyTurnPixelsPerSecond * engine().time().deltaTime;
 }
 
 // The press's pointer id is taken as an index into this frame's touch list.

@@ -96,7 +96,7 @@ platform::Sequence MainMenuManager::StartAds() {
 // ---- the back key ------------------------------------------------------------------
 
 void MainMenuManager::Update() {
-  if (input_ && input_->GetKeyDown(platform::Key::Escape)) BackPressOperation();
+  if (input_ && input_->GetActionDown(platform::Action::Back)) BackPressOperation();
 }
 
 void MainMenuManager::BackPressOperation() {

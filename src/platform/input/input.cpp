@@ -85,6 +85,10 @@ void Input::LatchPending() {
     keys_down_[k] = pending_down_[k] || (latched_frame_ == frame && keys_down_[k]);
   }
   pending_down_.fill(false);
+  for (size_t a = 0; a < kActions; ++a) {
+    device_down_[a] = device_pending_[a] || (latched_frame_ == frame && device_down_[a]);
+  }
+  device_pending_.fill(false);
   if (latched_frame_ != frame) DropHandledChanges();
   latched_frame_ = frame;
 }
@@ -102,27 +106,51 @@ float Input::GetAxis(std::string_view name) const {
   float value = 0.0f;
   if (auto it = axes_.find(name); it != axes_.end()) value += it->second;
   if (auto it = shares_.find(name); it != shares_.end()) value += it->second.current;
-  if (name == "Throttle") {
-    value += (GetKey(Key::W) || GetKey(Key::Up)) ? 1.0f : 0.0f;
-  } else if (name == "Brake") {
-    value += (GetKey(Key::S) || GetKey(Key::Down) || GetKey(Key::Space)) ? 1.0f : 0.0f;
-  } else if (name == "Steer") {
-    value += (GetKey(Key::D) || GetKey(Key::Right)) ? 1.0f : 0.0f;
-    value -= (GetKey(Key::A) || GetKey(Key::Left)) ? 1.0f : 0.0f;
-  }
   return std::clamp(value, -1.0f, 1.0f);
 }
 
-namespace {
-constexpr const char* kKeyNames[] = {"Escape", "W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "Return"};
+float Input::ActionAmount(Action action) const {
+  const size_t a = static_cast<size_t>(action);
+  for (Key k : bindings_.keys(action)) {
+    if (GetKey(k)) return 1.0f;
+  }
+  return device_amounts_[a];
 }
 
-const char* Input::KeyName(Key key) {
+bool Input::GetActionDown(Action action) const {
+  for (Key k : bindings_.keys(action)) {
+    if (GetKeyDown(k)) return true;
+  }
+  return device_down_[static_cast<size_t>(action)];
+}
+
+void Input::SetDeviceAction(Action action, float amount) {
+  const size_t a = static_cast<size_t>(action);
+  amount = std::clamp(amount, 0.0f, 1.0f);
+  if (amount >= kHeldAmount && device_amounts_[a] < kHeldAmount) device_pending_[a] = true;
+  device_amounts_[a] = amount;
+}
+
+namespace {
+// Each key's name in input scripts and in the settings file, in the order of
+// the Key list. Digits are named by the digit itself.
+constexpr const char* kKeyNames[] = {
+    "Escape", "W", "A", "S", "D", "Up", "Down", "Left", "Right", "Space", "Return", "B", "C", "E", "F", "G",
+    "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "T", "U", "V", "X", "Y", "Z", "0", "1", "2", "3",
+    "4", "5", "6", "7", "8", "9", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "Tab", "Backspace", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt", "Insert",
+    "Delete", "Home", "End", "PageUp", "PageDown", "KeypadEnter", "Minus", "Equals", "LeftBracket",
+    "RightBracket", "Backslash", "Semicolon", "Apostrophe", "Grave", "Comma", "Period", "Slash"
+};
+static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count), "every key has a name");
+}
+
+const char* KeyName(Key key) {
   const size_t k = static_cast<size_t>(key);
   return k < static_cast<size_t>(Key::Count) ? kKeyNames[k] : "?";
 }
 
-bool Input::KeyFromName(std::string_view name, Key& out) {
+bool KeyFromName(std::string_view name, Key& out) {
   for (size_t i = 0; i < static_cast<size_t>(Key::Count); ++i) {
     if (name == kKeyNames[i]) {
       out = static_cast<Key>(i);
@@ -131,5 +159,9 @@ bool Input::KeyFromName(std::string_view name, Key& out) {
   }
   return false;
 }
+
+const char* Input::KeyName(Key key) { return platform::KeyName(key); }
+
+bool Input::KeyFromName(std::string_view name, Key& out) { return platform::KeyFromName(name, out); }
 
 }  // namespace platform

@@ -17,11 +17,11 @@
 #include <glm/vec2.hpp>
 
 #include "platform/engine.h"
+#include "platform/input/bindings.h"
+#include "platform/input/input_keys.h"
 
 namespace platform {
 
-// Escape is the phone's back key.
-enum class Key { Escape, W, A, S, D, Up, Down, Left, Right, Space, Return, Count };
 
 // A finger on the screen. The touch list keeps fingers in the order they
 // went down, so a finger's index moves down when an earlier one lifts.
@@ -60,8 +60,18 @@ class Input : public EngineSystem {
   // last serial it handled and skips up to it.
   const std::vector<PointerChange>& pointerChanges() const { return changes_; }
   // Named axes in [-1, 1]: "Throttle", "Brake", "Steer" (the drive controls),
-  // combined from keys (W/S/A/D and arrows), on-screen controls and SetAxis.
+  // combined from the on-screen controls' shares and SetAxis. Keys and
+  // gamepads reach them through the on-screen controls (see Bindings).
   float GetAxis(std::string_view name) const;
+
+  // The player's actions, through the bindings: how far an action is
+  // pressed in [0, 1] (a bound key held is 1; a gamepad's trigger or stick
+  // may give less), whether it is held, and whether it went down this frame.
+  float ActionAmount(Action action) const;
+  bool GetAction(Action action) const { return ActionAmount(action) >= kHeldAmount; }
+  bool GetActionDown(Action action) const;
+  Bindings& bindings() { return bindings_; }
+  const Bindings& bindings() const { return bindings_; }
 
   // ---- written by front ends, before a frame ----
   void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
@@ -76,12 +86,15 @@ class Input : public EngineSystem {
   // A key press that the next frame sees as going down.
   void PressKey(Key key) { pending_down_[static_cast<size_t>(key)] = true; }
   void SetKeyHeld(Key key, bool held);
+  // An action from a device other than the keyboard (a gamepad), in [0, 1];
+  // stays until changed. Rising past half way is a press, as a key's going down.
+  void SetDeviceAction(Action action, float amount);
   // A drive control value from a script or the autopilot; stays until changed.
   void SetAxis(std::string_view name, float value);
   // On-screen controls add their share each frame (reset at the frame start).
   void AddAxisContribution(std::string_view name, float value);
 
-  // Makes key presses written so far visible as this frame's. BeginFrame does
+  // Makes key and device presses written so far visible as this frame's. BeginFrame does
   // it for presses made before the frame; a part of the engine that writes
   // input at the start of the frame (an input script) calls it after writing,
   // whether its turn in the frame comes before Input's or after.
@@ -92,7 +105,13 @@ class Input : public EngineSystem {
   static bool KeyFromName(std::string_view name, Key& out);
 
  private:
+  static constexpr float kHeldAmount = 0.5f;
+  static constexpr size_t kActions = static_cast<size_t>(Action::Count);
   Engine& engine_;
+  Bindings bindings_;
+  std::array<float, kActions> device_amounts_{};
+  std::array<bool, kActions> device_down_{};
+  std::array<bool, kActions> device_pending_{};
   std::vector<Touch> touches_;
   glm::vec2 mouse_position_{0.0f};
   std::array<bool, 3> mouse_buttons_{};

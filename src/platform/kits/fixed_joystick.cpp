@@ -39,9 +39,22 @@ void FixedJoystick::OnPointerUp(const PointerEvent& event) {
   if (held_ && event.pointerId == pointer_id_) Release();
 }
 
+// Not held by a pointer, the stick follows the walk keys (or a gamepad's
+// stick), pushed as far as they go.
+void FixedJoystick::FollowWalkActions(const Input& input) {
+  glm::vec2 v{input.ActionAmount(Action::WalkRight) - input.ActionAmount(Action::WalkLeft),
+              input.ActionAmount(Action::WalkForward) - input.ActionAmount(Action::WalkBack)};
+  const float length = glm::length(v);
+  if (length > 1.0f) v /= length;
+  value_ = v;
+}
+
 void FixedJoystick::Update() {
-  if (!held_) return;
   const Input& input = engine().Service<Input>();
+  if (!held_) {
+    FollowWalkActions(input);
+    return;
+  }
   // The mouse is pointer -1; a finger is found by its id among the touches.
   if (pointer_id_ < 0) {
     Track(input.mousePosition());

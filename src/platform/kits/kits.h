@@ -14,6 +14,7 @@
 namespace platform {
 
 class Camera;
+class Input;
 
 // Drives a vehicle body on raycast wheels from three inputs: throttle [0, 1]
 // (negative reverses), brake [0, 1] and steer [-1, 1] (positive turns right).
@@ -121,7 +122,9 @@ class RotateInPlace : public Component {
 };
 
 // A fixed on-screen joystick: dragging a pointer that pressed inside it gives
-// a two-axis value, clamped to the unit circle at `radius` pixels; (0, 0) at rest.
+// a two-axis value, clamped to the unit circle at `radius` pixels; (0, 0) at
+// rest. While no pointer holds it, the walk keys and a gamepad's left stick
+// push it (full deflection for a key).
 class FixedJoystick : public Component {
  public:
   float radius = 80.0f;
@@ -139,6 +142,7 @@ class FixedJoystick : public Component {
  private:
   glm::vec2 Centre() const;
   void Track(glm::vec2 pointer);
+  void FollowWalkActions(const Input& input);
   void Release();
   glm::vec2 value_{0.0f};
   bool held_ = false;
@@ -164,7 +168,9 @@ class ThirdPersonController : public Component {
 };
 
 // An on-screen drive control: while held it adds `value` to an Input axis
-// ("Throttle", "Brake" or "Steer").
+// ("Throttle", "Brake" or "Steer"). The keys bound to the matching action
+// (throttle, brake, steer left for a negative steer, steer right) hold it
+// too, and a gamepad's trigger or stick holds it part way.
 class DriveButton : public Component {
  public:
   std::string axis = "Throttle";

@@ -17,7 +17,7 @@ struct KeyProbe : Component {
     Input& input = engine().Service<Input>();
     escape_down.push_back(input.GetKeyDown(Key::Escape));
     w_held.push_back(input.GetKey(Key::W));
-    throttle.push_back(input.GetAxis("Throttle"));
+    throttle.push_back(input.ActionAmount(Action::Throttle));
   }
 };
 
@@ -35,7 +35,7 @@ TEST_F(InputTest, PressedKeyIsDownOnlyInTheNextFrame) {
   EXPECT_EQ(probe.w_held, (std::vector<bool>{false, false, false}));
 }
 
-TEST_F(InputTest, HeldKeyGoesDownOnceAndDrivesItsAxis) {
+TEST_F(InputTest, HeldKeyGoesDownOnceAndHoldsItsAction) {
   auto& probe = Spawn<KeyProbe>("probe");
   input.SetKeyHeld(Key::W, true);
   Step(2);
@@ -48,7 +48,9 @@ TEST_F(InputTest, HeldKeyGoesDownOnceAndDrivesItsAxis) {
   EXPECT_TRUE(input.GetKeyDown(Key::W) == false);
 }
 
-TEST_F(InputTest, AxesCombineKeysControlsAndSetValuesWithinOneAndMinusOne) {
+// Keys move no axis by themselves: they reach the drive axes through the
+// on-screen drive buttons, which are on screen only while driving.
+TEST_F(InputTest, AxesCombineControlsAndSetValuesWithinOneAndMinusOne) {
   struct Case {
     const char* what;
     std::vector<Key> held;
@@ -57,12 +59,10 @@ TEST_F(InputTest, AxesCombineKeysControlsAndSetValuesWithinOneAndMinusOne) {
     float expected_steer;
   } cases[] = {
       {"nothing", {}, 0, 0, 0},
-      {"right key", {Key::D}, 0, 0, 1},
-      {"left arrow", {Key::Left}, 0, 0, -1},
-      {"both sides cancel", {Key::A, Key::D}, 0, 0, 0},
+      {"a key alone", {Key::D}, 0, 0, 0},
       {"set value", {}, 0.25f, 0, 0.25f},
-      {"key and control clamp", {Key::D}, 0, 0.5f, 1},
-      {"control against key", {Key::A}, 0, 0.5f, -0.5f},
+      {"set value and control clamp", {}, 0.8f, 0.5f, 1},
+      {"control against set value", {}, -1, 0.5f, -0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -73,6 +73,63 @@ TEST_F(InputTest, AxesCombineKeysControlsAndSetValuesWithinOneAndMinusOne) {
     Step();
     EXPECT_FLOAT_EQ(input.GetAxis("Steer"), c.expected_steer);
   }
+}
+
+// ---- actions ---------------------------------------------------------------
+
+TEST_F(InputTest, ActionsFollowTheirBoundKeysAndDevices) {
+  struct Case {
+    const char* what;
+    std::vector<Key> held;
+    Action action;
+    float device;
+    float amount;
+  } cases[] = {
+      {"first default key", {Key::W}, Action::Throttle, 0, 1},
+      {"second default key", {Key::Up}, Action::Throttle, 0, 1},
+      {"a key bound elsewhere", {Key::S}, Action::Throttle, 0, 0},
+      {"one key, two actions", {Key::Escape}, Action::Back, 0, 1},
+      {"one key, two actions", {Key::Escape}, Action::Pause, 0, 1},
+      {"a trigger part way", {}, Action::Brake, 0.4f, 0.4f},
+      {"a key over the trigger", {Key::S}, Action::Brake, 0.4f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k) input.SetKeyHeld(static_cast<Key>(k), false);
+    for (Key k : c.held) input.SetKeyHeld(k, true);
+    input.SetDeviceAction(c.action, c.device);
+    Step();
+    EXPECT_FLOAT_EQ(input.ActionAmount(c.action), c.amount);
+    EXPECT_EQ(input.GetAction(c.action), c.amount >= 0.5f);
+    input.SetDeviceAction(c.action, 0);
+  }
+}
+
+TEST_F(InputTest, ARebindTakesTheActionFromTheOldKeys) {
+  input.bindings().SetKeys(Action::Throttle, {Key::K});
+  input.SetKeyHeld(Key::W, true);
+  Step();
+  EXPECT_EQ(input.ActionAmount(Action::Throttle), 0.0f);
+  input.SetKeyHeld(Key::K, true);
+  Step();
+  EXPECT_TRUE(input.GetActionDown(Action::Throttle));
+  EXPECT_EQ(input.ActionAmount(Action::WalkForward), 1.0f);  // W still walks
+  input.bindings().ResetToDefaults();
+  EXPECT_TRUE(input.bindings().IsBound(Action::Throttle, Key::W));
+}
+
+// A gamepad button or trigger: going past half way is one press, held for
+// as long as it stays there.
+TEST_F(InputTest, ADeviceActionGoesDownOnceAsItPassesHalfWay) {
+  std::vector<bool> down, held;
+  for (float amount : {0.3f, 0.7f, 1.0f, 0.2f, 0.9f}) {
+    input.SetDeviceAction(Action::Confirm, amount);
+    Step();
+    down.push_back(input.GetActionDown(Action::Confirm));
+    held.push_back(input.GetAction(Action::Confirm));
+  }
+  EXPECT_EQ(down, (std::vector<bool>{false, true, false, false, true}));
+  EXPECT_EQ(held, (std::vector<bool>{false, true, true, false, true}));
 }
 
 TEST_F(InputTest, OnScreenControlSharesLastOneFrame) {

@@ -126,5 +126,42 @@ TEST(JoystickWithoutRect, ReportsTheMissingRectangle) {
   EXPECT_NE(w.Errors()[0].find("needs a UIRect"), std::string::npos);
 }
 
+// Not held by a pointer, the walk keys push the stick all the way; a
+// gamepad's stick pushes it as far as it is pushed itself.
+TEST_F(Joystick, WalkKeysAndAPadPushItWhileNoPointerHoldsIt) {
+  using platform::Action;
+  using platform::Key;
+  struct Case {
+    const char* what;
+    std::vector<Key> held;
+    float pad_right;
+    glm::vec2 value;
+  } cases[] = {
+      {"W", {Key::W}, 0, {0, 1}},
+      {"down arrow", {Key::Down}, 0, {0, -1}},
+      {"A", {Key::A}, 0, {-1, 0}},
+      {"W and D, on the rim", {Key::W, Key::D}, 0, {0.70710677f, 0.70710677f}},
+      {"A and D cancel", {Key::A, Key::D}, 0, {0, 0}},
+      {"a pad part way", {}, 0.4f, {0.4f, 0}},
+      {"nothing", {}, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Key k : {Key::W, Key::A, Key::S, Key::D, Key::Down}) input().SetKeyHeld(k, false);
+    for (Key k : c.held) input().SetKeyHeld(k, true);
+    input().SetDeviceAction(Action::WalkRight, c.pad_right);
+    Step();
+    EXPECT_NEAR(stick->Horizontal(), c.value.x, 1e-5f);
+    EXPECT_NEAR(stick->Vertical(), c.value.y, 1e-5f);
+  }
+  // A pointer on the stick wins over the keys.
+  input().SetKeyHeld(Key::W, true);
+  MouseAt(centre + glm::vec2(40, 0));
+  stick->OnPointerDown(PointerEvent{-1, centre + glm::vec2(40, 0)});
+  Step();
+  EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-5f);
+  EXPECT_NEAR(stick->Vertical(), 0.0f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace kitstest

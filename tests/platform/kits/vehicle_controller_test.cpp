@@ -24,6 +24,9 @@ class Vehicle : public KitsFixture {
   Rigidbody& body() { return *car->sceneObject().GetComponent<Rigidbody>(); }
   glm::vec3 where() { return car->transform().position(); }
   float UpY() { return car->transform().up().y; }
+  void LetGoOfEveryKey() {
+    for (int k = 0; k < static_cast<int>(platform::Key::Count); ++k) input().SetKeyHeld(platform::Key(k), false);
+  }
   void Drive(float throttle, float brake, float steer, double seconds) {
     car->SetInputs(throttle, brake, steer);
     StepSeconds(seconds);
@@ -217,7 +220,7 @@ TEST_F(Vehicle, ATeleportWhileDrivingStartsFromRestWhereItWasPut) {
 
 TEST_F(Vehicle, ReadsTheDriveAxesFromInputUnlessTold) {
   car->useInput = true;
-  input().SetKeyHeld(platform::Key::W, true);
+  input().SetAxis("Throttle", 1.0f);
   input().SetAxis("Steer", -0.5f);
   Step();
   EXPECT_EQ(car->throttle(), 1.0f);
@@ -228,6 +231,51 @@ TEST_F(Vehicle, ReadsTheDriveAxesFromInputUnlessTold) {
   Step();
   EXPECT_EQ(car->throttle(), 0.0f);
   EXPECT_EQ(car->brake(), 1.0f);
+}
+
+// The keys drive through the on-screen pedals: on foot, with the pedals off
+// screen, the same W that walks the character leaves the vehicle alone.
+TEST_F(Vehicle, KeysDriveOnlyThroughTheDriveButtonsOnScreen) {
+  car->useInput = true;
+  SceneObject& pedals = engine.CreateObject("KartCanvas");
+  auto pedal = [&](const char* name, const char* axis, float value) {
+    auto& b = engine.CreateChild(pedals, name).AddComponent<platform::DriveButton>();
+    b.axis = axis;
+    b.value = value;
+  };
+  pedal("Left", "Steer", -1);
+  pedal("Right", "Steer", 1);
+  pedal("Brake", "Brake", 1);
+  pedal("Accelerate", "Throttle", 1);
+  struct Case {
+    const char* what;
+    std::vector<platform::Key> held;
+    bool on_screen;
+    float throttle, brake, steer;
+  } cases[] = {
+      {"W", {platform::Key::W}, true, 1, 0, 0},
+      {"Up and Left", {platform::Key::Up, platform::Key::Left}, true, 1, 0, -1},
+      {"S", {platform::Key::S}, true, 0, 1, 0},
+      {"D", {platform::Key::D}, true, 0, 0, 1},
+      {"W off screen", {platform::Key::W}, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pedals.SetActive(c.on_screen);
+    LetGoOfEveryKey();
+    for (platform::Key k : c.held) input().SetKeyHeld(k, true);
+    Step(2);  // a pedal's share reaches the axis on the frame after
+    EXPECT_EQ(car->throttle(), c.throttle);
+    EXPECT_EQ(car->brake(), c.brake);
+    EXPECT_EQ(car->steer(), c.steer);
+  }
+  // S held at a standstill backs up, as the on-screen brake does.
+  pedals.SetActive(true);
+  LetGoOfEveryKey();
+  input().SetKeyHeld(platform::Key::S, true);
+  const float stood = where().z;
+  StepSeconds(2.0);
+  EXPECT_LT(where().z, stood - 2.0f);
 }
 
 TEST_F(Vehicle, ADriveButtonHeldOnTheCanvasFeedsItsAxis) {

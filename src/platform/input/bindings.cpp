@@ -1,0 +1,145 @@
+#include "platform/input/bindings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/core/log.h"
+#include "platform/settings/settings.h"
+
+namespace platform {
+
+namespace {
+
+struct ActionInfo {
+  Action action;
+  const char* name;
+  const char* label;
+  std::vector<Key> keys;
+};
+
+// The defaults: W/S/A/D and the arrows drive and walk, Space brakes too;
+// Escape is both the back key (menus) and the pause key (levels), since
+// no screen has both.
+const std::vector<ActionInfo>& Table() {
+  static const std::vector<ActionInfo> table = {
+      {Action::Throttle, "throttle", "Throttle", {Key::W, Key::Up}},
+      {Action::Brake, "brake", "Brake / reverse", {Key::S, Key::Down, Key::Space}},
+      {Action::SteerLeft, "steer_left", "Steer left", {Key::A, Key::Left}},
+      {Action::SteerRight, "steer_right", "Steer right", {Key::D, Key::Right}},
+      {Action::WalkForward, "walk_forward", "Walk forward", {Key::W, Key::Up}},
+      {Action::WalkBack, "walk_back", "Walk back", {Key::S, Key::Down}},
+      {Action::WalkLeft, "walk_left", "Walk left", {Key::A, Key::Left}},
+      {Action::WalkRight, "walk_right", "Walk right", {Key::D, Key::Right}},
+      {Action::TurnLeft, "turn_left", "Turn camera left", {Key::Q}},
+      {Action::TurnRight, "turn_right", "Turn camera right", {Key::E}},
+      {Action::Pause, "pause", "Pause / resume", {Key::Escape, Key::P}},
+      {Action::Back, "back", "Back", {Key::Escape}},
+      {Action::Confirm, "confirm", "Press the focused button", {Key::Return, Key::KeypadEnter, Key::Space}},
+      {Action::MenuUp, "menu_up", "Focus up", {Key::Up}},
+      {Action::MenuDown, "menu_down", "Focus down", {Key::Down}},
+      {Action::MenuLeft, "menu_left", "Focus left", {Key::Left}},
+      {Action::MenuRight, "menu_right", "Focus right", {Key::Right}},
+      {Action::FocusNext, "focus_next", "Next button", {Key::Tab}},
+      {Action::FullScreen, "full_screen", "Full screen", {Key::F11}},
+  };
+  return table;
+}
+
+const ActionInfo& Info(Action action) { return Table().at(static_cast<size_t>(action)); }
+
+std::string KeyList(const std::vector<Key>& keys) {
+  std::string text;
+  for (Key k : keys) text += (text.empty() ? "" : ", ") + std::string(KeyName(k));
+  return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+Bindings::Bindings() { ResetToDefaults(); }
+
+std::span<const Action> Bindings::AllActions() {
+  static const std::vector<Action> all = [] {
+    std::vector<Action> list;
+    for (const ActionInfo& info : Table()) list.push_back(info.action);
+    return list;
+  }();
+  return all;
+}
+
+const char* Bindings::ActionName(Action action) { return Info(action).name; }
+
+const char* Bindings::Label(Action action) { return Info(action).label; }
+
+std::string Bindings::SettingsKey(Action action) { return std::string("controls.") + ActionName(action); }
+
+bool Bindings::ActionFromName(std::string_view name, Action& out) {
+  for (const ActionInfo& info : Table()) {
+    if (name == info.name) {
+      out = info.action;
+      return true;
+    }
+  }
+  return false;
+}
+
+const std::vector<Key>& Bindings::DefaultKeys(Action action) { return Info(action).keys; }
+
+bool Bindings::IsBound(Action action, Key key) const {
+  const std::vector<Key>& bound = keys(action);
+  return std::find(bound.begin(), bound.end(), key) != bound.end();
+}
+
+void Bindings::ResetToDefaults() {
+  for (const ActionInfo& info : Table()) keys_[Index(info.action)] = info.keys;
+  dead_zone_ = kDefaultDeadZone;
+}
+
+void Bindings::SetDeadZone(float share) { dead_zone_ = std::clamp(share, 0.0f, kMostDeadZone); }
+
+void Bindings::Load(const Settings& settings) {
+  for (const ActionInfo& info : Table()) {
+    const std::string key = SettingsKey(info.action);
+    // A single key may be written as a plain name; an empty list unbinds.
+    const std::vector<std::string> absent = {"\x01"};
+    std::vector<std::string> names = settings.GetStringList(key, absent);
+    if (names == absent) {
+      if (!settings.Has(key)) continue;
+      names = {settings.GetString(key, "")};
+    }
+    std::vector<Key> bound;
+    std::string unknown;
+    for (const std::string& name : names) {
+      Key k;
+      if (KeyFromName(name, k)) {
+        bound.push_back(k);
+      } else if (unknown.empty()) {
+        unknown = name;
+      }
+    }
+    if (!unknown.empty()) {
+      Log::Warning("Settings: " + key + " names no key \"" + unknown + "\"; it stays " + KeyList(keys(info.action)));
+      continue;
+    }
+    SetKeys(info.action, std::move(bound));
+  }
+  if (!settings.Has(kDeadZoneKey)) return;
+  const double share = settings.GetNumber(kDeadZoneKey, -1.0);
+  if (share >= 0.0 && share <= kMostDeadZone) {
+    dead_zone_ = static_cast<float>(share);
+  } else {
+    char kept[16];
+    std::snprintf(kept, sizeof kept, "%.2f", dead_zone_);
+    Log::Warning(std::string("Settings: ") + kDeadZoneKey + " must be a number from 0 to 0.9; it stays " + kept);
+  }
+}
+
+void Bindings::Save(Settings& settings) const {
+  for (const ActionInfo& info : Table()) {
+    std::vector<std::string> names;
+    for (Key k : keys(info.action)) names.emplace_back(KeyName(k));
+    settings.SetList(SettingsKey(info.action), std::move(names));
+  }
+  settings.Set(kDeadZoneKey, static_cast<double>(dead_zone_));
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+// Level 0 played from the keyboard through an input script: the walk keys
+// push the on-screen joystick, so the character walks from its start point
+// into the tractor's pick-up trigger; the camera-turn keys drag the touch
+// field. Nothing here touches the game's objects except to look.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/controls/third_person_input.h"
+#include "game/level/game_manager.h"
+#include "game/menu/main_menu_manager.h"
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/scene_files.h"
+#include "platform/ui/input_script.h"
+#include "platform/ui/ui.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using game::GameManager;
+
+const std::filesystem::path kScenes = std::filesystem::path(FARM_SOURCE_DIR) / "scenes";
+
+class KeyboardWalk : public farmtest::EngineFixture {
+ protected:
+  void SetUp() override {
+    engine.Service<platform::Input>();
+    engine.Service<platform::InputScript>();
+    engine.Service<platform::UISystem>();
+    platform::InstallSceneFiles(engine, kScenes);
+    game::MainMenuManager::Level_num = 0;
+    engine.LoadSceneNow("Splash");  // the ad service the panels' ad moments use
+    Step();
+    engine.LoadSceneNow("SampleScene");
+    Step();
+  }
+  void Play(const char* events) {
+    std::string error;
+    ASSERT_TRUE(engine.Service<platform::InputScript>().LoadText(events, &error)) << error;
+  }
+  GameManager& gm() { return *GameManager::instance; }
+};
+
+// The camera starts behind the character looking along -z, and the pick-up
+// trigger lies ahead-left of the start point, behind the camera's back: S and
+// A together walk straight at it.
+TEST_F(KeyboardWalk, WalkKeysTakeTheCharacterFromItsStartIntoTheTractorPickUp) {
+  Play(R"([
+    {"frame": 3, "button": "Skip"},
+    {"frame": 5, "key": "S", "held": true},
+    {"frame": 5, "key": "A", "held": true}
+  ])");
+  Step(6);
+  const glm::vec3 start = gm().Player->transform().position();
+  ASSERT_TRUE(gm().Player->activeSelf());
+  StepSeconds(1.0);
+  EXPECT_GT(glm::length(gm().Player->transform().position() - start), 3.0f) << "the keys did not walk";
+  double walked = 1.0;
+  while (gm().Player->activeSelf() && walked < 12.0) {
+    StepSeconds(0.1);
+    walked += 0.1;
+  }
+  EXPECT_FALSE(gm().Player->activeSelf()) << "no pick-up after " << walked << " s";
+  EXPECT_TRUE(gm().KartCanvas->activeSelf());
+}
+
+TEST_F(KeyboardWalk, TheCameraTurnKeysTurnTheOnFootCamera) {
+  Play(R"([
+    {"frame": 3, "button": "Skip"},
+    {"frame": 5, "key": "E", "held": true},
+    {"time": 1.5, "key": "E", "held": false},
+    {"time": 1.5, "key": "Q", "held": true},
+    {"time": 2.5, "key": "Q", "held": false}
+  ])");
+  Step(5);
+  const auto& view = *gm().Player->GetComponent<game::ThirdPersonInput>();
+  const float before = view.cameraAngle();
+  const double held_from = engine.time().time;
+  StepSeconds(1.0);
+  // A quarter turn a second, to the right; then Q turns back for a second.
+  EXPECT_NEAR(view.cameraAngle() - before, 90.0f * 1.0f, 3.0f);
+  StepSeconds(2.0);
+  EXPECT_NEAR(view.cameraAngle() - before, 90.0f * (1.5f - held_from - 1.0f), 3.0f);
+  EXPECT_NEAR(glm::length(gm().Player->GetComponent<platform::Rigidbody>()->velocity()), 0.0f, 0.2f)
+      << "turning the camera does not walk";
+}
+
+}  // namespace
