@@ -190,7 +190,8 @@ struct HeadlessRunner::State : platform::EngineSystem {
   // The order of the frame's first steps: input, the script or replay, the
   // autopilot, then the UI dispatch of what they wrote.
   std::optional<int> InstallPlayers() {
-    engine.Service<platform::Input>();
+    // Keys in a script or replay mean what the settings bind them to.
+    engine.Service<platform::Input>().bindings().Load(engine.Service<platform::Settings>());
     platform::InputScript& script = engine.Service<platform::InputScript>();
     if (!options.replay_path.empty()) {
       std::string error;
