@@ -157,7 +157,8 @@ Written by scenes/tools/make_front_scenes.py.""", {"prefabs": prefabs, "objects"
 
 CALLERS = [  # set pieces by level index - 12; only 12, 13, 17 and 19 start a call
     ("Farmer2", "RustyTractor", "Tractor"), ("BusDriver", "SchoolBusYellow", "Bus"), None, None, None,
-    ("Jhon", "TruckWhite", "Truck"), None, ("SchoolBusDriver", "SchoolBusYellow", "Bus"),
+    # Level 19 plays the bus driver's call, as level 13 does.
+    ("Jhon", "TruckWhite", "Truck"), None, ("BusDriver", "SchoolBusYellow", "Bus"),
 ]
 
 

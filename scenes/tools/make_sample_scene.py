@@ -93,6 +93,13 @@ POST_C = ("PostC", -95, 300, -120, 300, -90)   # west road, westbound
 FIELD_CORNER = (40, 40)
 FIELD1_CORNER = (-91, 40)
 
+# Level 19: the towed bus's roof sensor meets the stop 10 m behind the
+# tractor, while the tractor still drives for its "Finish" (232): the bus
+# then turns off the road to the north, behind the tractor and away from it,
+# into the shed beside the workshop.
+BUS_STOP = (216, 200, 90)
+BUS_SHED = (214, 228)
+
 LEVELS = {}
 for lv in (0, 1, 2, 3):
     LEVELS[lv] = dict(route=[PICK_AT_SHED] + TO_FIELD_EAST, pp=SHED_PP)
@@ -113,7 +120,7 @@ LEVELS[16] = dict(route=[PICK_AT_SHED] + TO_MARKET_BY_POST_A, pp=SHED_PP, posts=
                   animals=[("People", "main", 330)])
 LEVELS[18] = dict(route=[PICK_AT_SHED] + TO_WEST_FARM, pp=SHED_PP, posts=[POST_C], animals=[("Cow", "west", -60)])
 LEVELS[19] = dict(route=[("Check", 0, 300, 0), WEST_PICK] + WEST_ROAD_TO_WORKSHOP + [("Finish", 232, 200, 90)],
-                  pp=WEST_PP, posts=[POST_B], bus_stop=(200, 200, 90))
+                  pp=WEST_PP, posts=[POST_B], bus_stop=BUS_STOP)
 LEVELS[20] = dict(route=[PICK_AT_SHED] + TO_WEST_FARM, pp=SHED_PP, posts=[POST_C], animals=[("P1", "west", -40)])
 LEVELS[21] = dict(route=list(TO_VILLAGE), posts=[POST_B])
 LEVELS[23] = dict(route=list(TO_WEST_FARM), posts=[POST_C])
@@ -178,21 +185,25 @@ PREFABS = {
     # A flat trigger across the road (check-post warning, bus stop).
     "RoadPad": obj("Pad", comps=[box([10, 3.4, 2], [0, 1.9, 0], trigger=True)]),
     # A check post's gate: children 0 and 1 the arms, 2 the officer; the
-    # officer's own stand, booth and the point it faces come after.
-    "CheckPostGate": obj("Gate", tag="OpenGate", comps=[box([10, 3.4, 2], [0, 1.9, 0], trigger=True)], children=[
+    # officer's own stand, booth and the point it faces come after. The gate's
+    # trigger begins 4.5 m before the arms, so a vehicle at full speed is held
+    # before its nose reaches them, and ends 14 m past them, so the arms close
+    # only once the longest tow (the bus, 14.5 m behind the tractor's middle)
+    # is through. The officer waits on the verge short of the arms.
+    "CheckPostGate": obj("Gate", tag="OpenGate", comps=[box([10, 3.4, 18.5], [0, 1.9, 4.75], trigger=True)], children=[
         obj("ArmLeft", pos=[-2.6, 1.2, 0], comps=[mesh("Box", "GateStripes", [5, 0.25, 0.25]), comp("Animator")]),
         obj("ArmRight", pos=[2.6, 1.2, 0], comps=[mesh("Box", "GateStripes", [5, 0.25, 0.25]), comp("Animator")]),
-        obj("Officer", pos=[8, 0, 1], rot=[0, -90, 0], comps=[
+        obj("Officer", pos=[8, 0, -2.5], rot=[0, -90, 0], comps=[
             mesh("Person", "PoliceBlue", [0.6, 1.8, 0.4], [0, 0.9, 0]),
             comp("Animator"),
             comp("PoliceWayPointScript", Dist=0.3, Speed=4,
                  Tractor=TRACTOR + "/TowTractor", Trailer=TRACTOR + "/Trolley",
                  Truck=TRACTOR + "/TowTruck", Bus=TRACTOR + "/TowBus"),
         ]),
-        obj("Stand", pos=[8, 0, 1]),
+        obj("Stand", pos=[8, 0, -2.5]),
         obj("Booth", pos=[10, 0, 3], comps=[mesh("Box", "BoothWhite", [2, 2.6, 2], [0, 1.3, 0]),
                                             box([2, 2.6, 2], [0, 1.3, 0])]),
-        obj("RoadView", pos=[0, 0, 0]),
+        obj("RoadView", pos=[0, 0, -6]),
     ]),
     # A field piece: the soil, then child 0 the tile the tools count, 1 the
     # seeded look, 2 the grown (watered) look, 3 the harvested look. Nothing
@@ -319,15 +330,22 @@ def arrow():
     return obj("Arrow", pos=[0, 3.2, 0], children=[obj("Model", comps=[mesh("Arrow", "ArrowGreen", [0.8, 0.4, 1.6])])])
 
 
-def inspection_groups(owner):
-    # Six groups of points around the vehicle at road level: 0 and 1 the
-    # vehicle's right and left, 2 and 3 a trolley or towed vehicle, 4 and 5 the
-    # towed bus. The officer walks the active ones in this order.
+def inspection_groups(owner, half_width, half_length):
+    # Six groups of points at road level, in the vehicle's own frame (x right,
+    # z forward): 0 across the front, 1 down the left, 2 and 3 round a
+    # trolley or towed vehicle, 4 and 5 round the towed bus. The officer walks
+    # the active ones in this order from the post on the right of the road
+    # and back to it, so the walk goes round the vehicle and what it tows:
+    # never between the vehicle and its tow, never through either.
     y = -VEHICLE_Y
+    side = half_width + 2.0
+    front = half_length + 1.3
+    rear = -(half_length + 0.6)
     sides = [
-        [(3, 2.5), (3, -2.5)], [(-3, -2.5), (-3, 2.5)],
-        [(3, -6), (3, -10)], [(-3, -10), (-3, -6)],
-        [(3.2, -9), (3.2, -16)], [(-3.2, -16), (-3.2, -9)],
+        [(side, front), (-side, front)],
+        [(-side, 0.0), (-side, rear)],
+        [(-3.2, -8.0), (-3.2, -11.6)], [(3.2, -11.6), (3.2, -4.0)],     # tows end 10.5 m back
+        [(-3.4, -9.0), (-3.4, -15.6)], [(3.4, -15.6), (3.4, -4.0)],     # the bus ends 14.5 m back
     ]
     groups = []
     for g, points in enumerate(sides):
@@ -350,7 +368,7 @@ def tool(name, material, size, pos, component, extra_children=None):
 
 
 def tractor():
-    inspection, way_po = inspection_groups(TRACTOR)
+    inspection, way_po = inspection_groups(TRACTOR, 1.0, 2.0)
     loads = [("Corn", "CornYellow"), ("Pumpkins", "PumpkinOrange"), ("Hay", "HayGold"), ("Logs", "Wood"),
              ("Crates", "CrateBrown")]
     items = [
@@ -368,7 +386,7 @@ def tractor():
         obj("TowBus", active=False, pos=[0, 0.3, -10], comps=[
             mesh("Bus", "SchoolBusYellow", [2.6, 3.0, 9.0]),
             box([2, 0.4, 2], [0, round(4.7 - VEHICLE_Y - 0.3, 3), 0], trigger=True),
-            comp("BusControlScript", MovToW=["Environment/Village/Workshop/Bay0", "Environment/Village/Workshop/Bay1"],
+            comp("BusControlScript", MovToW=["Environment/Village/BusShed/Bay0", "Environment/Village/BusShed/Bay1"],
                  Speed=3, Distence=0.5),
         ]),
     ]
@@ -388,7 +406,7 @@ def tractor():
 
 def harvester():
     owner = "Vehicles/Harvester"
-    inspection, way_po = inspection_groups(owner)
+    inspection, way_po = inspection_groups(owner, 1.5, 3.0)
     return obj("Harvester", active=False, comps=[
         mesh("Harvester", "HarvesterGreen", [3, 2.4, 6], [0, 0.5, 0]),
         box([3, 1.6, 6]),
@@ -446,8 +464,13 @@ def environment():
         obj("Shed", pos=[14, 0, 22], comps=[mesh("Box", "Wood", [6, 4, 10], [0, 2, 0]), box([6, 4, 10], [0, 2, 0])]),
     ])
     village = obj("Village", children=[
-        obj("Workshop", pos=[252, 0, 200], comps=[mesh("Box", "WorkshopGrey", [16, 8, 20], [0, 4, 0])], children=[
-            obj("Bay0", pos=[-10, 0, 0]), obj("Bay1", pos=[0, 0, 0])]),
+        obj("Workshop", pos=[252, 0, 200], comps=[mesh("Box", "WorkshopGrey", [16, 8, 20], [0, 4, 0])]),
+        # Open at the road side: the bus stops under its roof, in sight. The
+        # bays stand at the bus's own height, so it rolls level.
+        obj("BusShed", pos=[BUS_SHED[0], 0, BUS_SHED[1]], children=[
+            obj("Roof", pos=[0, 4.4, 0], comps=[mesh("Box", "WorkshopGrey", [5, 0.3, 12])]),
+            obj("BackWall", pos=[0, 0, 6], comps=[mesh("Box", "WorkshopGrey", [5, 4.4, 0.3], [0, 2.2, 0])]),
+            obj("Bay0", pos=[0, VEHICLE_Y + 0.3, -16]), obj("Bay1", pos=[0, VEHICLE_Y + 0.3, -2])]),
         {"repeat": {"count": 4, "step": [30, 0, 0], "name": "House{i}"}, "prefab": "House", "position": [110, 0, 224]},
         {"repeat": {"count": 3, "step": [0, 0, 40], "name": "WestFarm{i}"}, "prefab": "House",
          "position": [-232, 0, 272]},

@@ -87,4 +87,29 @@ TEST_F(MenuRoad, ACutsceneLevelPlaysItsCallThenTheLevel) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// The set piece shown with a call is the caller's: the person standing in it
+// is named after whoever speaks the call's caller lines.
+TEST(CutSceneSetPieces, EachCallShowsTheOneWhoCalls) {
+  for (int level : {12, 13, 17, 19}) {
+    SCOPED_TRACE(level);
+    farmtest::TestWorld world;
+    platform::InstallSceneFiles(world.engine, kScenes);
+    game::MainMenuManager::Level_num = level;
+    world.engine.LoadSceneNow("CutScene");
+    world.StepSeconds(7.5);  // the caller's first line
+    const std::string line = world.engine.FindByPath("Canvas/Dialogue")->GetComponent<platform::Text>()->text;
+    std::string caller = line.substr(0, line.find(':'));
+    std::erase(caller, ' ');
+    platform::SceneObject* shown = nullptr;
+    for (const auto& piece : world.engine.FindByPath("SetPieces")->children()) {
+      if (piece->activeSelf()) shown = piece.get();
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->name(), "Piece" + std::to_string(level));
+    bool has_caller = false;
+    for (const auto& child : shown->children()) has_caller = has_caller || child->name() == "Caller" + caller;
+    EXPECT_TRUE(has_caller) << shown->Path() << " does not show Caller" << caller << " (\"" << line << "\")";
+  }
+}
+
 }  // namespace

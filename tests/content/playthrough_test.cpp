@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "game/audio/voice_over.h"
 #include "game/fieldwork/crop.h"
@@ -17,6 +19,7 @@
 #include "game/menu/main_menu_manager.h"
 #include "game/route/check_point.h"
 #include "game/traffic/bus_control_script.h"
+#include "game/traffic/police_way_point_script.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/kits/kits.h"
@@ -43,6 +46,55 @@ float BearingDegrees(const platform::Transform& vehicle, const glm::vec3& target
   const float cross = f.z * d.x - f.x * d.z;
   const float dot = f.x * d.x + f.z * d.z;
   return glm::degrees(std::atan2(cross, dot));
+}
+
+// An outline on the ground: a rectangle along two unit axes.
+struct Footprint {
+  glm::vec2 centre;
+  glm::vec2 axes[2];
+  glm::vec2 half;
+};
+
+Footprint FootprintOf(const platform::SceneObject& object, const platform::MeshRenderer& mesh) {
+  const glm::mat4 m = object.transform().localToWorld();
+  const glm::vec3 centre = m * glm::vec4(mesh.offset, 1.0f);
+  Footprint f;
+  f.centre = {centre.x, centre.z};
+  const glm::vec3 columns[2] = {glm::vec3(m[0]), glm::vec3(m[2])};
+  for (int i = 0; i < 2; ++i) {
+    const glm::vec2 flat(columns[i].x, columns[i].z);
+    f.axes[i] = glm::length(flat) > 1e-6f ? glm::normalize(flat) : glm::vec2(i == 0, i == 1);
+    f.half[i] = 0.5f * (i == 0 ? mesh.size.x : mesh.size.z) * glm::length(columns[i]);
+  }
+  return f;
+}
+
+Footprint Around(glm::vec3 point, float radius) { return {{point.x, point.z}, {{1, 0}, {0, 1}}, {radius, radius}}; }
+
+// Separating axes: two rectangles overlap unless one of their four axes parts them.
+bool Overlap(const Footprint& a, const Footprint& b) {
+  auto reach = [](const Footprint& f, glm::vec2 axis) {
+    return f.half.x * std::fabs(glm::dot(f.axes[0], axis)) + f.half.y * std::fabs(glm::dot(f.axes[1], axis));
+  };
+  for (const Footprint* f : {&a, &b}) {
+    for (glm::vec2 axis : f->axes) {
+      if (std::fabs(glm::dot(b.centre - a.centre, axis)) >= reach(a, axis) + reach(b, axis)) return false;
+    }
+  }
+  return true;
+}
+
+// The vehicle and whatever it carries or tows, as far as it stands in a
+// person's or a gate arm's way: its drawn parts up to 2 m above the road,
+// without the direction arrow over it.
+void CollectTrain(platform::SceneObject& object, const platform::SceneObject& arrow, std::vector<Footprint>& out,
+                  const platform::SceneObject* leave_out = nullptr) {
+  if (!object.activeInHierarchy() || &object == &arrow || &object == leave_out) return;
+  if (auto* mesh = object.GetComponent<platform::MeshRenderer>(); mesh && mesh->enabled()) {
+    const glm::vec3 bottom = object.transform().localToWorld() * glm::vec4(mesh->offset, 1.0f);
+    if (bottom.y - 0.5f * mesh->size.y < 2.0f) out.push_back(FootprintOf(object, *mesh));
+  }
+  for (const auto& child : object.children()) CollectTrain(*child, arrow, out, leave_out);
 }
 
 class RoadLevelPlaythrough : public farmtest::EngineFixture, public ::testing::WithParamInterface<int> {
@@ -106,6 +158,57 @@ class RoadLevelPlaythrough : public farmtest::EngineFixture, public ::testing::W
   }
 };
 
+// Looks, frame by frame, for what would be drawn through the vehicle.
+struct ClearOfTheTrain {
+  ClearOfTheTrain(platform::SceneObject& vehicle, int level) : vehicle(vehicle) {
+    arrow = &vehicle.transform().child(0).sceneObject();
+    platform::SceneObject& root = *GameManager::instance->Levels.at(level);
+    std::vector<platform::SceneObject*> stack{&root};
+    while (!stack.empty()) {
+      platform::SceneObject* o = stack.back();
+      stack.pop_back();
+      if (o->CompareTag("OpenGate")) gates.push_back(o);
+      for (const auto& child : o->children()) stack.push_back(child.get());
+    }
+  }
+
+  void Look(double elapsed) {
+    std::vector<Footprint> train;
+    CollectTrain(vehicle, *arrow, train);
+    for (platform::SceneObject* gate : gates) {
+      for (int arm = 0; arm < 2; ++arm) {
+        platform::SceneObject& a = gate->child(arm);
+        if (a.GetComponent<platform::Animator>()->GetBool("B")) continue;  // raised
+        const Footprint closed = FootprintOf(a, *a.GetComponent<platform::MeshRenderer>());
+        for (const Footprint& part : train) Report(Overlap(closed, part), elapsed, "a closed arm of " + gate->Path());
+      }
+      auto& officer = *gate->child(2).GetComponent<game::PoliceWayPointScript>();
+      if (officer.PoliceMove || officer.PoliceMove1) ++inspected_frames;
+      const Footprint person = Around(officer.transform().position(), 0.3f);
+      for (const Footprint& part : train) Report(Overlap(person, part), elapsed, "the officer of " + gate->Path());
+    }
+    game::BusControlScript* bus = game::BusControlScript::inst.TryGet();
+    if (bus && bus->MoveToward) {
+      std::vector<Footprint> tractor;
+      CollectTrain(vehicle, *arrow, tractor, &bus->sceneObject());
+      const Footprint rolling = FootprintOf(bus->sceneObject(), *bus->sceneObject().GetComponent<platform::MeshRenderer>());
+      for (const Footprint& part : tractor) Report(Overlap(rolling, part), elapsed, "the rolling bus");
+    }
+  }
+
+  void Report(bool through, double elapsed, const std::string& what) {
+    if (!through) return;
+    if (faults++ == 0) first_fault = what + " passes through the vehicle at " + std::to_string(elapsed) + " s";
+  }
+
+  platform::SceneObject& vehicle;
+  platform::SceneObject* arrow = nullptr;
+  std::vector<platform::SceneObject*> gates;
+  int faults = 0;
+  int inspected_frames = 0;
+  std::string first_fault;
+};
+
 TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
   GameManager& gm = *GameManager::instance;
   platform::SceneObject& vehicle = *gm.Vehicale.at(gm.vheno);
@@ -115,17 +218,23 @@ TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
   bool warned_of_check_post = false;
   bool bus_rolled_in = false;
   double elapsed = 2.0;
+  ClearOfTheTrain clear(vehicle, GetParam());
   while (!gm.IsComp && !gm.IsFail && elapsed < kCountdown) {
     Drive(car);
     Step();
     elapsed += farmtest::kFrameTime;
     if (voice.clip && voice.clip->name == "CheckPostAhead") warned_of_check_post = true;
     if (game::BusControlScript::inst && game::BusControlScript::inst->MoveToward) bus_rolled_in = true;
+    clear.Look(elapsed);
   }
+  // Closed gate arms, the walking officer and the bus rolling off its tow
+  // never pass through the vehicle or what it tows.
+  EXPECT_EQ(clear.faults, 0) << clear.first_fault;
   // Level 19 ends with the towed bus rolling into the workshop from its stop.
   EXPECT_EQ(bus_rolled_in, GetParam() == 19);
   const bool has_check_post = GetParam() != 5 && GetParam() != 13;
   EXPECT_EQ(warned_of_check_post, has_check_post);
+  EXPECT_EQ(clear.inspected_frames > 0, has_check_post) << "the officer walked for " << clear.inspected_frames << " frames";
   EXPECT_TRUE(gm.IsComp) << "level " << GetParam() << " after " << elapsed << " s, heading for "
                          << game::CheckPoint::inst->trans->sceneObject().Path() << ", vehicle at "
                          << vehicle.transform().position().x << ", " << vehicle.transform().position().z;
