@@ -42,6 +42,8 @@ int RunCommandLine(int argc, char** argv) {
 #ifdef FARM_HAS_WINDOW
   AddPlayCommand(app, action);
 #endif
+  app.footer(ExitCodeHelp());
+  for (CLI::App* sub : app.get_subcommands({})) sub->footer(ExitCodeHelp());
 
   // A misspelt command would otherwise read as a missing one.
   if (argc > 1 && argv[1][0] != '-' && !HasSubcommand(app, argv[1])) {

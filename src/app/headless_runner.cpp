@@ -10,6 +10,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/exit_codes.h"
+#include "app/kept_progress.h"
 #include "app/level_watch.h"
 #include "app/run_summary.h"
 #include "platform/ads/ad_screen.h"
@@ -99,6 +100,7 @@ struct HeadlessRunner::State : platform::EngineSystem {
   int scene_loads = 0;
   std::unique_ptr<Autopilot> autopilot;
   std::unique_ptr<AdScreenAnswers> ad_answers;
+  const platform::KeyValueStore* store = nullptr;
   std::shared_ptr<const platform::SceneLibrary> scenes;
   std::vector<int> asked;  // the levels to complete, in order
   LevelWatch watch;
@@ -152,7 +154,7 @@ struct HeadlessRunner::State : platform::EngineSystem {
       std::string error;
       if (!settings.LoadFile(options.settings_path, &error)) {
         out << "run: " << error << "\n";
-        return kExitScenesDoNotLoad;
+        return kExitBadArguments;
       }
     }
     try {
@@ -164,7 +166,7 @@ struct HeadlessRunner::State : platform::EngineSystem {
     }
     const std::filesystem::path assets = std::filesystem::path(options.scenes_dir).parent_path() / "assets";
     platform::AudioClip::SetAssetsRoot(assets.string());
-    platform::store::ProvideForRun(engine, options.store_path);
+    store = &platform::store::ProvideForRun(engine, options.store_path);
     return std::nullopt;
   }
 
@@ -289,13 +291,21 @@ struct HeadlessRunner::State : platform::EngineSystem {
     std::string error;
     if (!engine.Service<platform::InputScript>().SaveRecording(options.record_path, &error)) {
       out << "run: " << error << "\n";
-      if (code == kExitOk) code = kExitFailure;
+      code = WorseExit(code, kExitOutputNotWritten);
     }
   }
 
+  // A map that could not be drawn, and progress a run given --store PATH
+  // could not keep (the store has said why), fail the run's outputs.
+  void CheckOutputs(int& code) const {
+    if (!watch.map_error().empty()) code = WorseExit(code, kExitOutputNotWritten);
+    if (ProgressLost()) code = WorseExit(code, kExitOutputNotWritten);
+  }
+  bool ProgressLost() const { return store && ProgressNotKept(options.store_path, *store); }
+
   // The closing line and the summary; the scenes are torn down first, so
   // what they log is counted.
-  void Report(int code) {
+  int Report(int code) {
     RunSummary summary;
     summary.levels = watch.results();
     summary.game_seconds = engine.time().time;
@@ -312,10 +322,15 @@ struct HeadlessRunner::State : platform::EngineSystem {
         << "\"; scene loads: " << scene_loads << ", errors logged: " << errors << ", warnings logged: " << warnings
         << "\n";
     if (!watch.map_error().empty()) out << "run: " << watch.map_error() << "\n";
+    if (ProgressLost()) out << "run: the progress of this run is not kept in " << options.store_path << "\n";
     if (!options.summary_json.empty()) {
       std::string error;
-      if (!WriteSummaryJson(summary, options.summary_json, &error)) out << "run: " << error << "\n";
+      if (!WriteSummaryJson(summary, options.summary_json, &error)) {
+        out << "run: " << error << "\n";
+        code = WorseExit(code, kExitOutputNotWritten);
+      }
     }
+    return code;
   }
 };
 
@@ -329,7 +344,7 @@ int HeadlessRunner::Run() {
     if (o.replay_path.empty()) o.autopilot = true;  // a level is picked by the autopilot, or by the replay
   }
   const char* bad = nullptr;
-  if (!(o.fps > 0.0)) bad = "--fps must be above 0";
+  if (!(o.fps >= 1.0 && o.fps <= 1000.0)) bad = "--fps must be a number from 1 to 1000";
   else if (o.frames < -1) bad = "--frames must be 0 or more";
   else if (o.level >= kLevelCount || o.level < -1) bad = "--level must be a level index from 0 to 23";
   else if (o.level >= 0 && o.campaign) bad = "--level and --campaign cannot be used together";
@@ -360,8 +375,8 @@ int HeadlessRunner::RunLoaded() {
   int code = run.ExitCode();
   run.SayWhyItEnded(end);
   run.WriteRecording(code);
-  run.Report(code);
-  return code;
+  run.CheckOutputs(code);
+  return run.Report(code);
 }
 
 }  // namespace farmapp

@@ -6,50 +6,10 @@
 #include <memory>
 
 #include "app/cli.h"
+#include "app/cli_checks.h"
 #include "app/headless_runner.h"
 
 namespace farmapp {
-
-namespace {
-
-// Validators with plain messages (and no suffix on the usage line's value names).
-CLI::Validator WholeNumberAtLeast(long long least) {
-  return CLI::Validator(
-      [least](std::string& text) -> std::string {
-        size_t used = 0;
-        long long value = 0;
-        try {
-          value = std::stoll(text, &used);
-        } catch (const std::exception&) {
-          used = 0;
-        }
-        if (used != text.size() || text.empty() || value < least) {
-          return "expected a whole number of " + std::to_string(least) + " or more, found \"" + text + "\"";
-        }
-        return {};
-      },
-      "");
-}
-
-CLI::Validator NumberAbove(double bound) {
-  return CLI::Validator(
-      [bound](std::string& text) -> std::string {
-        size_t used = 0;
-        double value = 0.0;
-        try {
-          value = std::stod(text, &used);
-        } catch (const std::exception&) {
-          used = 0;
-        }
-        if (used != text.size() || text.empty() || !(value > bound)) {
-          return "expected a number above " + CLI::detail::to_string(bound) + ", found \"" + text + "\"";
-        }
-        return {};
-      },
-      "");
-}
-
-}  // namespace
 
 void AddRunCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<RunOptions>();
@@ -62,11 +22,14 @@ void AddRunCommand(CLI::App& app, CommandAction& action) {
   run->add_option("--frames", options->frames, "Frames to step (default: 600, or no limit when the game is played)")
       ->type_name("N")
       ->check(WholeNumberAtLeast(0));
-  run->add_option("--fps", options->fps, "Frames per second of the fixed frame time")
+  run->add_option("--fps", options->fps, "Frames per second of the fixed frame time, 1 to 1000")
       ->type_name("F")
-      ->check(NumberAbove(0.0))
+      ->check(FiniteNumberIn(1.0, 1000.0))
       ->capture_default_str();
-  run->add_option("--seed", options->seed, "Seed of the engine's random source")->type_name("S")->capture_default_str();
+  run->add_option("--seed", options->seed, "Seed of the engine's random source, 0 to 2^64-1")
+      ->type_name("S")
+      ->check(SeedNumber())
+      ->capture_default_str();
   run->add_option("--store", options->store_path, "The saved-progress store file (\":memory:\" for none)")
       ->type_name("PATH");
   run->add_option("--settings", options->settings_path, "A settings file")->type_name("PATH");
@@ -78,7 +41,7 @@ void AddRunCommand(CLI::App& app, CommandAction& action) {
   run->add_flag("--skip-cutscenes", options->skip_cutscenes, "The autopilot skips the phone-call cutscenes");
   run->add_option("--max-seconds", options->max_seconds, "End the run after this much game time")
       ->type_name("T")
-      ->check(NumberAbove(0.0));
+      ->check(FiniteNumberIn(0.0, 1e6, /*above_least=*/true));
   run->add_option("--summary-json", options->summary_json, "Write the run's summary here")->type_name("PATH");
   run->add_option("--map", options->map_path, "Write a top-down map of the level played here")->type_name("PATH.png");
   run->add_option("--record", options->record_path, "Write every input of the run here")->type_name("PATH");

@@ -188,7 +188,7 @@ TEST(AutopilotLevel, BadArgumentsAndUnloadableFilesHaveTheirExitCodes) {
       {scenes + "--level 1 --campaign", 2},
       {scenes + "--autopilot --replay " + (dir / "none.json").string(), 2},
       {scenes + "--replay " + (dir / "missing.json").string(), 2},
-      {scenes + "--settings " + (dir / "broken.json").string() + " --level 0", 3},
+      {scenes + "--settings " + (dir / "broken.json").string() + " --level 0", 2},
       {Scenes(dir / "no_scenes") + " --level 0", 3},
   };
   for (const Case& c : cases) {

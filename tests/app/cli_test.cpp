@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,6 +119,96 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithAUsageLine) {
   const Outcome unknown_scene = Farmgame("run " + Scenes() + " --scene Barn");
   EXPECT_EQ(unknown_scene.exit_code, 2) << unknown_scene.output;
   EXPECT_TRUE(Contains(unknown_scene.output, "no scene \"Barn\" in the build list (Yard)")) << unknown_scene.output;
+}
+
+// Every bad input a player or a script may hand the game: one clear line
+// and the exit code of the table in `farmgame --help`. "{dir}" stands for the
+// test's own folder, which holds a tiny two-scene game and the files below.
+struct BadInput {
+  const char* name;
+  const char* arguments;
+  int exit_code;
+  const char* says;
+};
+
+const BadInput kBadInputs[] = {
+    {"frame rate not finite", "run {scenes} --fps inf", 2, "--fps: expected a number from 1 to 1000, found \"inf\""},
+    {"frame rate far too high", "run {scenes} --fps 1e300", 2, "--fps: expected a number from 1 to 1000, found \"1e300\""},
+    {"negative seed", "run {scenes} --seed -1", 2, "--seed: expected a whole number from 0 to 18446744073709551615, found \"-1\""},
+    {"empty seed", "run {scenes} --seed ''", 2, "--seed: expected a whole number from 0 to 18446744073709551615, found \"\""},
+    {"seed past 64 bits", "run {scenes} --seed 18446744073709551616", 2, "found \"18446744073709551616\""},
+    {"seed for play too", "play {scenes} --seed -1", 2, "--seed: expected a whole number"},
+    {"settings that are a folder", "run {scenes} --settings {dir}", 2, "{dir} cannot be read: is a directory"},
+    {"settings that do not exist", "run {scenes} --settings {dir}/none.json", 2,
+     "{dir}/none.json cannot be read: no such file or directory"},
+    {"settings that do not parse", "run {scenes} --settings {dir}/broken.json", 2, "{dir}/broken.json: parse error at line 1"},
+    {"settings nested 10,000 deep", "run {scenes} --settings {dir}/deep.json", 2,
+     "{dir}/deep.json: nested deeper than 256 levels"},
+    {"settings number too large to hold", "run {scenes} --settings {dir}/overflow.json", 2,
+     "{dir}/overflow.json: \"ads.sim.primary.paid_micros\": number overflow"},
+    {"replay that is a folder", "run {scenes} --replay {dir}", 2, "{dir} cannot be read: is a directory"},
+    {"repeat count past what a number holds", "check {scenes}", 1,
+     "Yard.scene.json:1:35: object \"Row_{i}\", field \"repeat\": more than 100000 copies"},
+    {"summary that cannot be written", "run {good} --frames 1 --summary-json {dir}/no/such/folder/summary.json", 4,
+     "run: cannot write the summary {dir}/no/such/folder/summary.json"},
+    {"recording that cannot be written", "run {good} --frames 1 --record {dir}/no/such/folder/run.json", 4,
+     "run: cannot write input recording {dir}/no/such/folder/run.json"},
+    {"another program's database as the store", "run {good} --frames 1 --store {dir}/photos.db", 4,
+     "run: the progress of this run is not kept in {dir}/photos.db"},
+};
+
+std::string Expand(std::string text, const std::string& dir) {
+  const std::pair<std::string, std::string> names[] = {
+      {"{scenes}", "--scenes " + dir + "/bad"}, {"{good}", "--scenes " + dir + "/good"}, {"{dir}", dir}};
+  for (const auto& [name, value] : names) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {
+      text.replace(at, name.size(), value);
+    }
+  }
+  return text;
+}
+
+TEST_F(CommandLine, EveryBadInputIsOneClearLineAndItsExitCode) {
+  fs::create_directories(dir_ / "bad");
+  fs::create_directories(dir_ / "good");
+  Write("bad/build.json", R"({"scenes": ["Yard"]})");
+  Write("bad/Yard.scene.json", R"({"objects": [{"repeat": {"count": 100000000000000000000000, "name": "Row_{i}"}}]})");
+  Write("good/build.json", R"({"scenes": ["Yard"]})");
+  Write("good/Yard.scene.json", R"({"objects": [{"name": "Gate"}]})");
+  Write("broken.json", "{\"ads\": ");
+  Write("deep.json", std::string(10000, '[') + std::string(10000, ']'));
+  Write("overflow.json", R"({"ads": {"sim": {"primary": {"paid_micros": 1e999}}}})");
+  // A database another program made, written outside the game's store.
+  const std::string make_db = "python3 -c \"import sqlite3; c = sqlite3.connect('" + Path("photos.db") +
+                              "'); c.execute('CREATE TABLE photos(id INTEGER)'); c.commit()\"";
+  ASSERT_EQ(std::system(make_db.c_str()), 0);
+  for (const BadInput& c : kBadInputs) {
+    const Outcome outcome = Farmgame(Expand(c.arguments, dir_.string()));
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << c.name << "\n" << outcome.output;
+    EXPECT_TRUE(Contains(outcome.output, Expand(c.says, dir_.string()))) << c.name << "\n" << outcome.output;
+  }
+}
+
+TEST_F(CommandLine, SettingsOfTheWrongTypeOrRangeAreNamedAndTheDefaultStays) {
+  Write("typed.json", R"({"ads": {"sim": {"primary": {"paid_micros": 1e300, "banner": {"fill": 3}}}}})");
+  const Outcome run = Farmgame("run --scenes " + kShippedScenes.string() + " --frames 120 --store :memory: --settings " +
+                               Path("typed.json"));
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(Contains(run.output, Path("typed.json") +
+                                       ": \"ads.sim.primary.paid_micros\" is 1e+300, outside 0 to 1e+12; the default stays"))
+      << run.output;
+  EXPECT_TRUE(Contains(run.output, Path("typed.json") +
+                                       ": \"ads.sim.primary.banner.fill\" is a number, expected true or false; the default stays"))
+      << run.output;
+}
+
+TEST_F(CommandLine, HelpListsTheExitCodes) {
+  for (const char* command : {"--help", "run --help", "check --help"}) {
+    const Outcome help = Farmgame(command);
+    EXPECT_EQ(help.exit_code, 0) << command;
+    EXPECT_TRUE(Contains(help.output, "Exit codes (run, play, check")) << command << "\n" << help.output;
+    EXPECT_TRUE(Contains(help.output, "  4  an output could not be written")) << command << "\n" << help.output;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/cli.h"
+#include "app/cli_checks.h"
 #include "app/exit_codes.h"
 #include "app/window/window_runner.h"
 
@@ -24,22 +25,22 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
       ->type_name("NAME");
   play->add_option("--width", options->width, "Window width in pixels")->type_name("W")->check(CLI::Range(64, 8192));
   play->add_option("--height", options->height, "Window height in pixels")->type_name("H")->check(CLI::Range(64, 8192));
-  play->add_option("--fps", options->fps_cap, "Frames per second at most (0: no cap)")
+  play->add_option("--fps", options->fps_cap, "Frames per second at most, 0 to 1000 (0: no cap)")
       ->type_name("F")
-      ->check(CLI::NonNegativeNumber)
+      ->check(FiniteNumberIn(0.0, 1000.0))
       ->capture_default_str();
   play->add_flag("--fullscreen", options->fullscreen, "Fill the screen");
-  play->add_option("--step", options->fixed_step, "Game seconds per frame instead of the real frame time")
+  play->add_option("--step", options->fixed_step, "Game seconds per frame instead of the real frame time, 0 to 1")
       ->type_name("S")
-      ->check(CLI::NonNegativeNumber);
+      ->check(FiniteNumberIn(0.0, 1.0));
   play->add_option("--screenshot", *shots, "Write a PNG of the window here (repeatable, with --at)")
       ->type_name("PATH");
   play->add_option("--at", *shot_times, "Game seconds at which the matching --screenshot is taken")
       ->type_name("SECONDS")
-      ->check(CLI::NonNegativeNumber);
+      ->check(FiniteNumberIn(0.0, 1e6));
   play->add_option("--quit-after", options->quit_after, "End the run after this many game seconds")
       ->type_name("SECONDS")
-      ->check(CLI::NonNegativeNumber);
+      ->check(FiniteNumberIn(0.0, 1e6));
   play->add_flag("--fast", options->fast,
                  "Step the game as fast as it goes, drawing only screenshot moments and a frame every 0.1 s "
                  "(needs --step)");
@@ -51,7 +52,9 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_flag("--frame-times", options->print_frame_times, "Print per scene the median, 99th percentile and worst time to draw and to show a frame");
   play->add_flag("!--no-sound", options->audio, "Play without sound");
   play->add_flag("!--no-browser", options->open_browser, "Only log web addresses instead of opening them");
-  play->add_option("--seed", options->seed, "Seed of the engine's random source")->type_name("S");
+  play->add_option("--seed", options->seed, "Seed of the engine's random source, 0 to 2^64-1")
+      ->type_name("S")
+      ->check(SeedNumber());
   auto autopilot = std::make_shared<bool>(false);
   auto levels = std::make_shared<std::vector<int>>(std::vector<int>{0});
   play->add_flag("--autopilot", *autopilot, "Let the game play itself through the on-screen controls");

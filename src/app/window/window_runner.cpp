@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/exit_codes.h"
+#include "app/kept_progress.h"
 #include "app/window/gl.h"
 #include "app/window/gl_window.h"
 #include "app/window/scene_renderer.h"
@@ -253,7 +254,7 @@ class FrameLoop {
         std::cout << "play: screenshot " << options_.screenshots[i].path << " at " << game_time << " s\n";
       } else {
         std::cerr << "play: cannot write " << options_.screenshots[i].path << "\n";
-        exit_code_ = kExitFailure;
+        exit_code_ = WorseExit(exit_code_, kExitOutputNotWritten);
       }
     }
   }
@@ -354,7 +355,7 @@ int WindowRunner::Run() {
     // Clips and saved progress where a headless run of the same scenes finds them.
     platform::AudioClip::SetAssetsRoot(
         (std::filesystem::path(options_.scenes_dir).parent_path() / "assets").string());
-    platform::store::ProvideForRun(engine, options_.store_path);
+    const platform::KeyValueStore& store = platform::store::ProvideForRun(engine, options_.store_path);
     engine.Service<platform::App>().set_use_system_opener(options_.open_browser);
     if (options_.audio) {
       auto sound = std::make_shared<platform::SdlAudioBackend>([scenes](const std::string& name) {
@@ -379,7 +380,12 @@ int WindowRunner::Run() {
     } catch (const std::exception& e) {
       throw NoGraphics(e.what());  // a GL that cannot run our shaders is no window for the game
     }
-    return loop->Run();
+    int code = loop->Run();
+    if (ProgressNotKept(options_.store_path, store)) {
+      std::cerr << "play: the progress of this run is not kept in " << options_.store_path << "\n";
+      code = WorseExit(code, kExitOutputNotWritten);
+    }
+    return code;
   } catch (const NoGraphics& e) {
     std::cerr << "play: no window: " << e.what() << "\n";
     return kExitFailure;

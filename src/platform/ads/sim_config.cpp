@@ -6,6 +6,16 @@ namespace platform::ads {
 
 namespace {
 
+// What the simulation accepts; a value outside is an error line naming the
+// key, and the default stays.
+constexpr double kMaxLatency = 3600.0;           // seconds
+constexpr double kMaxPaidMicros = 1e12;          // far above any impression, well inside long long
+constexpr double kMaxRewardAmount = 1e9;
+
+double Latency(const Settings& s, const std::string& key, double fallback) {
+  return s.GetNumberIn(key, fallback, 0.0, kMaxLatency);
+}
+
 CallbackThread ReadThread(const Settings& s, const std::string& key, CallbackThread fallback) {
   const std::string value = s.GetString(key, fallback == CallbackThread::Main ? "main" : "network");
   return value == "network" ? CallbackThread::Network : CallbackThread::Main;
@@ -16,7 +26,7 @@ FormatBehaviour ReadFormat(const Settings& s, const std::string& prefix) {
   f.fill = s.GetBool(prefix + ".fill", f.fill);
   f.loadError = s.GetString(prefix + ".load_error", f.loadError);
   f.adWithError = s.GetBool(prefix + ".ad_with_error", f.adWithError);
-  f.latency = s.GetNumber(prefix + ".latency", f.latency);
+  f.latency = Latency(s, prefix + ".latency", f.latency);
   f.showError = s.GetString(prefix + ".show_error", f.showError);
   return f;
 }
@@ -32,16 +42,17 @@ ConsentStatus ReadStatus(const std::string& text, ConsentStatus fallback) {
 PrimarySimConfig ReadPrimary(const Settings& s) {
   PrimarySimConfig p;
   const std::string k = "ads.sim.primary.";
-  p.initLatency = s.GetNumber(k + "init_latency", p.initLatency);
+  p.initLatency = Latency(s, k + "init_latency", p.initLatency);
   p.banner = ReadFormat(s, k + "banner");
   p.interstitial = ReadFormat(s, k + "interstitial");
   p.rewarded = ReadFormat(s, k + "rewarded");
   p.appOpen = ReadFormat(s, k + "app_open");
   p.noFillError = s.GetString(k + "no_fill_error", p.noFillError);
-  p.paidMicros = static_cast<long long>(s.GetNumber(k + "paid_micros", static_cast<double>(p.paidMicros)));
+  p.paidMicros = static_cast<long long>(
+      s.GetNumberIn(k + "paid_micros", static_cast<double>(p.paidMicros), 0.0, kMaxPaidMicros));
   p.currency = s.GetString(k + "currency", p.currency);
   p.rewardType = s.GetString(k + "reward_type", p.rewardType);
-  p.rewardAmount = s.GetNumber(k + "reward_amount", p.rewardAmount);
+  p.rewardAmount = s.GetNumberIn(k + "reward_amount", p.rewardAmount, 0.0, kMaxRewardAmount);
   p.initThread = ReadThread(s, k + "thread.init", p.initThread);
   p.loadThread = ReadThread(s, k + "thread.load", p.loadThread);
   p.eventThread = ReadThread(s, k + "thread.events", p.eventThread);
@@ -53,13 +64,13 @@ PrimarySimConfig ReadPrimary(const Settings& s) {
 SecondarySimConfig ReadSecondary(const Settings& s) {
   SecondarySimConfig c;
   const std::string k = "ads.sim.secondary.";
-  c.initLatency = s.GetNumber(k + "init_latency", c.initLatency);
+  c.initLatency = Latency(s, k + "init_latency", c.initLatency);
   c.initError = s.GetString(k + "init_error", c.initError);
-  c.loadLatency = s.GetNumber(k + "load_latency", c.loadLatency);
+  c.loadLatency = Latency(s, k + "load_latency", c.loadLatency);
   c.loadError = s.GetString(k + "load_error", c.loadError);
   c.fill = s.GetBool(k + "fill", c.fill);
   c.showError = s.GetString(k + "show_error", c.showError);
-  c.bannerLatency = s.GetNumber(k + "banner_latency", c.bannerLatency);
+  c.bannerLatency = Latency(s, k + "banner_latency", c.bannerLatency);
   c.bannerError = s.GetString(k + "banner_error", c.bannerError);
   c.initThread = ReadThread(s, k + "thread.init", c.initThread);
   c.loadThread = ReadThread(s, k + "thread.load", c.loadThread);
@@ -76,7 +87,7 @@ ConsentSimConfig ReadConsent(const Settings& s) {
   c.updateError = s.GetString(k + "update_error", c.updateError);
   c.loadError = s.GetString(k + "load_error", c.loadError);
   c.showError = s.GetString(k + "show_error", c.showError);
-  c.latency = s.GetNumber(k + "latency", c.latency);
+  c.latency = Latency(s, k + "latency", c.latency);
   return c;
 }
 
@@ -87,7 +98,7 @@ AdSimConfig AdSimConfig::FromSettings(const Settings& settings) {
   c.primary = ReadPrimary(settings);
   c.secondary = ReadSecondary(settings);
   c.consent = ReadConsent(settings);
-  c.autoCloseSeconds = settings.GetNumber("ads.sim.auto_close_seconds", c.autoCloseSeconds);
+  c.autoCloseSeconds = Latency(settings, "ads.sim.auto_close_seconds", c.autoCloseSeconds);
   return c;
 }
 

@@ -22,7 +22,9 @@
 //   ads.sim.consent.update_error / load_error / show_error   ""
 //   ads.sim.consent.latency                 0.5
 //   ads.sim.auto_close_seconds              0      >0: an open full-screen ad closes itself (headless runs)
-// A thread is "main" or "network". Latencies count unscaled game seconds: a
+// Latencies and auto_close_seconds lie in 0 to 3600, paid_micros in 0 to 1e12,
+// reward_amount in 0 to 1e9; a value outside is an error line and the default
+// stays. A thread is "main" or "network". Latencies count unscaled game seconds: a
 // network keeps loading while the game is paused at a time scale of 0.001.
 
 #include <string>

@@ -118,6 +118,8 @@ void FieldCodec<OperationBinding>::Read(OperationBinding& out, const SceneValue&
       case SceneValue::Kind::Bool: out.argument = arg->boolean; break;
       case SceneValue::Kind::Number:
         if (arg->integral) {
+          if (arg->number < -2147483648.0 || arg->number > 2147483647.0)
+            LoadContext::Fail(*arg, "a whole-number argument must fit in 32 bits");
           out.argument = static_cast<int>(arg->number);
         } else {
           out.argument = static_cast<float>(arg->number);

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/core/file_text.h"
 #include "platform/scene/scene_file_error.h"
 
 namespace platform {
@@ -332,16 +333,16 @@ SceneValue ReadSceneJsonFile(const std::filesystem::path& path, const std::strin
 }
 
 std::string ReadSceneFileText(const std::filesystem::path& path, const std::string& file_name) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  std::string reason;
+  if (!ReadFileText(path.string(), text, reason)) {
     SceneFileError e;
     e.file = file_name;
-    e.message = std::filesystem::exists(path) ? "cannot be read" : "no such file";
+    std::error_code ec;
+    e.message = std::filesystem::exists(path, ec) ? "cannot be read: " + reason : "no such file";
     throw SceneLoadFailure({std::move(e)});
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::move(text).str();
+  return text;
 }
 
 }  // namespace platform

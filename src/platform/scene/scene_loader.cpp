@@ -85,6 +85,13 @@ bool ReadVec3(const SceneValue& v, glm::vec3& out) {
 
 bool IsCount(const SceneValue& v) { return v.IsNumber() && v.integral && v.number >= 0.0; }
 
+// Copies count from a repeat's start; the numbers in their names stay far
+// inside what a long long holds, whatever the count.
+constexpr double kMaxRepeatStart = 1e9;
+bool IsStart(const SceneValue& v) {
+  return v.IsNumber() && v.integral && v.number >= -kMaxRepeatStart && v.number <= kMaxRepeatStart;
+}
+
 std::string Replace(std::string text, std::string_view placeholder, const std::string& with) {
   for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + with.size())) {
     text.replace(at, placeholder.size(), with);
@@ -453,6 +460,20 @@ class SceneFileBuilder : public LoadContext {
     }
   }
 
+  // A count is checked before it is converted: a double past what a long
+  // long holds has no defined conversion.
+  bool CheckCount(const SceneValue& count, const std::string& path) {
+    if (!IsCount(count)) {
+      Error(count, path, "repeat", "a count is a whole number, 0 or more");
+      return false;
+    }
+    if (count.number > static_cast<double>(kMaxRepeatCopies)) {
+      Error(count, path, "repeat", "more than " + std::to_string(kMaxRepeatCopies) + " copies");
+      return false;
+    }
+    return true;
+  }
+
   void BuildRepeat(const SceneValue& item, const SceneValue& repeat, SceneObject* parent,
                    const std::string& parent_path) {
     const std::string path = ProvisionalPath(item, parent_path);
@@ -473,8 +494,9 @@ class SceneFileBuilder : public LoadContext {
       } else if (key == "name") {
         name = &value;
       } else if (key == "start") {
-        if (!value.IsNumber() || !value.integral) {
-          Error(value, path, "repeat", "\"start\" is the whole number the copies count from");
+        if (!IsStart(value)) {
+          Error(value, path, "repeat",
+                "\"start\" is the whole number the copies count from, -1000000000 to 1000000000");
           ok = false;
         } else {
           start = static_cast<long long>(value.number);
@@ -492,17 +514,11 @@ class SceneFileBuilder : public LoadContext {
       return;
     }
     if (one_dimension) {
-      if (!IsCount(*count)) {
-        Error(*count, path, "repeat", "a count is a whole number, 0 or more");
-        return;
-      }
+      if (!CheckCount(*count, path)) return;
       counts.push_back(static_cast<long long>(count->number));
     } else if (count->IsArray() && !count->items.empty() && count->items.size() <= 3) {
       for (const SceneValue& c : count->items) {
-        if (!IsCount(c)) {
-          Error(c, path, "repeat", "a count is a whole number, 0 or more");
-          return;
-        }
+        if (!CheckCount(c, path)) return;
         counts.push_back(static_cast<long long>(c.number));
       }
     } else {

@@ -1,26 +1,65 @@
 #include "platform/settings/settings.h"
 
-#include <fstream>
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/core/file_text.h"
+#include "platform/core/log.h"
 
 namespace platform {
 
 namespace {
 
-void Flatten(const nlohmann::json& node, const std::string& prefix, Settings& out,
-             std::map<std::string, std::vector<std::string>, std::less<>>& lists) {
+using Json = nlohmann::json;
+using Lists = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+struct TooDeep {};
+
+// The dotted key the parser is inside, so a fault the JSON library reports
+// without a place (a number too large to hold) can still name its key.
+class KeyTrail {
+ public:
+  void Enter(int depth, const std::string& key) {
+    while (!keys_.empty() && keys_.back().first >= depth) keys_.pop_back();
+    keys_.emplace_back(depth, key);
+  }
+  void Leave(int depth) {
+    while (!keys_.empty() && keys_.back().first > depth) keys_.pop_back();
+  }
+  std::string Dotted() const {
+    std::string out;
+    for (const auto& [depth, key] : keys_) out += (out.empty() ? "" : ".") + key;
+    return out;
+  }
+
+ private:
+  std::vector<std::pair<int, std::string>> keys_;
+};
+
+// The library's messages start with "[json.exception.parse_error.101] "; the
+// player needs only what follows.
+std::string PlainMessage(const Json::exception& e) {
+  std::string text = e.what();
+  if (text.starts_with("[json.exception.")) {
+    if (const size_t end = text.find("] "); end != std::string::npos) text.erase(0, end + 2);
+  }
+  return text;
+}
+
+void Flatten(const Json& node, const std::string& prefix, std::map<std::string, Settings::Value, std::less<>>& values,
+             Lists& lists) {
   if (node.is_object()) {
     for (auto it = node.begin(); it != node.end(); ++it) {
-      Flatten(it.value(), prefix.empty() ? it.key() : prefix + "." + it.key(), out, lists);
+      Flatten(it.value(), prefix.empty() ? it.key() : prefix + "." + it.key(), values, lists);
     }
   } else if (node.is_boolean()) {
-    out.Set(prefix, node.get<bool>());
+    values[prefix] = node.get<bool>();
   } else if (node.is_number()) {
-    out.Set(prefix, node.get<double>());
+    values[prefix] = node.get<double>();
   } else if (node.is_string()) {
-    out.Set(prefix, node.get<std::string>());
+    values[prefix] = node.get<std::string>();
   } else if (node.is_array()) {
     std::vector<std::string> items;
     for (const auto& item : node) {
@@ -30,55 +69,121 @@ void Flatten(const nlohmann::json& node, const std::string& prefix, Settings& ou
   }
 }
 
+std::string NumberText(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
 }  // namespace
 
 bool Settings::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read settings file " + path;
+  std::string text;
+  std::string reason;
+  if (!ReadFileText(path, text, reason)) {
+    if (error) *error = CannotBeRead(path, reason);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadText(text.str(), error, path);
+  return LoadText(text, error, path);
 }
 
 bool Settings::LoadText(std::string_view json_text, std::string* error, const std::string& origin) {
-  nlohmann::json doc;
+  KeyTrail trail;
+  const Json::parser_callback_t watch = [&trail](int depth, Json::parse_event_t event, Json& parsed) {
+    if (depth > kMaxDepth) throw TooDeep{};
+    if (event == Json::parse_event_t::key) trail.Enter(depth, parsed.get<std::string>());
+    if (event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end) trail.Leave(depth);
+    return true;
+  };
+  Json doc;
   try {
-    doc = nlohmann::json::parse(json_text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& e) {
-    if (error) *error = origin + ": " + e.what();
+    doc = Json::parse(json_text, watch, true, /*ignore_comments=*/true);
+  } catch (const TooDeep&) {
+    if (error) *error = origin + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  } catch (const Json::parse_error& e) {
+    if (error) *error = origin + ": " + PlainMessage(e);
+    return false;
+  } catch (const Json::exception& e) {
+    // A number too large for a double ("1e999") is reported without a place.
+    const std::string key = trail.Dotted();
+    if (error) *error = origin + ": " + (key.empty() ? "" : "\"" + key + "\": ") + PlainMessage(e);
     return false;
   }
   if (!doc.is_object()) {
     if (error) *error = origin + ": settings must be a JSON object";
     return false;
   }
-  Flatten(doc, "", *this, lists_);
+  std::map<std::string, Value, std::less<>> values;
+  Lists lists;
+  Flatten(doc, "", values, lists);
+  for (auto& [key, value] : values) {
+    origins_[key] = origin;
+    values_[key] = std::move(value);
+  }
+  for (auto& [key, list] : lists) {
+    origins_[key] = origin;
+    lists_[key] = std::move(list);
+  }
   return true;
+}
+
+void Settings::ReportUnused(std::string_view key, const std::string& why) const {
+  {
+    std::lock_guard lock(reported_mutex_);
+    if (!reported_.emplace(key).second) return;
+  }
+  auto origin = origins_.find(key);
+  const std::string file = origin == origins_.end() ? "settings" : origin->second;
+  Log::Error(file + ": \"" + std::string(key) + "\" " + why + "; the default stays");
+}
+
+std::string Settings::KindOf(std::string_view key) const {
+  if (lists_.find(key) != lists_.end()) return "a list";
+  auto it = values_.find(key);
+  if (it == values_.end()) return "absent";
+  if (std::holds_alternative<bool>(it->second)) return "true or false";
+  if (std::holds_alternative<double>(it->second)) return "a number";
+  return "text";
 }
 
 std::string Settings::GetString(std::string_view key, std::string_view fallback) const {
   auto it = values_.find(key);
-  if (it == values_.end()) return std::string(fallback);
-  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  if (it != values_.end()) {
+    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  }
+  if (Has(key) || lists_.find(key) != lists_.end()) ReportUnused(key, "is " + KindOf(key) + ", expected text");
   return std::string(fallback);
 }
 
 double Settings::GetNumber(std::string_view key, double fallback) const {
   auto it = values_.find(key);
-  if (it == values_.end()) return fallback;
-  if (auto* d = std::get_if<double>(&it->second)) return *d;
+  if (it != values_.end()) {
+    if (auto* d = std::get_if<double>(&it->second)) return *d;
+  }
+  if (Has(key) || lists_.find(key) != lists_.end()) ReportUnused(key, "is " + KindOf(key) + ", expected a number");
+  return fallback;
+}
+
+double Settings::GetNumberIn(std::string_view key, double fallback, double least, double most) const {
+  const double value = GetNumber(key, fallback);
+  if (value >= least && value <= most) return value;
+  ReportUnused(key, "is " + NumberText(value) + ", outside " + NumberText(least) + " to " + NumberText(most));
   return fallback;
 }
 
 int Settings::GetInt(std::string_view key, int fallback) const {
   const double value = GetNumber(key, fallback);
-  // A number outside the int range (or not a number) cannot be converted
+  // A number outside the int range, or with a fraction, cannot be converted
   // safely; the caller's default is the sound answer.
-  if (!(value >= static_cast<double>(std::numeric_limits<int>::min()) &&
-        value <= static_cast<double>(std::numeric_limits<int>::max()))) {
+  constexpr double kLeast = std::numeric_limits<int>::min();
+  constexpr double kMost = std::numeric_limits<int>::max();
+  if (!(value >= kLeast && value <= kMost)) {
+    ReportUnused(key, "is " + NumberText(value) + ", outside " + NumberText(kLeast) + " to " + NumberText(kMost));
+    return fallback;
+  }
+  if (value != std::floor(value)) {
+    ReportUnused(key, "is " + NumberText(value) + ", expected a whole number");
     return fallback;
   }
   return static_cast<int>(value);
@@ -86,14 +191,18 @@ int Settings::GetInt(std::string_view key, int fallback) const {
 
 bool Settings::GetBool(std::string_view key, bool fallback) const {
   auto it = values_.find(key);
-  if (it == values_.end()) return fallback;
-  if (auto* b = std::get_if<bool>(&it->second)) return *b;
+  if (it != values_.end()) {
+    if (auto* b = std::get_if<bool>(&it->second)) return *b;
+  }
+  if (Has(key) || lists_.find(key) != lists_.end()) ReportUnused(key, "is " + KindOf(key) + ", expected true or false");
   return fallback;
 }
 
 std::vector<std::string> Settings::GetStringList(std::string_view key, std::vector<std::string> fallback) const {
   auto it = lists_.find(key);
-  return it == lists_.end() ? fallback : it->second;
+  if (it != lists_.end()) return it->second;
+  if (Has(key)) ReportUnused(key, "is " + KindOf(key) + ", expected a list");
+  return fallback;
 }
 
 }  // namespace platform

@@ -3,10 +3,16 @@
 // the simulated ad networks' behaviour, the store path). Read from a JSON file
 // (comments allowed) whose nested objects become dotted keys:
 //   {"ads": {"primary": {"fill": true}}}  ->  "ads.primary.fill"
-// Every getter takes the default that applies when the key is absent.
+// Every getter takes the default that applies when the key is absent. A key
+// that holds a value of the wrong type, or a number outside what the key
+// allows, also gives the default, and says so once in an error line naming
+// the file and the key:
+//   settings.json: "ads.sim.primary.fill" is a number, expected true or false; the default stays
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,16 +26,23 @@ class Settings {
  public:
   using Value = std::variant<bool, double, std::string>;
 
+  // As deep as the scene files may nest: a hostile file must not run the
+  // reader off the end of the stack.
+  static constexpr int kMaxDepth = 256;
+
   static std::shared_ptr<Settings> CreateDefault(Engine&) { return std::make_shared<Settings>(); }
 
   // Adds the file's values over the ones already set. On a file that cannot
-  // be read or parsed, returns false with a message naming the file and place.
+  // be read or parsed, returns false with a message naming the file and place
+  // (and the key, for a number too large to hold), and changes nothing.
   bool LoadFile(const std::string& path, std::string* error);
   bool LoadText(std::string_view json_text, std::string* error, const std::string& origin = "settings");
 
   bool Has(std::string_view key) const { return values_.find(key) != values_.end(); }
   std::string GetString(std::string_view key, std::string_view fallback) const;
   double GetNumber(std::string_view key, double fallback) const;
+  // A number that must lie in [least, most]; outside it the default stays.
+  double GetNumberIn(std::string_view key, double fallback, double least, double most) const;
   int GetInt(std::string_view key, int fallback) const;
   bool GetBool(std::string_view key, bool fallback) const;
   // A JSON array of strings, as a list.
@@ -40,8 +53,15 @@ class Settings {
   const std::map<std::string, Value, std::less<>>& values() const { return values_; }
 
  private:
+  // Logs once per key why its value was not taken.
+  void ReportUnused(std::string_view key, const std::string& why) const;
+  std::string KindOf(std::string_view key) const;
+
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, std::vector<std::string>, std::less<>> lists_;
+  std::map<std::string, std::string, std::less<>> origins_;  // key -> the file it came from
+  mutable std::mutex reported_mutex_;                        // getters may run on the ad networks' threads
+  mutable std::set<std::string, std::less<>> reported_;
 };
 
 }  // namespace platform

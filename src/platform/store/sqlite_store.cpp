@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 // How long a write waits for another process that holds the file.
 constexpr int kBusyTimeoutMs = 2000;
 
-enum class Fault { None, Damaged, Unusable };
+// Damaged files are set aside; unusable places and foreign databases are
+// left as they are, and the run keeps its progress in memory.
+enum class Fault { None, Damaged, Unusable, Foreign };
 
 struct OpenAttempt {
   sqlite3* db = nullptr;
@@ -55,20 +57,10 @@ class Attempt {
   explicit Attempt(std::string path) : path_(std::move(path)) {}
 
   OpenAttempt Run() {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path_.c_str(), &out_.db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-      Fail(rc, "open");
-      return std::move(out_);
-    }
-    sqlite3_extended_result_codes(out_.db, 1);
-    sqlite3_busy_timeout(out_.db, kBusyTimeoutMs);
-    // Until the file proves to be a store, nothing is written to it: closing
-    // must not fold a log into a file that is about to be set aside.
-    sqlite3_db_config(out_.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (!OpenDatabase(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return std::move(out_);
     // The first statement reads the file header: a file that is not a
     // database fails here.
-    if (!CheckIntegrity() || !CheckTableShape()) return std::move(out_);
+    if (!CheckIntegrity() || !CheckOnlyOurTables() || !CheckTableShape()) return std::move(out_);
     if (!Step("PRAGMA journal_mode=WAL") || !Step("PRAGMA synchronous=FULL")) return std::move(out_);
     if (!Step("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER)")) return std::move(out_);
     LoadValues();
@@ -76,7 +68,95 @@ class Attempt {
     return std::move(out_);
   }
 
+  // Reads the values of a file this process may not write, changing nothing:
+  // first as a shared reader, then (when not even the log beside it can be
+  // made) as a file nobody else is writing. The database is closed after.
+  OpenAttempt ReadOnly() {
+    for (const char* options : {"mode=ro", "mode=ro&immutable=1"}) {
+      out_ = OpenAttempt{};
+      if (!OpenDatabase("file:" + UriPath(path_) + "?" + options, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) continue;
+      if (!CheckIntegrity() || !CheckOnlyOurTables() || !CheckTableShape()) {
+        if (out_.fault == Fault::Damaged) break;
+        continue;
+      }
+      if (HasPrefsTable()) LoadValues();
+      Close();
+      if (out_.fault == Fault::None) break;
+    }
+    return std::move(out_);
+  }
+
  private:
+  bool OpenDatabase(const std::string& name, int flags) {
+    int rc = sqlite3_open_v2(name.c_str(), &out_.db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      Fail(rc, "open");
+      return false;
+    }
+    sqlite3_extended_result_codes(out_.db, 1);
+    sqlite3_busy_timeout(out_.db, kBusyTimeoutMs);
+    // Until the file proves to be a store, nothing is written to it: closing
+    // must not fold a log into a file that is about to be set aside.
+    sqlite3_db_config(out_.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return true;
+  }
+
+  // A path in a file: address, with the characters that would end it escaped.
+  static std::string UriPath(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+      if (c == '%' || c == '?' || c == '#') {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+        out += escaped;
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  }
+
+  // A database made by another program keeps its tables: adding the game's
+  // table to it (or setting it aside as damaged) would change a file that is
+  // not ours. The game's own table, and SQLite's, are all a store holds.
+  bool CheckOnlyOurTables() {
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql =
+        "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') AND name != 'prefs' "
+        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
+    int rc = sqlite3_prepare_v2(out_.db, sql, -1, &stmt, nullptr);
+    std::string foreign;
+    int count = 0;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = sqlite3_step(stmt);
+      if (rc != SQLITE_ROW) break;
+      const unsigned char* name = sqlite3_column_text(stmt, 0);
+      if (++count <= 3) foreign += std::string(foreign.empty() ? "" : ", ") + Quoted(name ? reinterpret_cast<const char*>(name) : "");
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+      Fail(rc, "reading the table list");
+      return false;
+    }
+    if (count == 0) return true;
+    if (count > 3) foreign += " and " + std::to_string(count - 3) + " more";
+    out_.fault = Fault::Foreign;
+    out_.reason = "it is another program's database (tables " + foreign + ")";
+    Close();
+    return false;
+  }
+
+  bool HasPrefsTable() {
+    sqlite3_stmt* stmt = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(out_.db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
+      found = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    return found;
+  }
+
   void Fail(int rc, const std::string& during) {
     out_.fault = IsDamageCode(rc) ? Fault::Damaged : Fault::Unusable;
     const char* message = out_.db ? sqlite3_errmsg(out_.db) : nullptr;
@@ -264,6 +344,26 @@ std::shared_ptr<SqliteStore> SqliteStore::OpenInMemory() {
   return std::shared_ptr<SqliteStore>(new SqliteStore(attempt.db, std::string(kInMemoryPath), {}));
 }
 
+std::shared_ptr<SqliteStore> SqliteStore::OpenUnwritable(const std::string& path, const std::string& reason) {
+  const std::string in_memory_note = "; progress is kept in memory for this run only";
+  const bool read_only = access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0;
+  // A file this run may read but not write still holds the player's progress.
+  OpenAttempt read = Attempt(path).ReadOnly();
+  if (read.fault == Fault::None) {
+    const std::string why = read_only ? "is read-only" : "cannot be written (" + reason + ")";
+    Log::Warning("Store " + Quoted(path) + " " + why + ": its progress is read, and this run's is kept in memory only");
+    std::shared_ptr<SqliteStore> store = OpenInMemory();
+    store->values_ = std::move(read.values);
+    return store;
+  }
+  if (read.fault == Fault::Foreign) {
+    Log::Error("Store " + Quoted(path) + " is refused: " + read.reason + "; the file is left as it is" + in_memory_note);
+  } else {
+    Log::Error("Store " + Quoted(path) + " cannot be opened (" + reason + ")" + in_memory_note);
+  }
+  return OpenInMemory();
+}
+
 std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
   if (path == kInMemoryPath) return OpenInMemory();
   const std::string in_memory_note = "; progress is kept in memory for this run only";
@@ -271,10 +371,12 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
   if (first.fault == Fault::None) {
     return std::shared_ptr<SqliteStore>(new SqliteStore(first.db, path, std::move(first.values)));
   }
-  if (first.fault == Fault::Unusable) {
-    Log::Error("Store " + Quoted(path) + " cannot be opened (" + first.reason + ")" + in_memory_note);
+  if (first.fault == Fault::Foreign) {
+    Log::Error("Store " + Quoted(path) + " is refused: " + first.reason + "; the file is left as it is" +
+               in_memory_note);
     return OpenInMemory();
   }
+  if (first.fault == Fault::Unusable) return OpenUnwritable(path, first.reason);
   std::string error;
   const std::string aside = SetAside(path, error);
   if (aside.empty()) {
@@ -295,6 +397,11 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
   }
   store->set_aside_path_ = aside;
   return store;
+}
+
+bool SqliteStore::keeps_progress() const {
+  std::lock_guard lock(mutex_);
+  return !in_memory() && !write_failure_reported_;
 }
 
 bool SqliteStore::HasKey(std::string_view key) const {

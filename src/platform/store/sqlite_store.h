@@ -30,7 +30,12 @@ class SqliteStore : public KeyValueStore {
   //  - a file that is not a database, or is damaged, is renamed to
   //    "<path>.damaged-<n>" (the first free n; nothing is overwritten), one
   //    error line is logged and an empty store is created at `path`;
-  //  - when no file store can be had there (unwritable folder, locked by
+  //  - a file this process may read but not write (read-only, or in a folder
+  //    where its log cannot be made) is read, one warning is logged, and the
+  //    returned store holds its values in memory for this run;
+  //  - a database that holds tables other than the game's is refused: one
+  //    error line, the file untouched, a store in memory for this run;
+  //  - when no file store can be had there at all (a folder, locked by
   //    another process, no room), one error line is logged and the returned
   //    store lives in memory for this run.
   static std::shared_ptr<SqliteStore> Open(const std::string& path);
@@ -51,6 +56,9 @@ class SqliteStore : public KeyValueStore {
   // Where the values live: the file's path, or ":memory:".
   const std::string& path() const { return path_; }
   bool in_memory() const { return path_ == kInMemoryPath; }
+  // Whether every value written so far is in the file: false for a store in
+  // memory and once a write to the file has failed.
+  bool keeps_progress() const;
   // Where a damaged file found at open was kept, or empty.
   const std::string& set_aside_path() const { return set_aside_path_; }
   int flushes() const;
@@ -71,6 +79,7 @@ class SqliteStore : public KeyValueStore {
 
  private:
   SqliteStore(sqlite3* db, std::string path, std::map<std::string, int, std::less<>> values);
+  static std::shared_ptr<SqliteStore> OpenUnwritable(const std::string& path, const std::string& reason);
   bool Exec(const char* sql);
   void ReportWriteFailure(std::string_view what);
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/file_text.h"
 #include "platform/ui/ui.h"
 
 namespace platform {
@@ -189,14 +190,13 @@ InputScript::InputScript(Engine& engine) : engine_(engine) {
 InputScript::~InputScript() { engine_.RemoveSystem(this); }
 
 bool InputScript::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read input script " + path;
+  std::string text;
+  std::string reason;
+  if (!ReadFileText(path, text, reason)) {
+    if (error) *error = CannotBeRead(path, reason);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return LoadText(text.str(), error, path);
+  return LoadText(text, error, path);
 }
 
 bool InputScript::LoadText(std::string_view json_text, std::string* error, const std::string& origin) {

@@ -270,3 +270,74 @@ TEST_F(SqliteStoreTest, UnusablePathFallsBackToMemoryWithOneError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `check` where file permissions hold: in this process, or, when the
+// tests run as root (who may write any file), in a child that has become an
+// ordinary user. Returns the check's verdict.
+bool AsOrdinaryUser(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    const bool ok = setgid(kNobody) == 0 && setuid(kNobody) == 0 && check();
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SqliteStoreTest, ReadOnlyFileIsReadAndProgressKeptInMemoryWithOneWarning) {
+  {
+    auto store = SqliteStore::Open(path);
+    store->SetInt("LevelsUnlocked", 7);
+    store->Flush();
+  }
+  const std::string before = ReadBytes(path);
+  namespace fs = std::filesystem;
+  // Neither the file nor its folder may be written, so not even the log
+  // beside the file can be made.
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  const bool ok = AsOrdinaryUser([&] {
+    LogCapture child_log;
+    auto store = SqliteStore::Open(path);
+    store->SetInt("Coins", 3);
+    return store->GetInt("LevelsUnlocked") == 7 && store->GetInt("Coins") == 3 && store->in_memory() &&
+           !store->keeps_progress() && child_log.CountOf(LogLevel::Warning) == 1 &&
+           child_log.CountOf(LogLevel::Error) == 0;
+  });
+  fs::permissions(folder.path(), fs::perms::owner_all);
+  EXPECT_TRUE(ok) << "the progress in a read-only file is read, with one warning";
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(SqliteStoreTest, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs) {
+  RawSql(path, "CREATE TABLE photos(id INTEGER, name TEXT); INSERT INTO photos VALUES(1, 'barn');");
+  const std::string before = ReadBytes(path);
+  auto store = SqliteStore::Open(path);
+  EXPECT_TRUE(store->in_memory());
+  EXPECT_FALSE(store->keeps_progress());
+  EXPECT_EQ(log.CountOf(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("another program's database")) << testing::PrintToString(log.Texts());
+  store->SetInt("LevelsUnlocked", 2);
+  store.reset();
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(RawSql(path, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'"), "0");
+}
+
+TEST_F(SqliteStoreTest, AStoreWithTheGamesTableOnlyIsNotForeign) {
+  RawSql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER); INSERT INTO prefs VALUES('Coins', 4);");
+  auto store = SqliteStore::Open(path);
+  EXPECT_FALSE(store->in_memory());
+  EXPECT_TRUE(store->keeps_progress());
+  EXPECT_EQ(store->GetInt("Coins"), 4);
+  EXPECT_EQ(log.CountOf(LogLevel::Error), 0);
+}
+
+}  // namespace
