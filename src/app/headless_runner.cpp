@@ -100,7 +100,8 @@ struct HeadlessRunner::State : platform::EngineSystem {
   int scene_loads = 0;
   std::unique_ptr<Autopilot> autopilot;
   std::unique_ptr<AdScreenAnswers> ad_answers;
-  const platform::KeyValueStore* store = nullptr;
+  const platform::KeyValueStore* store = nullptr;  // the engine's; gone once it is shut down
+  bool progress_lost = false;
   std::shared_ptr<const platform::SceneLibrary> scenes;
   std::vector<int> asked;  // the levels to complete, in order
   LevelWatch watch;
@@ -297,11 +298,12 @@ struct HeadlessRunner::State : platform::EngineSystem {
 
   // A map that could not be drawn, and progress a run given --store PATH
   // could not keep (the store has said why), fail the run's outputs.
-  void CheckOutputs(int& code) const {
+  // The store goes with the engine, so this is asked before the teardown.
+  void CheckOutputs(int& code) {
+    progress_lost = store && ProgressNotKept(options.store_path, *store);
     if (!watch.map_error().empty()) code = WorseExit(code, kExitOutputNotWritten);
-    if (ProgressLost()) code = WorseExit(code, kExitOutputNotWritten);
+    if (progress_lost) code = WorseExit(code, kExitOutputNotWritten);
   }
-  bool ProgressLost() const { return store && ProgressNotKept(options.store_path, *store); }
 
   // The closing line and the summary; the scenes are torn down first, so
   // what they log is counted.
@@ -322,7 +324,7 @@ struct HeadlessRunner::State : platform::EngineSystem {
         << "\"; scene loads: " << scene_loads << ", errors logged: " << errors << ", warnings logged: " << warnings
         << "\n";
     if (!watch.map_error().empty()) out << "run: " << watch.map_error() << "\n";
-    if (ProgressLost()) out << "run: the progress of this run is not kept in " << options.store_path << "\n";
+    if (progress_lost) out << "run: the progress of this run is not kept in " << options.store_path << "\n";
     if (!options.summary_json.empty()) {
       std::string error;
       if (!WriteSummaryJson(summary, options.summary_json, &error)) {
