@@ -250,6 +250,48 @@ INSTANTIATE_TEST_SUITE_P(RoadLevels, RoadLevelPlaythrough, ::testing::Values(5, 
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 
+// An officer who never comes back keeps the gate shut; the countdown runs
+// out behind it: the level fails and the vehicle is still held at the gate.
+using GateThatNeverOpens = RoadLevelPlaythrough;
+
+TEST_P(GateThatNeverOpens, TheCountdownRunsOutAndTheVehicleStaysHeld) {
+  GameManager& gm = *GameManager::instance;
+  platform::SceneObject& vehicle = *gm.Vehicale.at(gm.vheno);
+  platform::SceneObject* gate = nullptr;
+  std::vector<platform::SceneObject*> stack{gm.Levels.at(GetParam()).TryGet()};
+  while (!stack.empty() && !gate) {
+    platform::SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->CompareTag("OpenGate")) gate = o;
+    for (const auto& child : o->children()) stack.push_back(child.get());
+  }
+  ASSERT_NE(gate, nullptr);
+  gate->child(2).GetComponent<game::PoliceWayPointScript>()->Speed = 0;  // stands where he is
+  platform::VehicleController& car = TakeTheWheel();
+  auto& body = *vehicle.GetComponent<platform::Rigidbody>();
+  double elapsed = 2.0;
+  while (body.constraints() != platform::RigidbodyConstraints::FreezeAll && elapsed < 300.0) {
+    Drive(car);
+    Step();
+    elapsed += farmtest::kFrameTime;
+  }
+  ASSERT_EQ(body.constraints(), platform::RigidbodyConstraints::FreezeAll) << "the gate was not reached";
+  gm.m_leftTime = 6.0f;  // the countdown nearly out
+  StepSeconds(8.0);
+  EXPECT_TRUE(gm.IsFail);
+  EXPECT_TRUE(gm.LevelFailedPanal->activeSelf());
+  EXPECT_FALSE(GameManager::m_startTimer);
+  EXPECT_EQ(gm.m_timerLabel->text, "0 0 : 0 0");
+  EXPECT_EQ(body.constraints(), platform::RigidbodyConstraints::FreezeAll);
+  EXPECT_FALSE(gate->child(0).GetComponent<platform::Animator>()->GetBool("B"));
+  EXPECT_FALSE(gate->child(1).GetComponent<platform::Animator>()->GetBool("B"));
+  EXPECT_FALSE(game::CheckPoint::inst->Done);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckPostLevel, GateThatNeverOpens, ::testing::Values(14),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
 using FieldLevelPlaythrough = RoadLevelPlaythrough;
 
 // Drives the route to the field gate, then works the field lane by lane: the

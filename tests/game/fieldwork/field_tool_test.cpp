@@ -241,6 +241,25 @@ TEST_F(FieldToolTest, OtherToolsTakeEveryTileOutOfPlayAtCompletion) {
   for (SceneObject* piece : field) EXPECT_FALSE(piece->child(kTile).activeInHierarchy()) << piece->Path();
 }
 
+TEST_F(FieldToolTest, ThePauseStretchesTheTwoSecondWaitBeforeCompletion) {
+  auto field = MakeField(false, 1);
+  director->LevelPausePanal = &Panel("LevelPausePanal");
+  director->FieldCount = 258;
+  game::FieldTool& tool = AddTool(Tool::Plough);
+  TouchTile(tool, *field[0]);
+  StepSeconds(1.0);
+  director->GamePlayUIFunc("Pause");
+  Step(1800);  // thirty real seconds, three hundredths of a game second
+  EXPECT_FALSE(director->LevelCompPanal->activeSelf());
+  EXPECT_EQ(CompletionCalls(), 0);
+  director->GamePlayUIFunc("Resume");
+  StepSeconds(0.9);  // 1.93 s of the wait gone
+  EXPECT_FALSE(director->LevelCompPanal->activeSelf());
+  StepSeconds(0.1);
+  EXPECT_TRUE(director->LevelCompPanal->activeSelf());
+  EXPECT_EQ(CompletionCalls(), 1);
+}
+
 TEST_F(FieldToolTest, CompletionCallComesEvenAfterTheLevelFailed) {
   auto field = MakeField(false, 1);
   director->FieldCount = 258;

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "support/engine_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -86,6 +92,45 @@ TEST_F(AppService, AnythingButHttpOrHttpsIsRefused) {
   }
   EXPECT_TRUE(app.opened_urls().empty());
   EXPECT_EQ(Warnings().size(), std::size(refused));
+}
+
+// The window hands addresses to the system's opener. A fake opener first on
+// PATH writes down what it was given: the address as one argument, exactly,
+// with none of its shell characters acted on.
+TEST_F(AppService, TheSystemOpenerGetsAnAddressFullOfShellCharactersAsOneArgument) {
+  farmtest::TempFolder folder("farm-opener");
+  const std::string seen = folder.File("seen.txt");
+  const std::string acted = folder.File("acted-on");
+  {
+    std::ofstream script(folder.File("xdg-open"));
+    script << "#!/bin/sh\n"
+           << "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" << seen << ".part'\n"
+           << "mv '" << seen << ".part' '" << seen << "'\n";
+  }
+  std::filesystem::permissions(folder.File("xdg-open"), std::filesystem::perms::owner_all);
+  const char* old_path = std::getenv("PATH");
+  const std::string path_before = old_path ? old_path : "";
+  setenv("PATH", (folder.path().string() + ":" + path_before).c_str(), 1);
+
+  const std::string address = "https://example.org/farm?a=1&b=$(touch${IFS}" + acted + ")`touch${IFS}" + acted +
+                              "`;c|d<e>f'g'\"h\"\\*?[x]~#!%";
+  app.set_use_system_opener(true);
+  EXPECT_TRUE(app.OpenURL(address));
+  // The opener is a process of its own; wait (a bounded while) for its note.
+  for (int i = 0; i < 1000 && !std::filesystem::exists(seen); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  setenv("PATH", path_before.c_str(), 1);
+
+  std::ifstream in(seen);
+  ASSERT_TRUE(in) << "the fake opener was not started";
+  std::string count, argument, rest;
+  std::getline(in, count);
+  std::getline(in, argument);
+  EXPECT_EQ(count, "1");
+  EXPECT_EQ(argument, address);
+  EXPECT_FALSE(std::getline(in, rest)) << rest;
+  EXPECT_FALSE(std::filesystem::exists(acted)) << "a shell ran the address";
 }
 
 TEST_F(AppService, QuitIsRecordedForTheFrontEnd) {
