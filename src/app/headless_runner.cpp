@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/autopilot/autopilot.h"
+#include "app/button_keys.h"
 #include "app/exit_codes.h"
 #include "app/kept_progress.h"
 #include "app/level_watch.h"
@@ -213,6 +214,7 @@ struct HeadlessRunner::State : platform::EngineSystem {
       autopilot = std::make_unique<Autopilot>(engine, std::move(plan));
     }
     engine.Service<platform::UISystem>();
+    InstallButtonKeys(engine);
     ad_answers = std::make_unique<AdScreenAnswers>(engine);
     engine.on_scene_loaded = [this](const platform::Scene& scene) { SceneLoaded(scene); };
     return std::nullopt;

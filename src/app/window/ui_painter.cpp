@@ -84,6 +84,17 @@ const char* FormatName(platform::ads::FullScreenFormat format) {
   return "Ad";
 }
 
+// The keyboard's or gamepad's focus: a bright frame just outside the button.
+void PaintFocus(platform::Engine& engine, const ScreenMap& map, ImDrawList& draw) {
+  auto* nav = engine.TryService<platform::UINavigation>();
+  if (!nav || !nav->focusShown()) return;
+  const auto* rect = nav->focused()->sceneObject().GetComponent<platform::UIRect>();
+  if (!rect) return;
+  ImVec2 lo, hi;
+  map.Corners(rect->ScreenRect(), lo, hi);
+  draw.AddRect(ImVec2(lo.x - 4, lo.y - 4), ImVec2(hi.x + 4, hi.y + 4), IM_COL32(255, 215, 40, 255), 8.0f, 0, 4.0f);
+}
+
 }  // namespace
 
 void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size) {
@@ -116,7 +127,9 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size) {
     }
     if (locked) PaintLock(draw, lo, hi);
   }
+  PaintFocus(engine, map, draw);
 }
+
 
 bool UiPainter::PaintAds(platform::Engine& engine, glm::vec2 window_size, float real_dt) {
   auto* screen = engine.TryService<platform::ads::AdScreen>();

@@ -15,10 +15,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/button_keys.h"
 #include "app/exit_codes.h"
 #include "app/kept_progress.h"
 #include "app/window/gl.h"
 #include "app/window/gl_window.h"
+#include "app/window/input_layer.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/ui_painter.h"
 #include "app/window/view_point.h"
@@ -45,24 +47,6 @@ bool IsWholeNumber(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 9;
 }
 
-bool KeyFor(SDL_Keycode code, platform::Key& key) {
-  using platform::Key;
-  switch (code) {
-    case SDLK_ESCAPE: case SDLK_AC_BACK: key = Key::Escape; return true;
-    case SDLK_w: key = Key::W; return true;
-    case SDLK_a: key = Key::A; return true;
-    case SDLK_s: key = Key::S; return true;
-    case SDLK_d: key = Key::D; return true;
-    case SDLK_UP: key = Key::Up; return true;
-    case SDLK_DOWN: key = Key::Down; return true;
-    case SDLK_LEFT: key = Key::Left; return true;
-    case SDLK_RIGHT: key = Key::Right; return true;
-    case SDLK_SPACE: key = Key::Space; return true;
-    case SDLK_RETURN: key = Key::Return; return true;
-    default: return false;
-  }
-}
-
 struct NoGraphics : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -75,69 +59,13 @@ std::string OpenDisplay(GlWindow& display, const PlayOptions& options) {
   return error;
 }
 
-// Window events into the engine's input, in reference-screen pixels with the
-// origin at the bottom left.
-class InputBridge {
- public:
-  explicit InputBridge(platform::Engine& engine) : engine_(engine) {}
-
-  void Handle(const SDL_Event& e, glm::vec2 window_size, bool pointer_taken) {
-    platform::Input& input = engine_.Service<platform::Input>();
-    auto to_ref = [&](float x, float y) {
-      return glm::vec2(x / window_size.x, 1.0f - y / window_size.y) * platform::UIRect::kReferenceScreen;
-    };
-    switch (e.type) {
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // already seen as a touch
-        input.SetMousePosition(to_ref(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (down && pointer_taken) break;  // a press on an ad or form is not the game's
-        const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-        input.SetMousePosition(to_ref(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        input.SetMouseButton(button, down);
-        break;
-      }
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        const int id = static_cast<int>(e.tfinger.fingerId);
-        const glm::vec2 p = to_ref(e.tfinger.x * window_size.x, e.tfinger.y * window_size.y);
-        if (e.type == SDL_FINGERUP) {
-          input.TouchUp(id);
-        } else if (e.type == SDL_FINGERDOWN) {
-          if (!pointer_taken) input.TouchDown(id, p);
-        } else {
-          input.TouchMove(id, p);
-        }
-        break;
-      }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        platform::Key key;
-        if (!KeyFor(e.key.keysym.sym, key)) break;
-        const bool down = e.type == SDL_KEYDOWN;
-        if (down && !e.key.repeat) input.PressKey(key);
-        input.SetKeyHeld(key, down);
-        break;
-      }
-      default: break;
-    }
-  }
-
- private:
-  platform::Engine& engine_;
-};
-
 // The game's frame loop in the window: step, draw, screenshots, pacing.
 class FrameLoop {
  public:
   FrameLoop(const PlayOptions& options, GlWindow& display, platform::Engine& engine,
             const std::vector<std::function<bool(platform::Engine&)>>& after_frame)
-      : options_(options), display_(display), engine_(engine), after_frame_(after_frame), input_(engine),
+      : options_(options), display_(display), engine_(engine), after_frame_(after_frame),
+        input_(engine, [&display] { ToggleFullScreen(display.window()); }),
         taken_(options.screenshots.size(), false) {}
 
   // Returns the process exit code.
@@ -180,22 +108,9 @@ class FrameLoop {
     while (SDL_PollEvent(&event)) {
       ImGui_ImplSDL2_ProcessEvent(&event);
       if (event.type == SDL_QUIT) running = false;
-      if (event.type == SDL_WINDOWEVENT) FollowAppState(event.window.event);
       input_.Handle(event, window_size, ad_covers_ || ImGui::GetIO().WantCaptureMouse);
     }
     return running;
-  }
-
-  // A minimised or unfocused window is the game going to the background.
-  void FollowAppState(Uint8 what) {
-    const bool away = what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_FOCUS_LOST;
-    const bool back = what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_FOCUS_GAINED;
-    if ((away && !in_background_) || (back && in_background_)) {
-      in_background_ = away;
-      if (auto* screen = engine_.TryService<platform::ads::AdScreen>()) {
-        screen->SetAppState(away ? platform::ads::AppState::Background : platform::ads::AppState::Foreground);
-      }
-    }
   }
 
   bool StepGame() {
@@ -287,10 +202,9 @@ class FrameLoop {
   SceneRenderer renderer_;
   OverviewCamera overview_;
   UiPainter painter_;
-  InputBridge input_;
+  InputLayer input_;
   std::vector<bool> taken_;
   bool ad_covers_ = false;
-  bool in_background_ = false;
   int exit_code_ = kExitOk;
   Clock::time_point last_step_, last_draw_, next_frame_;
   int64_t frames_ = 0;
@@ -372,6 +286,7 @@ int WindowRunner::Run() {
     engine.Service<platform::Input>();
     for (auto& hook : before_first_scene) hook(engine);
     engine.Service<platform::UISystem>();
+    InstallButtonKeys(engine);
     engine.LoadSceneNow(first);
 
     std::unique_ptr<FrameLoop> loop;

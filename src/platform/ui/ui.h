@@ -5,4 +5,5 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_navigation.h"
 #include "platform/ui/ui_system.h"

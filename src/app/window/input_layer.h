@@ -1,0 +1,69 @@
+#pragma once
+// The window's input layer: SDL's device events into the engine's input, in
+// reference-screen pixels with the origin at the bottom left. Mouse, touch
+// and keys (by their place on the keyboard), game controllers (hot-plugged),
+// and the window's own keys: F11 or Alt+Enter for full screen. The window
+// losing its focus pauses a level as its pause button would and tells the ad
+// networks the game went to the background.
+
+#include <SDL.h>
+
+#include <functional>
+#include <map>
+
+#include <glm/vec2.hpp>
+
+#include "platform/input/input.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace farmapp::window {
+
+// Desktop full screen (the screen's own mode, so nothing flickers); the
+// view and the UI follow the window's new size on the next frame.
+void SetFullScreen(SDL_Window* window, bool on);
+void ToggleFullScreen(SDL_Window* window);
+bool IsFullScreen(SDL_Window* window);
+
+// The engine's key at a keyboard place, if it has one.
+bool KeyForScancode(SDL_Scancode code, platform::Key& key);
+
+class InputLayer {
+ public:
+  // `toggle_full_screen` is called for F11 (the bound full-screen keys) and Alt+Enter.
+  InputLayer(platform::Engine& engine, std::function<void()> toggle_full_screen);
+  ~InputLayer();
+  InputLayer(const InputLayer&) = delete;
+  InputLayer& operator=(const InputLayer&) = delete;
+
+  // `pointer_taken`: an ad or a form covers the screen, so a press there is not the game's.
+  void Handle(const SDL_Event& e, glm::vec2 window_size, bool pointer_taken);
+  int controllersOpen() const { return static_cast<int>(pads_.size()); }
+
+ private:
+  // One game controller's sticks and triggers, each in [-1, 1] (triggers [0, 1]).
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    glm::vec2 left{0.0f}, right{0.0f};
+    float left_trigger = 0.0f, right_trigger = 0.0f;
+  };
+
+  void HandlePointer(const SDL_Event& e, glm::vec2 window_size, bool pointer_taken);
+  void HandleKey(const SDL_KeyboardEvent& key);
+  void HandleWindow(Uint8 what);
+  void OpenController(int device_index);
+  void CloseController(SDL_JoystickID id);
+  void HandleAxis(const SDL_ControllerAxisEvent& axis);
+  void HandleButton(const SDL_ControllerButtonEvent& button);
+  // The sticks and triggers of every open controller into the actions.
+  void PassPadActions();
+
+  platform::Engine& engine_;
+  std::function<void()> toggle_full_screen_;
+  std::map<SDL_JoystickID, Pad> pads_;
+  bool in_background_ = false;
+};
+
+}  // namespace farmapp::window
