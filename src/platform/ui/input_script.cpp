@@ -1,6 +1,7 @@
 #include "platform/ui/input_script.h"
 
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -16,6 +17,10 @@ using Json = nlohmann::ordered_json;
 // Waits are sums of float frame times: an event at exactly 1 s must not slip
 // a frame because 60 x (1/60.f) falls a hair short of 1.
 constexpr double kTimeEpsilon = 1e-6;
+
+// Frames are kept as doubles beside the times: past 2^53 they would no longer
+// be whole, and far past it written back out of range.
+constexpr long long kMaxFrame = 1LL << 53;
 
 struct NameOf {
   InputEvent::Kind kind;
@@ -48,7 +53,9 @@ class EventReader {
     if (moments != 1) Fail("needs exactly one of \"frame\", \"time\" and \"realTime\"");
     if (item_.contains("frame")) {
       const Json& f = item_["frame"];
-      if (!f.is_number_integer() || f.get<long long>() < 1) Fail("\"frame\" must be a whole number from 1");
+      if (!f.is_number_integer() || f.get<long long>() < 1 || f.get<long long>() > kMaxFrame) {
+        Fail("\"frame\" must be a whole number from 1 to " + std::to_string(kMaxFrame));
+      }
       event_.when = InputEvent::When::Frame;
       event_.at = static_cast<double>(f.get<long long>());
       return;
@@ -99,7 +106,11 @@ class EventReader {
     if (!known) Fail("\"" + group + "\" must be \"down\", \"move\" or \"up\"");
     if (group == "touch") {
       if (item_.contains("id")) {
-        if (!item_["id"].is_number_integer()) Fail("\"id\" must be a whole number");
+        const Json& id = item_["id"];
+        if (!id.is_number_integer() || id.get<long long>() < std::numeric_limits<int>::min() ||
+            id.get<long long>() > std::numeric_limits<int>::max()) {
+          Fail("\"id\" must be a whole number that fits in 32 bits");
+        }
         event_.id = item_["id"].get<int>();
       }
       if (event_.kind == InputEvent::Kind::TouchUp) return;  // a finger lifts where it was

@@ -121,6 +121,10 @@ TEST_F(InputScriptTest, FaultyScriptsSayWhereAndAddNothing) {
       {R"([{"key": "Escape"}])", "events[0] needs exactly one of"},
       {R"([{"frame": 1, "time": 2, "key": "Escape"}])", "events[0] needs exactly one of"},
       {R"([{"frame": 0, "key": "Escape"}])", "\"frame\" must be a whole number from 1"},
+      // Past 2^53 a frame is no longer whole as the script keeps it, nor writable back.
+      {R"([{"frame": 9223372036854775807, "key": "Escape"}])", "\"frame\" must be a whole number from 1 to 9007199254740992"},
+      {R"([{"frame": 2, "touch": "down", "id": 99999999999, "position": [1, 2]}])",
+       "\"id\" must be a whole number that fits in 32 bits"},
       {R"([{"frame": 1, "key": "Esc"}])", "names no key: \"Esc\""},
       {R"([{"frame": 1, "key": "W", "button": "Play"}])", "has two actions"},
       {R"([{"frame": 1}, {"frame": 2, "touch": "down", "position": [1]}])", "events[0] needs one action"},
