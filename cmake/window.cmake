@@ -7,9 +7,12 @@ if(NOT FARM_WINDOW_DEPS_FOUND)
   return()
 endif()
 
+# Models are glTF binary files, read with Debian's tinygltf library.
+find_package(TinyGLTF REQUIRED)
+
 file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/window/*.cpp)
 target_sources(farm_app PRIVATE ${WINDOW_SOURCES})
-target_link_libraries(farm_app PUBLIC PkgConfig::FARM_WINDOW_DEPS)
+target_link_libraries(farm_app PUBLIC PkgConfig::FARM_WINDOW_DEPS TinyGLTF::TinyGLTF)
 target_compile_definitions(farm_app PUBLIC FARM_HAS_WINDOW)
 
 # The window's sound: the SDL backend in the audio library is compiled in

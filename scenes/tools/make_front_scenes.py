@@ -137,8 +137,9 @@ def main_menu():
         # The yard behind the menu; the tractor wears the body material that a level choice repaints.
         obj("Yard", children=[
             obj("Ground", pos=[0, -0.5, 0], comps=[mesh("Box", "Grass", [80, 1, 80])]),
-            obj("Tractor", pos=[0, 1.4, 0], rot=[0, 150, 0], comps=[mesh("Tractor", "TractorBody", [2, 1.8, 4])]),
-            obj("Barn", pos=[-8, 0, 10], comps=[mesh("Box", "BarnRed", [8, 6, 8], [0, 3, 0])]),
+            obj("Tractor", pos=[0, 1.4, 0], rot=[0, 150, 0], comps=[mesh("Tractor", "TractorBody", [2, 1.8, 4],
+                                                                                       model="TractorModel")]),
+            obj("Barn", pos=[-8, 0, 10], comps=[mesh("Box", "BarnRed", [8, 6, 8], [0, 3, 0], model="BarnModel")]),
         ]),
         obj("City", active=False, children=[
             {"repeat": {"count": 5, "step": [9, 0, 0], "name": "House{i}"}, "position": [-18, 0, 24],
@@ -146,7 +147,7 @@ def main_menu():
         canvas,
     ]
     prefabs = {"Button": BUTTON,
-               "CityHouse": obj("House", comps=[mesh("Box", "Brick", [7, 6, 7], [0, 3, 0])])}
+               "CityHouse": obj("House", comps=[mesh("Box", "Brick", [7, 6, 7], [0, 3, 0], model="HouseModel")])}
     write_scene(os.path.join(HERE, "..", "MainMenu.scene.json"), """
 Build index 1: the main menu. MainMenuManager drives every panel; level buttons are named by
 their level index ("0".."23") and pass it to Level (first panel) or Level1 (second panel).
@@ -162,6 +163,9 @@ CALLERS = [  # set pieces by level index - 12; only 12, 13, 17 and 19 start a ca
 ]
 
 
+BROKEN_MODELS = {"Tractor": "BrokenTractorModel", "Bus": "BusModel", "Truck": "TruckModel"}
+
+
 def set_piece(i):
     entry = CALLERS[i]
     name = "Piece%d" % (12 + i)
@@ -169,8 +173,10 @@ def set_piece(i):
         return obj(name, active=False)
     who, material, shape = entry
     return obj(name, active=False, children=[
-        obj("Caller" + who, pos=[1.5, 0, 2], comps=[mesh("Person", "Villager", [0.6, 1.8, 0.4], [0, 0.9, 0])]),
-        obj("Broken" + shape, pos=[-2.5, 0, 4], rot=[0, 60, 0], comps=[mesh(shape, material, [2.4, 2.6, 6], [0, 1.3, 0])]),
+        obj("Caller" + who, pos=[1.5, 0, 2], comps=[mesh("Person", "Villager", [0.6, 1.8, 0.4], [0, 0.9, 0],
+                                                                            model="PersonModel")]),
+        obj("Broken" + shape, pos=[-2.5, 0, 4], rot=[0, 60, 0], comps=[mesh(shape, material, [2.4, 2.6, 6], [0, 1.3, 0],
+                                                                                   model=BROKEN_MODELS[shape])]),
     ])
 
 

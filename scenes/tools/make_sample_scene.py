@@ -153,13 +153,13 @@ ITEMS = [
 assert len(ITEMS) == 18
 
 MODEL_LOOK = {
-    "Plough": ("Box", "Steel", [3.6, 0.6, 1.0]),
-    "SeedDrill": ("Box", "SeedDrillGreen", [3.4, 1.0, 1.4]),
-    "WaterTank": ("Cylinder", "TankBlue", [1.6, 1.6, 3.0]),
-    "Trolley": ("Box", "Wood", [2.4, 1.0, 4.0]),
-    "Tractor": ("Tractor", "RustyTractor", [2.0, 1.8, 4.0]),
-    "Truck": ("Truck", "TruckWhite", [2.4, 2.6, 6.0]),
-    "Bus": ("Bus", "SchoolBusYellow", [2.6, 3.0, 9.0]),
+    "Plough": ("Box", "Steel", [3.6, 0.6, 1.0], "PloughModel"),
+    "SeedDrill": ("Box", "SeedDrillGreen", [3.4, 1.0, 1.4], "SeedDrillModel"),
+    "WaterTank": ("Cylinder", "TankBlue", [1.6, 1.6, 3.0], "WaterTankModel"),
+    "Trolley": ("Box", "Wood", [2.4, 1.0, 4.0], "TrolleyModel"),
+    "Tractor": ("Tractor", "RustyTractor", [2.0, 1.8, 4.0], "BrokenTractorModel"),
+    "Truck": ("Truck", "TruckWhite", [2.4, 2.6, 6.0], "TruckModel"),
+    "Bus": ("Bus", "SchoolBusYellow", [2.6, 3.0, 9.0], "BusModel"),
 }
 
 
@@ -191,17 +191,19 @@ PREFABS = {
     # only once the longest tow (the bus, 14.5 m behind the tractor's middle)
     # is through. The officer waits on the verge short of the arms.
     "CheckPostGate": obj("Gate", tag="OpenGate", comps=[box([10, 3.4, 18.5], [0, 1.9, 4.75], trigger=True)], children=[
-        obj("ArmLeft", pos=[-2.6, 1.2, 0], comps=[mesh("Box", "GateStripes", [5, 0.25, 0.25]), comp("Animator")]),
-        obj("ArmRight", pos=[2.6, 1.2, 0], comps=[mesh("Box", "GateStripes", [5, 0.25, 0.25]), comp("Animator")]),
+        obj("ArmLeft", pos=[-2.6, 1.2, 0], comps=[mesh("Box", "GateStripes", [5, 0.25, 0.25], model="GateArmModel"),
+                                                 comp("Animator")]),
+        obj("ArmRight", pos=[2.6, 1.2, 0], comps=[mesh("Box", "GateStripes", [5, 0.25, 0.25], model="GateArmModel"),
+                                                 comp("Animator")]),
         obj("Officer", pos=[8, 0, -2.5], rot=[0, -90, 0], comps=[
-            mesh("Person", "PoliceBlue", [0.6, 1.8, 0.4], [0, 0.9, 0]),
+            mesh("Person", "PoliceBlue", [0.6, 1.8, 0.4], [0, 0.9, 0], model="OfficerModel"),
             comp("Animator"),
             comp("PoliceWayPointScript", Dist=0.3, Speed=4,
                  Tractor=TRACTOR + "/TowTractor", Trailer=TRACTOR + "/Trolley",
                  Truck=TRACTOR + "/TowTruck", Bus=TRACTOR + "/TowBus"),
         ]),
         obj("Stand", pos=[8, 0, -2.5]),
-        obj("Booth", pos=[10, 0, 3], comps=[mesh("Box", "BoothWhite", [2, 2.6, 2], [0, 1.3, 0]),
+        obj("Booth", pos=[10, 0, 3], comps=[mesh("Box", "BoothWhite", [2, 2.6, 2], [0, 1.3, 0], model="BoothModel"),
                                             box([2, 2.6, 2], [0, 1.3, 0])]),
         obj("RoadView", pos=[0, 0, -6]),
     ]),
@@ -212,22 +214,22 @@ PREFABS = {
                       children=[
         obj("Tile", tag="Field", active=False, comps=[box([2.8, 0.6, 2.8], [0, 0.3, 0], trigger=True)]),
         obj("Seeds", active=False, comps=[mesh("Box", "Seeds", [2.6, 0.08, 2.6], [0, 0.08, 0])]),
-        obj("Grown", active=False, comps=[mesh("Box", "Crop", [2.6, 1.1, 2.6], [0, 0.55, 0])]),
+        obj("Grown", active=False, comps=[mesh("Box", "Crop", [2.6, 1.1, 2.6], [0, 0.55, 0], model="CropModel")]),
         obj("Stubble", active=False, comps=[mesh("Box", "Stubble", [2.6, 0.15, 2.6], [0, 0.08, 0])]),
     ]),
     # A ripe crop of the harvest levels, standing over its piece: the cutter
     # fells it and it is removed a second later. It belongs to the level, not
     # to the piece, so it falls in sight while the piece turns to stubble.
     "RipeCrop": obj("Crop", comps=[
-        mesh("Box", "Crop", [2.7, 1.3, 2.7], [0, 0.65, 0]),
+        mesh("Box", "Crop", [2.7, 1.3, 2.7], [0, 0.65, 0], model="CropModel"),
         box([2.6, 1.4, 2.6], [0, 0.7, 0], trigger=True),
         comp("Crop"),
         comp("Animation", clip="CropFall", length=0.8),
     ]),
     # An inspection point the officer walks to, at road level.
     "Inspect": obj("W", tag="W"),
-    "Tree": obj("Tree", comps=[mesh("Tree", "Leaves", [3, 7, 3], [0, 3.5, 0]), box([0.8, 6, 0.8], [0, 3, 0])]),
-    "House": obj("House", comps=[mesh("Box", "Brick", [8, 5, 8], [0, 2.5, 0]), box([8, 5, 8], [0, 2.5, 0])]),
+    "Tree": obj("Tree", comps=[mesh("Tree", "Leaves", [3, 7, 3], [0, 3.5, 0], model="TreeModel"), box([0.8, 6, 0.8], [0, 3, 0])]),
+    "House": obj("House", comps=[mesh("Box", "Brick", [8, 5, 8], [0, 2.5, 0], model="HouseModel"), box([8, 5, 8], [0, 2.5, 0])]),
     "Button": obj("Button", comps=[rect([0.5, 0.5], [220, 64]), comp("Image", color=[0.95, 0.75, 0.2, 1]),
                                    comp("Button")], children=[
         obj("Label", comps=[rect([0.5, 0.5], [220, 64], raycast=False),
@@ -273,11 +275,12 @@ def crossing(kind, road, at, name):
         a, b = [at, 0, 284], [at, 0, 316]
     if kind == "P1":
         a, b = [at, 0, 309], [at - 30, 0, 309]
-    look = {"Cow": ("Cow", "CowPatches", [1.0, 1.4, 2.2], 1.2), "People": ("Person", "Villager", [0.6, 1.8, 0.4], 1.4),
-            "P1": ("Person", "Villager", [0.6, 1.8, 0.4], 1.2)}[kind]
-    shape, material, size, speed = look
+    look = {"Cow": ("Cow", "CowPatches", [1.0, 1.4, 2.2], 1.2, "CowModel"),
+            "People": ("Person", "Villager", [0.6, 1.8, 0.4], 1.4, "PersonModel"),
+            "P1": ("Person", "Villager", [0.6, 1.8, 0.4], 1.2, "PersonModel")}[kind]
+    shape, material, size, speed, model = look
     return obj(name, tag=kind, pos=a, comps=[
-        mesh(shape, material, size, [0, size[1] / 2, 0]),
+        mesh(shape, material, size, [0, size[1] / 2, 0], model=model),
         box(size, [0, size[1] / 2, 0]),
         comp("Animator"),
         comp("SplineMover", positions=[a, b], speed=speed, loop=True, pingPong=True),
@@ -299,13 +302,13 @@ def level_root(lv):
     for item_level, name, model, x, z in ITEMS:
         if item_level != lv:
             continue
-        shape, material, size = MODEL_LOOK[model]
+        shape, material, size, look = MODEL_LOOK[model]
         children.append(obj("Lying" + name, pos=[x, 0, z], rot=[0, 90, 0],
-                            comps=[mesh(shape, material, size, [0, size[1] / 2, 0])]))
+                            comps=[mesh(shape, material, size, [0, size[1] / 2, 0], model=look)]))
     if "set_piece" in layout:
-        shape, material, size = MODEL_LOOK["Bus"]
+        shape, material, size, look = MODEL_LOOK["Bus"]
         children.append(obj(layout["set_piece"], pos=[WEST_ITEM[0], 0, WEST_ITEM[1]], rot=[0, 90, 0],
-                            comps=[mesh(shape, material, size, [0, size[1] / 2, 0])]))
+                            comps=[mesh(shape, material, size, [0, size[1] / 2, 0], model=look)]))
     for post in layout.get("posts", []):
         children.append(check_post(path, post))
     if "bus_stop" in layout:
@@ -354,12 +357,12 @@ def inspection_groups(owner, half_width, half_length):
     return obj("Inspection", children=groups), ["%s/Inspection/Side%d" % (owner, g) for g in range(6)]
 
 
-def tool(name, material, size, pos, component, extra_children=None):
+def tool(name, material, size, pos, component, extra_children=None, model=None):
     # The tool's trigger reaches 0.1 m to 0.5 m above the road: low enough for
     # the field tiles, under every route trigger.
     world_y = VEHICLE_Y + pos[1]
     return obj(name, active=False, pos=pos, comps=[
-        mesh("Box", material, size),
+        mesh("Box", material, size, model=model),
         comp("Animator"),
         # At least 4 m wide, so lanes one piece (3 m) apart leave no tile between them.
         box([max(size[0] + 0.4, 4.0), 0.4, size[2] + 0.2], [0, round(0.3 - world_y, 3), 0], trigger=True),
@@ -371,20 +374,27 @@ def tractor():
     inspection, way_po = inspection_groups(TRACTOR, 1.0, 2.0)
     loads = [("Corn", "CornYellow"), ("Pumpkins", "PumpkinOrange"), ("Hay", "HayGold"), ("Logs", "Wood"),
              ("Crates", "CrateBrown")]
+    load_models = {"Corn": "CornLoadModel", "Pumpkins": "PumpkinLoadModel", "Hay": "HayLoadModel",
+                   "Logs": "LogLoadModel", "Crates": "CrateLoadModel"}
     items = [
-        tool("FrontPlough", "Steel", [3.6, 0.5, 0.8], [0, -0.9, 2.9], comp("frontPlough", M1="SoilPloughed")),
-        tool("SecondPlough", "Steel", [3.6, 0.5, 0.8], [0, -0.9, -3.0], comp("frontPlough", M1="SoilPloughed")),
-        tool("SeedDrill", "SeedDrillGreen", [3.4, 0.8, 1.2], [0, -0.8, -3.2], comp("SeedPloughing")),
+        tool("FrontPlough", "Steel", [3.6, 0.5, 0.8], [0, -0.9, 2.9], comp("frontPlough", M1="SoilPloughed"),
+             model="FrontPloughModel"),
+        tool("SecondPlough", "Steel", [3.6, 0.5, 0.8], [0, -0.9, -3.0], comp("frontPlough", M1="SoilPloughed"),
+             model="PloughModel"),
+        tool("SeedDrill", "SeedDrillGreen", [3.4, 0.8, 1.2], [0, -0.8, -3.2], comp("SeedPloughing"), model="SeedDrillModel"),
         tool("WaterTank", "TankBlue", [1.8, 1.6, 2.6], [0, -0.2, -3.6], comp("Watering", M1="SoilWet"),
-             [obj("Spray", active=False, pos=[0, -0.8, -1.6], comps=[mesh("Box", "WaterSpray", [3.6, 0.6, 0.8])])]),
-        obj("Trolley", active=False, pos=[0, -0.5, -5.6], comps=[mesh("Box", "Wood", [2.4, 0.8, 4.0])], children=[
-            obj(n, active=False, pos=[0, 0.8, 0], comps=[mesh("Box", m, [2.2, 0.9, 3.6])]) for n, m in loads]),
-        obj("TowTractor", active=False, pos=[0, 0, -6.5], comps=[mesh("Tractor", "RustyTractor", [2, 1.8, 4])]),
-        obj("TowTruck", active=False, pos=[0, 0.2, -7.5], comps=[mesh("Truck", "TruckWhite", [2.4, 2.6, 6])]),
+             [obj("Spray", active=False, pos=[0, -0.8, -1.6], comps=[mesh("Box", "WaterSpray", [3.6, 0.6, 0.8])])],
+             model="WaterTankModel"),
+        obj("Trolley", active=False, pos=[0, -0.5, -5.6], comps=[mesh("Box", "Wood", [2.4, 0.8, 4.0], model="TrolleyModel")],
+            children=[obj(n, active=False, pos=[0, 0.8, 0], comps=[mesh("Box", m, [2.2, 0.9, 3.6], model=load_models[n])])
+                      for n, m in loads]),
+        obj("TowTractor", active=False, pos=[0, 0, -6.5], comps=[mesh("Tractor", "RustyTractor", [2, 1.8, 4],
+                                                                              model="BrokenTractorModel")]),
+        obj("TowTruck", active=False, pos=[0, 0.2, -7.5], comps=[mesh("Truck", "TruckWhite", [2.4, 2.6, 6], model="TruckModel")]),
         # The towed bus carries its own route into the workshop; its roof
         # sensor (4.5 m .. 4.9 m up) meets only the workshop's "BusStop".
         obj("TowBus", active=False, pos=[0, 0.3, -10], comps=[
-            mesh("Bus", "SchoolBusYellow", [2.6, 3.0, 9.0]),
+            mesh("Bus", "SchoolBusYellow", [2.6, 3.0, 9.0], model="BusModel"),
             box([2, 0.4, 2], [0, round(4.7 - VEHICLE_Y - 0.3, 3), 0], trigger=True),
             comp("BusControlScript", MovToW=["Environment/Village/BusShed/Bay0", "Environment/Village/BusShed/Bay1"],
                  Speed=3, Distence=0.5),
@@ -393,7 +403,7 @@ def tractor():
     tractor_items = [TRACTOR + "/" + o["name"] for o in items]
     load_paths = [TRACTOR + "/Trolley/" + n for n, _ in loads]
     return obj("Tractor", active=False, comps=[
-        mesh("Tractor", "TractorBody", [2, 1.8, 4], [0, 0.3, 0]),
+        mesh("Tractor", "TractorBody", [2, 1.8, 4], [0, 0.3, 0], model="TractorModel"),
         box([2, 1, 4]),
         comp("Rigidbody", mass=1200),
         comp("VehicleController", maxSpeed=14, halfExtents=[1, 0.5, 1.8]),
@@ -408,7 +418,7 @@ def harvester():
     owner = "Vehicles/Harvester"
     inspection, way_po = inspection_groups(owner, 1.5, 3.0)
     return obj("Harvester", active=False, comps=[
-        mesh("Harvester", "HarvesterGreen", [3, 2.4, 6], [0, 0.5, 0]),
+        mesh("Harvester", "HarvesterGreen", [3, 2.4, 6], [0, 0.5, 0], model="HarvesterModel"),
         box([3, 1.6, 6]),
         comp("Rigidbody", mass=2500),
         comp("VehicleController", maxSpeed=12, motorForce=11000, halfExtents=[1.3, 0.5, 2.4]),
@@ -416,11 +426,11 @@ def harvester():
     ], children=[
         arrow(),
         obj("Cutter", tag="Harvester", pos=[0, -0.9, 3.7], comps=[
-            mesh("Box", "Steel", [4.2, 0.5, 1.0]),
+            mesh("Box", "Steel", [4.2, 0.5, 1.0], model="CutterModel"),
             box([4.6, 0.4, 1.2], [0, round(0.3 - (VEHICLE_Y - 0.9), 3), 0], trigger=True),
             comp("harvest", M1="SoilStubble"),
         ]),
-        obj("Reel", pos=[0, -0.2, 3.9], comps=[mesh("Cylinder", "ReelRed", [4.0, 0.8, 0.8]),
+        obj("Reel", pos=[0, -0.2, 3.9], comps=[mesh("Cylinder", "ReelRed", [4.0, 0.8, 0.8], model="ReelModel"),
                                               comp("RotateInPlace", axis=[1, 0, 0], degreesPerSecond=180,
                                                    enabled=False)]),
         inspection,
@@ -460,11 +470,14 @@ def environment():
     ]
     farm = obj("Farmyard", children=[
         inst("House", "Farmhouse", pos=[-26, 0, -12]),
-        inst("House", "Barn", pos=[-22, 0, 22], sets={"#MeshRenderer.material": "BarnRed"}),
-        obj("Shed", pos=[14, 0, 22], comps=[mesh("Box", "Wood", [6, 4, 10], [0, 2, 0]), box([6, 4, 10], [0, 2, 0])]),
+        inst("House", "Barn", pos=[-22, 0, 22], sets={"#MeshRenderer.material": "BarnRed",
+                                                     "#MeshRenderer.model": "BarnModel"}),
+        obj("Shed", pos=[14, 0, 22], comps=[mesh("Box", "Wood", [6, 4, 10], [0, 2, 0], model="ShedModel"),
+                                            box([6, 4, 10], [0, 2, 0])]),
     ])
     village = obj("Village", children=[
-        obj("Workshop", pos=[252, 0, 200], comps=[mesh("Box", "WorkshopGrey", [16, 8, 20], [0, 4, 0])]),
+        obj("Workshop", pos=[252, 0, 200], comps=[mesh("Box", "WorkshopGrey", [16, 8, 20], [0, 4, 0],
+                                                                   model="ShedModel")]),
         # Open at the road side: the bus stops under its roof, in sight. The
         # bays stand at the bus's own height, so it rolls level.
         obj("BusShed", pos=[BUS_SHED[0], 0, BUS_SHED[1]], children=[
@@ -474,7 +487,7 @@ def environment():
         {"repeat": {"count": 4, "step": [30, 0, 0], "name": "House{i}"}, "prefab": "House", "position": [110, 0, 224]},
         {"repeat": {"count": 3, "step": [0, 0, 40], "name": "WestFarm{i}"}, "prefab": "House",
          "position": [-232, 0, 272]},
-        obj("Market", pos=[0, 0, 418], comps=[mesh("Box", "MarketStripes", [20, 4, 6], [0, 2, 0]),
+        obj("Market", pos=[0, 0, 418], comps=[mesh("Box", "MarketStripes", [20, 4, 6], [0, 2, 0], model="MarketModel"),
                                                box([20, 4, 6], [0, 2, 0])]),
     ])
     trees = obj("Trees", children=[
@@ -618,7 +631,7 @@ def director():
 
 def player():
     return obj("Player", active=False, pos=[-6, 1, -4], comps=[
-        mesh("Person", "FarmerShirt", [0.6, 1.8, 0.4]),
+        mesh("Person", "FarmerShirt", [0.6, 1.8, 0.4], model="PersonModel"),
         comp("CapsuleCollider", radius=0.4, height=1.8),
         comp("Rigidbody", mass=70, constraints="FreezeRotation"),
         comp("ThirdPersonController", walkSpeed=4, viewCamera="THpsCam#Camera"),
@@ -631,9 +644,10 @@ def player():
 
 def market_goods():
     return [
-        obj("MarketCorn", active=False, pos=[-8, 0, 412], comps=[mesh("Box", "CornYellow", [4, 1, 2], [0, 0.5, 0])]),
+        obj("MarketCorn", active=False, pos=[-8, 0, 412], comps=[mesh("Box", "CornYellow", [4, 1, 2], [0, 0.5, 0],
+                                                                                model="CornLoadModel")]),
         obj("MarketPumpkins", active=False, pos=[8, 0, 412],
-            comps=[mesh("Box", "PumpkinOrange", [4, 1, 2], [0, 0.5, 0])]),
+            comps=[mesh("Box", "PumpkinOrange", [4, 1, 2], [0, 0.5, 0], model="PumpkinLoadModel")]),
     ]
 
 

@@ -46,8 +46,11 @@ def comp(type_name, **fields):
     return c
 
 
-def mesh(shape, material, size=None, offset=None):
+def mesh(shape, material, size=None, offset=None, model=None):
+    # `model` names a Model asset drawn in the shape's place (the shape stays the fallback).
     c = {"type": "MeshRenderer", "shape": shape, "material": material}
+    if model is not None:
+        c["model"] = model
     if size is not None:
         c["size"] = size
     if offset is not None:

@@ -49,6 +49,9 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_option("--store", options->store_path,
                    "The saved-progress store file (default: the user's data folder; \":memory:\" for none)")
       ->type_name("PATH");
+  play->add_option("--quality", options->quality, "Graphics quality: low (no shadows) or high (default)")
+      ->type_name("low|high")
+      ->check(CLI::IsMember({"low", "high"}));
   play->add_flag("--frame-times", options->print_frame_times, "Print per scene the median, 99th percentile and worst time to draw and to show a frame");
   play->add_flag("!--no-sound", options->audio, "Play without sound");
   play->add_flag("!--no-browser", options->open_browser, "Only log web addresses instead of opening them");

@@ -43,10 +43,8 @@ Rgb PatternPixel(const std::string& p, int x, int y) {
     const Rgb ground = Mix({0.55f, 0.45f, 0.25f}, {0.48f, 0.38f, 0.20f}, n);
     return (x % 5 == 0 && y % 3 == 0) ? Rgb{0.75f, 0.65f, 0.35f} : ground;
   }
-  if (p == "road") {
-    const bool stripe = (x >= 30 && x < 34) && (y % 32) < 16;
-    return stripe ? Rgb{0.90f, 0.90f, 0.85f} : Mix({0.28f, 0.28f, 0.30f}, {0.34f, 0.34f, 0.36f}, n);
-  }
+  // Bare asphalt: the lane markings are drawn along each road by the renderer.
+  if (p == "road") return Mix({0.28f, 0.28f, 0.30f}, {0.34f, 0.34f, 0.36f}, n);
   if (p == "grass") return Mix({0.25f, 0.55f, 0.20f}, {0.32f, 0.65f, 0.25f}, n);
   if (p == "water") {
     const float wave = 0.5f + 0.5f * std::sin(static_cast<float>(x + y) * 0.4f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -11,6 +12,7 @@
 #include "app/window/procedural_textures.h"
 #include "app/window/walk_animation.h"
 #include "platform/engine.h"
+#include "platform/kits/kits.h"
 #include "platform/render/render.h"
 
 namespace farmapp::window {
@@ -33,10 +35,10 @@ struct Figure {
 
 namespace {
 
-struct Vertex {
-  glm::vec3 position;
-  glm::vec3 normal;
-};
+// The window's own shapes share the models' vertex layout: painted all over
+// in the scene material's colour.
+using Vertex = ModelVertex;
+constexpr glm::vec4 kPaintedAllOver{1.0f, 1.0f, 1.0f, 1.0f};
 
 class MeshBuilder {
  public:
@@ -45,7 +47,7 @@ class MeshBuilder {
     glm::vec3 n = glm::cross(b - a, c - a);
     const float len = glm::length(n);
     n = len > 0.0f ? n / len : glm::vec3(0, 1, 0);
-    for (const glm::vec3& p : {a, b, c}) vertices.push_back({p, n});
+    for (const glm::vec3& p : {a, b, c}) vertices.push_back({p, n, kPaintedAllOver});
   }
   void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
     Triangle(a, b, c);
@@ -153,48 +155,132 @@ std::vector<Vertex> BuildShape(const std::string& shape) {
 // plane the texture is laid in) is the same at its three corners and is
 // worked out here once per corner instead of once per pixel. Textures are
 // mapped by world position, so a large ground and a small field piece show
-// their pattern at the same scale and neighbours line up.
-const char* kVertexShader = R"(#version 330 core
+// their pattern at the same scale and neighbours line up. A vertex's paint
+// says whether the scene's material colours it (a tractor's body) or it
+// keeps its own colour (its tyres).
+//
+// The light is the sun's (shadowed at the high quality) over the sky's,
+// which is brighter on faces turned up; the fog fades what is far into the
+// sky's colour at the horizon.
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModel;
-layout(location = 6) in vec4 aColor;
+layout(location = 2) in vec4 aPaint;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 uniform vec3 uLight;
+uniform vec3 uEye;
 out vec2 vUV;
-flat out vec4 vShade;
+out vec3 vFromEye;
+#ifdef SHADOWS
+out vec3 vShadowAt;
+#endif
+flat out vec4 vSkyLit;
+flat out vec3 vSunLit;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(aModel) * aNormal);
   vec3 a = abs(n);
   vec2 uv = a.y > 0.6 ? world.xz : (a.x > a.z ? world.zy : world.xy);
   vUV = uv * 0.25;
-  float light = 0.45 + 0.55 * max(dot(n, uLight), 0.0);
-  vShade = vec4(aColor.rgb * light, aColor.a);
+  vec3 base = mix(aPaint.rgb, aPaint.rgb * aColor.rgb, aPaint.a);
+  vSkyLit = vec4(base * (0.36 + 0.12 * n.y), aColor.a);
+  vSunLit = base * 0.62 * max(dot(n, uLight), 0.0);
+  vFromEye = world.xyz - uEye;
+#ifdef SHADOWS
+  vShadowAt = (uLightViewProj * world).xyz * 0.5 + 0.5;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* kTexturedFragmentShader = R"(#version 330 core
+const char* kFragmentShader = R"(
 in vec2 vUV;
-flat in vec4 vShade;
+in vec3 vFromEye;
+#ifdef SHADOWS
+in vec3 vShadowAt;
+uniform sampler2DShadow uShadow;
+#endif
+flat in vec4 vSkyLit;
+flat in vec3 vSunLit;
 uniform sampler2D uTexture;
+uniform vec3 uFogColour;
+uniform vec2 uFog;  // where it starts, and 1 / its depth
 out vec4 fragColor;
 void main() {
-  fragColor = vShade * texture(uTexture, vUV);
+  float sun = 1.0;
+#ifdef SHADOWS
+  sun = texture(uShadow, vec3(vShadowAt.xy, min(vShadowAt.z, 1.0)));
+#endif
+  vec4 c = vec4(vSkyLit.rgb + vSunLit * sun, vSkyLit.a);
+#ifdef TEXTURED
+  c *= texture(uTexture, vUV);
+#endif
+  float fog = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
+  fragColor = vec4(mix(c.rgb, uFogColour, fog), c.a);
 }
 )";
 
-// For plain colours and the far land: a texture lookup is most of a
-// software rasteriser's time per pixel, and a plain white image (or a faint
-// grass noise seen from afar) is not worth it.
-const char* kPlainFragmentShader = R"(#version 330 core
-flat in vec4 vShade;
-out vec4 fragColor;
+// The shadow map holds only depth as the sun sees it.
+const char* kCasterVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0); }
+)";
+const char* kCasterFragmentShader = R"(
+void main() {}
+)";
+
+// One triangle over the whole screen at the far plane, so the depth test
+// lets it colour only what nothing else covered; each pixel's colour is
+// graded by how high its direction points.
+const char* kSkyVertexShader = R"(
+uniform mat4 uInverseViewProj;
+uniform vec3 uEye;
+out vec3 vDirection;
 void main() {
-  fragColor = vShade;
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+  vDirection = far.xyz / far.w - uEye;
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
+const char* kSkyFragmentShader = R"(
+in vec3 vDirection;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec4 fragColor;
+void main() {
+  float up = max(normalize(vDirection).y, 0.0);
+  fragColor = vec4(mix(uHorizon, uZenith, sqrt(up)), 1.0);
+}
+)";
+
+// The sun, towards it: high in the sky to the left of the road north from
+// the farm and a little ahead, so a vehicle's shadow falls beside it, on
+// its right, where the driving camera sees it.
+const glm::vec3 kTowardsSun = glm::normalize(glm::vec3(-0.55f, 1.0f, 0.3f));
+constexpr glm::vec3 kHorizon{0.78f, 0.86f, 0.93f};
+constexpr glm::vec3 kZenith{0.32f, 0.55f, 0.88f};
+// Fog: clear to this far, then thickening to the horizon's colour.
+constexpr float kFogStart = 140.0f;
+constexpr float kFogDepth = 380.0f;
+// The shadow map covers a square this many metres across round the spot the
+// camera looks at, in this many texels a side.
+constexpr float kShadowReach = 90.0f;
+constexpr int kShadowTexels = 1536;
+// How far ahead of the eye, over the ground, the shadowed square is centred.
+constexpr float kShadowAhead = 22.0f;
+
+// Lane markings: dashes down the middle of every road, laid along the road.
+constexpr float kDashLength = 3.0f;
+constexpr float kDashGap = 6.0f;
+constexpr float kDashWidth = 0.22f;
+constexpr float kDashLift = 0.03f;
+const glm::vec4 kDashColour{0.92f, 0.92f, 0.86f, 1.0f};
 
 unsigned CompileShader(GLenum kind, const char* source) {
   const GLuint shader = glCreateShader(kind);
@@ -210,9 +296,13 @@ unsigned CompileShader(GLenum kind, const char* source) {
   return shader;
 }
 
-unsigned LinkProgram(const char* fragment_source) {
-  const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment_source);
+// Programs are built from one source per stage with the variant's switches
+// (TEXTURED, SHADOWS) defined in front of it.
+unsigned LinkProgram(const char* vertex_source, const char* fragment_source, const std::string& defines) {
+  const std::string vertex = "#version 330 core\n" + defines + vertex_source;
+  const std::string fragment = "#version 330 core\n" + defines + fragment_source;
+  const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex.c_str());
+  const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment.c_str());
   const GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
@@ -332,41 +422,67 @@ class Frustum {
   glm::vec4 planes_[6];
 };
 
-SceneRenderer::SceneRenderer() {
-  textured_.id = LinkProgram(kTexturedFragmentShader);
-  plain_.id = LinkProgram(kPlainFragmentShader);
-  for (Program* program : {&textured_, &plain_}) {
-    program->view_proj = glGetUniformLocation(program->id, "uViewProj");
-    program->light = glGetUniformLocation(program->id, "uLight");
+SceneRenderer::SceneRenderer(std::string assets_root) : models_(std::move(assets_root)) {
+  for (int textured = 0; textured < 2; ++textured) {
+    for (int shadowed = 0; shadowed < 2; ++shadowed) {
+      std::string defines;
+      if (textured) defines += "#define TEXTURED\n";
+      if (shadowed) defines += "#define SHADOWS\n";
+      Program& program = programs_[textured][shadowed];
+      program.id = LinkProgram(kVertexShader, kFragmentShader, defines);
+      program.view_proj = glGetUniformLocation(program.id, "uViewProj");
+      program.light_view_proj = glGetUniformLocation(program.id, "uLightViewProj");
+      program.light = glGetUniformLocation(program.id, "uLight");
+      program.eye = glGetUniformLocation(program.id, "uEye");
+      program.fog_colour = glGetUniformLocation(program.id, "uFogColour");
+      program.fog = glGetUniformLocation(program.id, "uFog");
+      program.texture = glGetUniformLocation(program.id, "uTexture");
+      program.shadow = glGetUniformLocation(program.id, "uShadow");
+    }
   }
+  caster_.id = LinkProgram(kCasterVertexShader, kCasterFragmentShader, "");
+  caster_.light_view_proj = glGetUniformLocation(caster_.id, "uLightViewProj");
+  sky_program_ = LinkProgram(kSkyVertexShader, kSkyFragmentShader, "");
+  sky_inverse_ = glGetUniformLocation(sky_program_, "uInverseViewProj");
+  sky_eye_ = glGetUniformLocation(sky_program_, "uEye");
+  glUseProgram(sky_program_);
+  glUniform3fv(glGetUniformLocation(sky_program_, "uHorizon"), 1, glm::value_ptr(kHorizon));
+  glUniform3fv(glGetUniformLocation(sky_program_, "uZenith"), 1, glm::value_ptr(kZenith));
+  glUseProgram(0);
+  glGenVertexArrays(1, &sky_vao_);
+
+  // The sun's depth, compared as it is read: a lookup outside the map reads
+  // the border, which is lit.
+  glGenTextures(1, &shadow_map_);
+  glBindTexture(GL_TEXTURE_2D, shadow_map_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowTexels, kShadowTexels, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float lit_border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit_border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadow_fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
 
   glGenBuffers(1, &instance_vbo_);
   for (const char* shape : kShapes) {
     const std::vector<Vertex> vertices = BuildShape(shape);
-    Mesh mesh;
-    mesh.vertex_count = static_cast<int>(vertices.size());
-    glGenVertexArrays(1, &mesh.vao);
-    glBindVertexArray(mesh.vao);
-    glGenBuffers(1, &mesh.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(sizeof(glm::vec3)));
-    for (int i = 2; i <= 6; ++i) {
-      glEnableVertexAttribArray(static_cast<GLuint>(i));
-      glVertexAttribDivisor(static_cast<GLuint>(i), 1);
-    }
-    mesh_by_shape_[shape] = static_cast<int>(meshes_.size());
+    const int mesh = UploadMesh(vertices.data(), vertices.size());
+    mesh_by_shape_[shape] = mesh;
     const std::string name = shape;
-    if (name == "Plane") plane_mesh_ = static_cast<int>(meshes_.size());
-    if (name == "Box") box_mesh_ = static_cast<int>(meshes_.size());
-    if (name == kSlab) slab_mesh_ = static_cast<int>(meshes_.size());
-    meshes_.push_back(mesh);
+    if (name == "Plane") plane_mesh_ = mesh;
+    if (name == "Box") box_mesh_ = mesh;
+    if (name == kSlab) slab_mesh_ = mesh;
   }
-  glBindVertexArray(0);
   for (const Figure& figure : kFigures) {
     FigureMeshes& meshes = figure_meshes_[figure.shape];
     meshes.figure = &figure;
@@ -382,13 +498,50 @@ SceneRenderer::~SceneRenderer() {
   }
   glDeleteBuffers(1, &instance_vbo_);
   for (auto& [name, texture] : pattern_textures_) glDeleteTextures(1, &texture.id);
-  glDeleteProgram(textured_.id);
-  glDeleteProgram(plain_.id);
+  for (auto& row : programs_) {
+    for (Program& program : row) glDeleteProgram(program.id);
+  }
+  glDeleteProgram(caster_.id);
+  glDeleteProgram(sky_program_);
+  glDeleteVertexArrays(1, &sky_vao_);
+  glDeleteFramebuffers(1, &shadow_fbo_);
+  glDeleteTextures(1, &shadow_map_);
+}
+
+int SceneRenderer::UploadMesh(const void* vertices, size_t count) {
+  Mesh mesh;
+  mesh.vertex_count = static_cast<int>(count);
+  glGenVertexArrays(1, &mesh.vao);
+  glBindVertexArray(mesh.vao);
+  glGenBuffers(1, &mesh.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, colour)));
+  for (int i = 3; i <= 7; ++i) {
+    glEnableVertexAttribArray(static_cast<GLuint>(i));
+    glVertexAttribDivisor(static_cast<GLuint>(i), 1);
+  }
+  glBindVertexArray(0);
+  meshes_.push_back(mesh);
+  return static_cast<int>(meshes_.size()) - 1;
 }
 
 int SceneRenderer::MeshFor(const std::string& shape) const {
   auto it = mesh_by_shape_.find(shape);
-  return it != mesh_by_shape_.end() ? it->second : 0;  // a box for shapes the window does not know
+  return it != mesh_by_shape_.end() ? it->second : box_mesh_;  // a box for shapes the window does not know
+}
+
+const std::vector<int>& SceneRenderer::MeshesOf(const ModelData& model) {
+  auto it = model_meshes_.find(&model);
+  if (it != model_meshes_.end()) return it->second;
+  std::vector<int> ids;
+  for (const std::vector<ModelVertex>& vertices : model.meshes) ids.push_back(UploadMesh(vertices.data(), vertices.size()));
+  return model_meshes_[&model] = std::move(ids);
 }
 
 const SceneRenderer::LoadedTexture& SceneRenderer::TextureFor(const platform::Texture* texture) {
@@ -416,32 +569,140 @@ void SceneRenderer::Collect(platform::SceneObject& object, const Frustum& frustu
     glm::mat4 model = object.transform().localToWorld() * FallPose(object);
     model = glm::translate(model, renderer->offset);
     model = glm::scale(model, renderer->size);
-    // Shapes fit the unit box, so half its scaled diagonal bounds them.
+    // Shapes fit the unit box, so half its scaled diagonal bounds them (a
+    // model's parts may reach a little out of it: a drawbar, a mirror).
     const glm::vec3 width(model[0]), height(model[1]), depth(model[2]);
-    const float radius = 0.5f * std::sqrt(glm::dot(width, width) + glm::dot(height, height) + glm::dot(depth, depth));
+    const float radius = 0.6f * std::sqrt(glm::dot(width, width) + glm::dot(height, height) + glm::dot(depth, depth));
     if (!frustum.Sees(glm::vec3(model[3]), radius)) continue;
+    const LoadedTexture& look = TextureFor(texture);
+    // A mirroring scale turns every face inside out.
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    ++stats.objects;
+    if (const ModelData* data = renderer->model ? models_.Find(*renderer->model) : nullptr) {
+      // Models carry their own colours; the scene's texture shows as its mean.
+      const glm::vec4 paint = color * look.mean;
+      AddModel(object, *renderer, *data, BatchKey{paint.a < 0.999f, 0, 0, 0, mirrored}, paint);
+      continue;
+    }
     int mesh = MeshFor(renderer->shape);
     const int layer = GroundLayer(model, mesh == plane_mesh_);
     if (mesh == box_mesh_ && glm::length(height) < kSlabThickness && height.y > 0.9f * glm::length(height)) {
       mesh = slab_mesh_;
     }
-    const LoadedTexture& look = TextureFor(texture);
     unsigned texture_id = look.id;
     if (layer == kLandLayer && texture_id != 0) {
       color *= look.mean;  // the land is seen mostly from afar, where its pattern blurs to this
       texture_id = 0;
     }
-    // A mirroring scale turns every face inside out.
-    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     const BatchKey key{color.a < 0.999f, layer, mesh, texture_id, mirrored};
     if (auto figure = figure_meshes_.find(renderer->shape); figure != figure_meshes_.end()) {
       AddFigure(object, *renderer, figure->second, key, color);
     } else {
       batches_[key].push_back({model, color});
     }
-    ++stats.objects;
+    if (texture && texture->pattern == "road" && layer != kLandLayer) AddLaneMarkings(model, frustum);
   }
   for (const auto& child : object.children()) Collect(*child, frustum, stats);
+}
+
+// Dashes down the middle of the road, along its longer side, so they follow
+// the road whichever way it runs.
+void SceneRenderer::AddLaneMarkings(const glm::mat4& road, const Frustum& frustum) {
+  const glm::vec3 across_x(road[0]), up(road[1]), along_z(road[2]);
+  const bool runs_along_z = glm::length(along_z) >= glm::length(across_x);
+  const glm::vec3 along = runs_along_z ? along_z : across_x;
+  const glm::vec3 side = runs_along_z ? across_x : along_z;
+  const float length = glm::length(along);
+  if (length < kDashLength + kDashGap) return;
+  const glm::vec3 direction = along / length;
+  const glm::vec3 across = glm::normalize(side);
+  const glm::vec3 top = glm::vec3(road[3]) + 0.5f * up + glm::vec3(0.0f, kDashLift, 0.0f);
+  glm::mat4 dash(1.0f);
+  dash[0] = glm::vec4(across * kDashWidth, 0.0f);
+  dash[1] = glm::vec4(0.0f, 0.02f, 0.0f, 0.0f);
+  dash[2] = glm::vec4(direction * kDashLength, 0.0f);
+  const BatchKey key{false, 0, slab_mesh_, 0, glm::determinant(glm::mat3(dash)) < 0.0f};
+  std::vector<Instance>& list = batches_[key];
+  const float period = kDashLength + kDashGap;
+  const int count = static_cast<int>((length - kDashLength) / period);
+  for (int i = 0; i <= count; ++i) {
+    const float at = -0.5f * length + 0.5f * kDashLength + static_cast<float>(i) * period;
+    // The slab's top is its box's: lowered half a unit so it lies on the road.
+    const glm::vec3 centre = top + direction * at - glm::vec3(0.0f, 0.01f, 0.0f);
+    if (!frustum.Sees(centre, kDashLength)) continue;
+    dash[3] = glm::vec4(centre, 1.0f);
+    list.push_back({dash, kDashColour});
+  }
+}
+
+float SceneRenderer::RolledDistance(const platform::SceneObject& object) {
+  const platform::Transform& transform = object.transform();
+  const glm::vec3 position = transform.position();
+  auto [it, first_seen] = rolling_.try_emplace(&object);
+  Rolling& rolling = it->second;
+  if (!first_seen && rolling.seen == frame_ - 1) {
+    // Only the way the vehicle faces turns the wheels: a sideways shove slides them.
+    rolling.turned += glm::dot(position - rolling.last, transform.forward());
+  }
+  rolling.last = position;
+  rolling.seen = frame_;
+  return rolling.turned;
+}
+
+void SceneRenderer::AddModel(const platform::SceneObject& object, const platform::MeshRenderer& renderer,
+                             const ModelData& model, BatchKey key, const glm::vec4& color) {
+  const std::vector<int>& meshes = MeshesOf(model);
+  const platform::Transform& transform = object.transform();
+  glm::mat4 base = transform.localToWorld();
+  const glm::vec3 size = renderer.size;
+  const bool has_limbs = model.parts.size() > 1 && model.parts[1].role == PartRole::Limb;
+  const bool has_wheels = model.parts.size() > 1 && !has_limbs;
+  float swing = 0.0f;
+  if (has_limbs) {
+    const auto* animator = object.GetComponent<platform::Animator>();
+    const bool cow = renderer.shape == "Cow";
+    if (animator && animator->GetBool("Death")) {
+      // Knocked over: on its side about its feet, resting on the ground.
+      base = glm::translate(base, glm::vec3(0.0f, size.x * 0.5f, 0.0f));
+      base = glm::rotate(base, glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    } else {
+      const Gait gait =
+          walk_.Step(object, transform.position(), cow ? WalkAnimation::kCowStride : WalkAnimation::kPersonStride);
+      const float bob = cow ? 0.03f : 0.04f;
+      base = glm::translate(base, glm::vec3(0.0f, bob * gait.amount * std::abs(std::sin(gait.phase)), 0.0f));
+      swing = gait.amount * std::sin(gait.phase);
+    }
+  }
+  float rolled = 0.0f, steer = 0.0f;
+  if (has_wheels) {
+    rolled = RolledDistance(object);
+    if (const auto* vehicle = object.GetComponent<platform::VehicleController>()) {
+      steer = vehicle->steer() * vehicle->maxSteerAngle;
+    }
+  }
+  base = glm::scale(glm::translate(base, renderer.offset), size);
+  for (const ModelPart& part : model.parts) {
+    glm::mat4 place = base * part.rest;
+    switch (part.role) {
+      case PartRole::Fixed: break;
+      case PartRole::Limb:
+        place = glm::rotate(place, glm::radians(part.swing * swing), glm::vec3(1.0f, 0.0f, 0.0f));
+        break;
+      case PartRole::SteeredWheel: {
+        // Wheels behind the middle steer the other way (a harvester's).
+        const float sign = part.rest[3].z < 0.0f ? -1.0f : 1.0f;
+        place = glm::rotate(place, glm::radians(sign * steer), glm::vec3(0.0f, 1.0f, 0.0f));
+        [[fallthrough]];
+      }
+      case PartRole::Wheel: {
+        const float radius = std::max(part.radius * size.y, 0.05f);
+        place = glm::rotate(place, std::fmod(rolled / radius, 6.2831853f), glm::vec3(1.0f, 0.0f, 0.0f));
+        break;
+      }
+    }
+    key.mesh = meshes[static_cast<size_t>(part.mesh)];
+    batches_[key].push_back({place, color});
+  }
 }
 
 void SceneRenderer::AddFigure(const platform::SceneObject& object, const platform::MeshRenderer& renderer,
@@ -490,19 +751,88 @@ void SceneRenderer::Upload() {
   }
 }
 
+void SceneRenderer::BindInstances(const Mesh& mesh, size_t first) const {
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  const size_t base = first * sizeof(Instance);
+  for (int column = 0; column < 4; ++column) {
+    glVertexAttribPointer(static_cast<GLuint>(3 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + static_cast<size_t>(column) * sizeof(glm::vec4)));
+  }
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(base + offsetof(Instance, color)));
+}
+
+// The sun's view: straight along its light, over a square round the spot a
+// little ahead of the eye, moved only in whole texels so shadow edges stay
+// still while the camera glides.
+glm::mat4 SceneRenderer::LightViewProj(const ViewPoint& view) const {
+  glm::vec3 ahead(view.forward.x, 0.0f, view.forward.z);
+  ahead = glm::dot(ahead, ahead) > 1e-6f ? glm::normalize(ahead) : glm::vec3(0.0f);
+  const float reach = view.forward.y < -0.9f ? 0.0f : kShadowAhead;  // looking down: round the spot below
+  const glm::vec3 focus(view.eye.x + ahead.x * reach, 0.0f, view.eye.z + ahead.z * reach);
+  const glm::mat4 turn = glm::lookAtLH(glm::vec3(0.0f), -kTowardsSun, glm::vec3(0.0f, 0.0f, 1.0f));
+  glm::vec3 centre(turn * glm::vec4(focus, 1.0f));
+  const float texel = kShadowReach / static_cast<float>(kShadowTexels);
+  centre.x = std::round(centre.x / texel) * texel;
+  centre.y = std::round(centre.y / texel) * texel;
+  const float half = 0.5f * kShadowReach;
+  const glm::mat4 projection = glm::orthoLH_NO(-half, half, -half, half, -120.0f, 120.0f);
+  return projection * glm::translate(glm::mat4(1.0f), -centre) * turn;
+}
+
+void SceneRenderer::DrawShadowMap(const glm::mat4& light_view_proj, DrawStats& stats) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  glViewport(0, 0, kShadowTexels, kShadowTexels);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(caster_.id);
+  glUniformMatrix4fv(caster_.light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
+  // Pushed a little away from the sun, so a face does not shadow itself.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 2.0f);
+  glDisable(GL_CULL_FACE);
+  size_t first = 0;
+  for (auto& [key, list] : batches_) {
+    // What stands on the ground casts; the ground, the flat field pieces and
+    // the see-through glows do not.
+    const bool casts = !list.empty() && !key.see_through && key.ground_layer == 0 && key.mesh != slab_mesh_ &&
+                       key.mesh != plane_mesh_;
+    if (casts) {
+      const Mesh& mesh = meshes_[static_cast<size_t>(key.mesh)];
+      BindInstances(mesh, first);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(list.size()));
+      ++stats.shadow_draw_calls;
+    }
+    first += list.size();
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::DrawSky(const glm::mat4& view_proj, const glm::vec3& eye) {
+  glUseProgram(sky_program_);
+  const glm::mat4 inverse = glm::inverse(view_proj);
+  glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3fv(sky_eye_, 1, glm::value_ptr(eye));
+  glBindVertexArray(sky_vao_);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthFunc(GL_LESS);
+}
+
 DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height) {
   if (const std::optional<ViewPoint> view = CameraView(engine)) return Draw(engine, width, height, *view);
   glViewport(0, 0, width, height);
-  glClearColor(0.55f, 0.75f, 0.95f, 1.0f);
+  glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   return {};
 }
 
 DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, const ViewPoint& view) {
   DrawStats stats;
-  glViewport(0, 0, width, height);
-  glClearColor(0.55f, 0.75f, 0.95f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ++frame_;
   if (width <= 0 || height <= 0) return stats;
 
   const glm::mat4 look = glm::lookAtLH(view.eye, view.eye + view.forward, view.up);
@@ -518,23 +848,42 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
     for (const auto& root : scene->roots()) Collect(*root, frustum, stats);
   }
   walk_.EndFrame();
+  for (auto it = rolling_.begin(); it != rolling_.end();) {
+    it = it->second.seen == frame_ ? std::next(it) : rolling_.erase(it);  // gone or hidden
+  }
   Upload();
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  const bool shadowed = quality_ == GraphicsQuality::High;
+  const glm::mat4 light_view_proj = LightViewProj(view);
+  if (shadowed) DrawShadowMap(light_view_proj, stats);
+
+  glViewport(0, 0, width, height);
+  glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // The shapes are closed and wound alike (a face's corners turn clockwise
   // on screen seen from outside, as the view is left-handed), so the faces
   // turned away are dropped before they are shaded. A plane has one face and
   // is drawn from both sides: one seen from below should not vanish.
   glCullFace(GL_BACK);
-  glDisable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  const glm::vec3 light = glm::normalize(glm::vec3(0.4f, 1.0f, -0.3f));
-  for (const Program* program : {&textured_, &plain_}) {
-    glUseProgram(program->id);
-    glUniformMatrix4fv(program->view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniform3fv(program->light, 1, glm::value_ptr(light));
+  const glm::vec2 fog(kFogStart, 1.0f / kFogDepth);
+  for (auto& row : programs_) {
+    const Program& program = row[shadowed ? 1 : 0];
+    glUseProgram(program.id);
+    glUniformMatrix4fv(program.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniformMatrix4fv(program.light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
+    glUniform3fv(program.light, 1, glm::value_ptr(kTowardsSun));
+    glUniform3fv(program.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(program.fog_colour, 1, glm::value_ptr(kHorizon));
+    glUniform2fv(program.fog, 1, glm::value_ptr(fog));
+    glUniform1i(program.texture, 0);
+    glUniform1i(program.shadow, 1);
   }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowed ? shadow_map_ : 0);
   glActiveTexture(GL_TEXTURE0);
   unsigned in_use = 0;
 
@@ -556,26 +905,25 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
       glEnable(GL_CULL_FACE);
       glFrontFace(key.mirrored ? GL_CCW : GL_CW);
     }
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    const size_t base = first * sizeof(Instance);
-    for (int column = 0; column < 4; ++column) {
-      glVertexAttribPointer(static_cast<GLuint>(2 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(base + static_cast<size_t>(column) * sizeof(glm::vec4)));
-    }
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    const unsigned program = key.texture != 0 ? textured_.id : plain_.id;
+    BindInstances(mesh, first);
+    const unsigned program = programs_[key.texture != 0 ? 1 : 0][shadowed ? 1 : 0].id;
     if (program != in_use) glUseProgram(in_use = program);
     if (key.texture != 0) glBindTexture(GL_TEXTURE_2D, key.texture);
     glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(list.size()));
     ++stats.draw_calls;
     first += list.size();
   }
+  glDisable(GL_BLEND);
+  DrawSky(view_proj, view.eye);
+  ++stats.draw_calls;
+  stats.draw_calls += stats.shadow_draw_calls;
+
   glBindVertexArray(0);
   glUseProgram(0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);

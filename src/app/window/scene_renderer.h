@@ -1,23 +1,33 @@
 #pragma once
-// Draws the scene's mesh renderers from a view point. Objects that share a
-// shape and a texture are drawn together in one instanced call, so a field of
-// hundreds of pieces costs the same number of calls as one piece.
+// Draws the scene's mesh renderers from a view point, in passes: the sun's
+// shadow map (at the high graphics quality), everything opaque, the few
+// see-through things, then the sky where nothing else was drawn. Objects
+// that share a mesh and a texture are drawn together in one instanced call:
+// a model is one call per mesh of it (its body, its wheels, its legs), so a
+// field of hundreds of pieces costs the same number of calls as one piece.
+//
+// A mesh renderer that names a model is drawn with it, the model's box
+// scaled to the renderer's size; without a model, or when the model's file
+// is missing, its plain shape is drawn (the missing file warned of once).
 //
 // The window often runs on a software rasteriser, where every covered pixel
 // costs shader time: the per-face work (lighting, which way the texture is
 // laid) is done per vertex, opaque batches are drawn without blending, and
 // ground-sized objects are drawn after everything standing on them, so the
 // depth test throws away the ground under the fields and roads before it is
-// shaded.
+// shaded; the sky is drawn last, behind everything, for the same reason.
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "app/window/graphics_quality.h"
+#include "app/window/model_library.h"
 #include "app/window/view_point.h"
 #include "app/window/walk_animation.h"
 
@@ -35,12 +45,14 @@ struct Figure;
 
 struct DrawStats {
   int objects = 0;
-  int draw_calls = 0;
+  int draw_calls = 0;         // the scene's, every pass
+  int shadow_draw_calls = 0;  // of those, the shadow map's
 };
 
 class SceneRenderer {
  public:
-  SceneRenderer();
+  // Models are read from files under `assets_root` (the folder holding models/).
+  explicit SceneRenderer(std::string assets_root = "assets");
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -50,6 +62,10 @@ class SceneRenderer {
   DrawStats Draw(platform::Engine& engine, int width, int height);
   // The same from a given view point.
   DrawStats Draw(platform::Engine& engine, int width, int height, const ViewPoint& view);
+
+  // From the next drawn frame on.
+  void SetQuality(GraphicsQuality quality) { quality_ = quality; }
+  GraphicsQuality quality() const { return quality_; }
 
  private:
   struct Mesh {
@@ -80,29 +96,59 @@ class SceneRenderer {
   struct Program {
     unsigned id = 0;
     int view_proj = -1;
+    int light_view_proj = -1;
     int light = -1;
+    int eye = -1;
+    int fog_colour = -1;
+    int fog = -1;
+    int texture = -1;
+    int shadow = -1;
   };
   struct LoadedTexture {
     unsigned id = 0;  // 0: drawn in plain colour
     glm::vec4 mean{1.0f};
   };
 
-  // The meshes a figure (a person, a cow) is drawn with.
+  // The meshes a figure (a person, a cow) without a model is drawn with.
   struct FigureMeshes {
     const Figure* figure = nullptr;
     int body = 0;
     int limbs[4] = {};
   };
+  // How far a vehicle's wheels have turned, by its scene object.
+  struct Rolling {
+    glm::vec3 last{0.0f};
+    float turned = 0.0f;  // metres rolled, forwards positive
+    int64_t seen = 0;
+  };
 
   int MeshFor(const std::string& shape) const;
+  int UploadMesh(const void* vertices, size_t count);
   const LoadedTexture& TextureFor(const platform::Texture* texture);
+  const std::vector<int>& MeshesOf(const ModelData& model);
   void Collect(platform::SceneObject& object, const Frustum& frustum, DrawStats& stats);
   void AddFigure(const platform::SceneObject& object, const platform::MeshRenderer& renderer,
                  const FigureMeshes& meshes, BatchKey key, const glm::vec4& color);
+  void AddModel(const platform::SceneObject& object, const platform::MeshRenderer& renderer,
+                const ModelData& model, BatchKey key, const glm::vec4& color);
+  void AddLaneMarkings(const glm::mat4& road, const Frustum& frustum);
+  float RolledDistance(const platform::SceneObject& object);
   void Upload();
+  void BindInstances(const Mesh& mesh, size_t first) const;
+  void DrawShadowMap(const glm::mat4& light_view_proj, DrawStats& stats);
+  void DrawSky(const glm::mat4& view_proj, const glm::vec3& eye);
+  glm::mat4 LightViewProj(const ViewPoint& view) const;
 
-  Program textured_;
-  Program plain_;
+  GraphicsQuality quality_ = GraphicsQuality::High;
+  // [textured][shadowed]
+  Program programs_[2][2];
+  Program caster_;
+  unsigned sky_program_ = 0;
+  int sky_inverse_ = -1;
+  int sky_eye_ = -1;
+  unsigned sky_vao_ = 0;
+  unsigned shadow_fbo_ = 0;
+  unsigned shadow_map_ = 0;
   unsigned instance_vbo_ = 0;
   size_t instance_capacity_ = 0;
   std::vector<Mesh> meshes_;
@@ -112,7 +158,11 @@ class SceneRenderer {
   int slab_mesh_ = -1;
   std::map<std::string, LoadedTexture> pattern_textures_;
   std::map<std::string, FigureMeshes, std::less<>> figure_meshes_;
+  ModelLibrary models_;
+  std::unordered_map<const ModelData*, std::vector<int>> model_meshes_;
   WalkAnimation walk_;
+  std::unordered_map<const platform::SceneObject*, Rolling> rolling_;
+  int64_t frame_ = 0;
   // Kept between frames so steady play reuses their storage.
   std::map<BatchKey, std::vector<Instance>> batches_;
   std::vector<Instance> upload_;

@@ -49,11 +49,16 @@ void FindHighestDepthCamera(const platform::SceneObject& object, platform::Camer
 
 }  // namespace
 
-std::optional<ViewPoint> CameraView(platform::Engine& engine) {
+platform::Camera* ViewCamera(platform::Engine& engine) {
   platform::Camera* best = platform::Camera::Main();
   for (platform::Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
     for (const auto& root : scene->roots()) FindHighestDepthCamera(*root, best);
   }
+  return best;
+}
+
+std::optional<ViewPoint> CameraView(platform::Engine& engine) {
+  platform::Camera* best = ViewCamera(engine);
   if (!best) return std::nullopt;
   const platform::Transform& eye = best->sceneObject().transform();
   ViewPoint view;

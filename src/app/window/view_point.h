@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 namespace platform {
+class Camera;
 class Engine;
 class SceneObject;
 }  // namespace platform
@@ -26,8 +27,10 @@ struct ViewPoint {
   float far_clip = 1000.0f;
 };
 
-// The view of the highest-depth enabled camera (the main camera among
-// equals); none when the scene has no camera.
+// The highest-depth enabled camera (the main camera among equals); none
+// when the scene has no camera.
+platform::Camera* ViewCamera(platform::Engine& engine);
+// That camera's view.
 std::optional<ViewPoint> CameraView(platform::Engine& engine);
 
 class OverviewCamera {

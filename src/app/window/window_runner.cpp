@@ -19,7 +19,9 @@
 #include "app/exit_codes.h"
 #include "app/kept_progress.h"
 #include "app/window/gl.h"
+#include "app/window/game_view.h"
 #include "app/window/gl_window.h"
+#include "app/window/graphics_quality.h"
 #include "app/window/input_layer.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/ui_painter.h"
@@ -32,6 +34,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/asset_table.h"
 #include "platform/scene/scene_files.h"
+#include "platform/settings/settings.h"
 #include "platform/store/run_store.h"
 #include "platform/ui/ui.h"
 
@@ -65,8 +68,11 @@ class FrameLoop {
   FrameLoop(const PlayOptions& options, GlWindow& display, platform::Engine& engine,
             const std::vector<std::function<bool(platform::Engine&)>>& after_frame)
       : options_(options), display_(display), engine_(engine), after_frame_(after_frame),
+        renderer_((std::filesystem::path(options.scenes_dir).parent_path() / "assets").string()),
         input_(engine, [&display] { ToggleFullScreen(display.window()); }),
-        taken_(options.screenshots.size(), false) {}
+        taken_(options.screenshots.size(), false) {
+    renderer_.SetQuality(GraphicsQualityFrom(engine.Service<platform::Settings>()));
+  }
 
   // Returns the process exit code.
   int Run() {
@@ -144,7 +150,7 @@ class FrameLoop {
     const float real_dt = static_cast<float>(Seconds(now - last_draw_));
     last_draw_ = now;
     std::optional<ViewPoint> view =
-        options_.overview ? overview_.View(engine_, window_size.x / window_size.y) : CameraView(engine_);
+        options_.overview ? overview_.View(engine_, window_size.x / window_size.y) : game_view_.View(engine_);
     if (view) {
       renderer_.Draw(engine_, width, height, *view);
     } else {
@@ -201,6 +207,7 @@ class FrameLoop {
   const std::vector<std::function<bool(platform::Engine&)>>& after_frame_;
   SceneRenderer renderer_;
   OverviewCamera overview_;
+  GameView game_view_;
   UiPainter painter_;
   InputLayer input_;
   std::vector<bool> taken_;
@@ -253,6 +260,9 @@ int WindowRunner::Run() {
       }
     } end_hooks{*this, engine};
     engine.random().Seed(options_.seed);
+    if (!options_.quality.empty()) {
+      engine.Service<platform::Settings>().Set(kGraphicsQualityKey, options_.quality);
+    }
     std::shared_ptr<const platform::SceneLibrary> scenes;
     try {
       scenes = platform::InstallSceneFiles(engine, options_.scenes_dir);

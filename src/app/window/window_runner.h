@@ -43,6 +43,8 @@ struct PlayOptions {
   // one that lives only as long as the run).
   std::string store_path;
   bool print_frame_times = false;
+  // "low" or "high" over the settings' "graphics.quality"; empty: the settings'.
+  std::string quality;
   bool open_browser = true;
   bool audio = true;
   uint64_t seed = 1;

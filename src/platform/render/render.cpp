@@ -10,8 +10,11 @@ void Material::Describe(Fields<Material>& f) {
   f.field("color", &Material::color).field("mainTexture", &Material::mainTexture);
 }
 
+void Model::Describe(Fields<Model>& f) { f.field("file", &Model::file); }
+
 void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
   f.field("material", &MeshRenderer::material)
+      .field("model", &MeshRenderer::model)
       .field("shape", &MeshRenderer::shape)
       .field("size", &MeshRenderer::size)
       .field("offset", &MeshRenderer::offset);
@@ -80,6 +83,7 @@ Camera* Camera::Main() {
 
 FARM_REGISTER_TYPE(Texture);
 FARM_REGISTER_TYPE(Material);
+FARM_REGISTER_TYPE(Model);
 FARM_REGISTER_TYPE(MeshRenderer);
 FARM_REGISTER_TYPE(Animator);
 FARM_REGISTER_TYPE(Animation);

@@ -31,12 +31,23 @@ class Material : public Asset {
   static void Describe(Fields<Material>& f);
 };
 
-// A primitive shape with a material. `shape` is one of "Box", "Plane",
+// A low-poly model file (glTF binary, under the assets folder). Reading and
+// drawing it is the window's business; a headless run only carries the name.
+class Model : public Asset {
+ public:
+  std::string file;  // relative to the assets folder, e.g. "models/tractor.glb"
+  static void Describe(Fields<Model>& f);
+};
+
+// A primitive shape with a material, or a model drawn in the shape's place
+// (its box scaled to `size`; the shape is drawn when the model's file is
+// missing). `shape` is one of "Box", "Plane",
 // "Sphere", "Capsule", "Cylinder", "Arrow", "Person", "Cow", "Tractor" ...;
 // the window draws what it knows and a box for the rest.
 class MeshRenderer : public Component {
  public:
   std::shared_ptr<Material> material;
+  std::shared_ptr<Model> model;
   std::string shape = "Box";
   glm::vec3 size{1.0f};
   glm::vec3 offset{0.0f};
