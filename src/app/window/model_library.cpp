@@ -243,6 +243,8 @@ std::optional<ModelData> ReadModel(const std::string& path, std::string* error) 
       part.radius = 0.5f * (whi.y - wlo.y) / data.box_size.y;
     }
     part.rest = to_unit_box * part.rest;
+    data.has_wheels = data.has_wheels || part.role == PartRole::Wheel || part.role == PartRole::SteeredWheel;
+    data.has_limbs = data.has_limbs || part.role == PartRole::Limb;
     data.parts.push_back(part);
   }
   return data;

@@ -49,6 +49,8 @@ struct ModelData {
   std::vector<std::vector<ModelVertex>> meshes;  // mesh 0 holds every fixed part
   std::vector<ModelPart> parts;                  // parts[0] the fixed ones
   glm::vec3 box_size{1.0f};                      // metres, as made
+  bool has_wheels = false;
+  bool has_limbs = false;
 };
 
 // Reads a glTF binary file. On a file that cannot be read, or that holds no

@@ -635,19 +635,43 @@ void SceneRenderer::AddLaneMarkings(const glm::mat4& road, const Frustum& frustu
   }
 }
 
-float SceneRenderer::RolledDistance(const platform::SceneObject& object) {
-  const platform::Transform& transform = object.transform();
-  const glm::vec3 position = transform.position();
-  auto [it, first_seen] = rolling_.try_emplace(&object);
-  Rolling& rolling = it->second;
-  if (!first_seen && rolling.seen == frame_ - 1) {
-    // Only the way the vehicle faces turns the wheels: a sideways shove slides them.
-    rolling.turned += glm::dot(position - rolling.last, transform.forward());
+void SceneRenderer::FollowWheels(platform::SceneObject& object) {
+  if (!object.activeInHierarchy()) return;
+  for (const auto& component : object.components()) {
+    auto* renderer = dynamic_cast<platform::MeshRenderer*>(component.get());
+    if (!renderer || !renderer->model || !component->alive() || !renderer->isVisible()) continue;
+    const ModelData* model = models_.Find(*renderer->model);
+    if (!model || !model->has_wheels) continue;
+    const platform::Transform& transform = object.transform();
+    const glm::vec3 position = transform.position();
+    auto [it, first_seen] = rolling_.try_emplace(&object);
+    Rolling& rolling = it->second;
+    if (!first_seen && rolling.seen == frame_ - 1) {
+      // Only the way the vehicle faces turns the wheels: a sideways shove slides them.
+      rolling.turned += glm::dot(position - rolling.last, transform.forward());
+    }
+    rolling.last = position;
+    rolling.seen = frame_;
   }
-  rolling.last = position;
-  rolling.seen = frame_;
-  return rolling.turned;
+  for (const auto& child : object.children()) FollowWheels(*child);
 }
+
+void SceneRenderer::FollowWheels(platform::Engine& engine) {
+  ++frame_;
+  for (platform::Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
+    for (const auto& root : scene->roots()) FollowWheels(*root);
+  }
+  for (auto it = rolling_.begin(); it != rolling_.end();) {
+    it = it->second.seen == frame_ ? std::next(it) : rolling_.erase(it);  // gone or hidden
+  }
+}
+
+float SceneRenderer::RolledDistance(const platform::SceneObject& object) const {
+  auto it = rolling_.find(&object);
+  return it != rolling_.end() ? it->second.turned : 0.0f;
+}
+
+void SceneRenderer::FollowUndrawnFrame(platform::Engine& engine) { FollowWheels(engine); }
 
 void SceneRenderer::AddModel(const platform::SceneObject& object, const platform::MeshRenderer& renderer,
                              const ModelData& model, BatchKey key, const glm::vec4& color) {
@@ -655,8 +679,8 @@ void SceneRenderer::AddModel(const platform::SceneObject& object, const platform
   const platform::Transform& transform = object.transform();
   glm::mat4 base = transform.localToWorld();
   const glm::vec3 size = renderer.size;
-  const bool has_limbs = model.parts.size() > 1 && model.parts[1].role == PartRole::Limb;
-  const bool has_wheels = model.parts.size() > 1 && !has_limbs;
+  const bool has_limbs = model.has_limbs;
+  const bool has_wheels = model.has_wheels;
   float swing = 0.0f;
   if (has_limbs) {
     const auto* animator = object.GetComponent<platform::Animator>();
@@ -832,7 +856,7 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height) {
 
 DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, const ViewPoint& view) {
   DrawStats stats;
-  ++frame_;
+  FollowWheels(engine);
   if (width <= 0 || height <= 0) return stats;
 
   const glm::mat4 look = glm::lookAtLH(view.eye, view.eye + view.forward, view.up);
@@ -848,9 +872,6 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
     for (const auto& root : scene->roots()) Collect(*root, frustum, stats);
   }
   walk_.EndFrame();
-  for (auto it = rolling_.begin(); it != rolling_.end();) {
-    it = it->second.seen == frame_ ? std::next(it) : rolling_.erase(it);  // gone or hidden
-  }
   Upload();
 
   glEnable(GL_DEPTH_TEST);

@@ -36,6 +36,7 @@ class Engine;
 class MeshRenderer;
 class SceneObject;
 class Texture;
+class Transform;
 }  // namespace platform
 
 namespace farmapp::window {
@@ -62,6 +63,11 @@ class SceneRenderer {
   DrawStats Draw(platform::Engine& engine, int width, int height);
   // The same from a given view point.
   DrawStats Draw(platform::Engine& engine, int width, int height, const ViewPoint& view);
+
+  // For a frame the game stepped but the window did not draw (fast-forward):
+  // wheels roll on as far as they do in a run that draws every frame, so the
+  // frames that are drawn show the same.
+  void FollowUndrawnFrame(platform::Engine& engine);
 
   // From the next drawn frame on.
   void SetQuality(GraphicsQuality quality) { quality_ = quality; }
@@ -132,7 +138,11 @@ class SceneRenderer {
   void AddModel(const platform::SceneObject& object, const platform::MeshRenderer& renderer,
                 const ModelData& model, BatchKey key, const glm::vec4& color);
   void AddLaneMarkings(const glm::mat4& road, const Frustum& frustum);
-  float RolledDistance(const platform::SceneObject& object);
+  // Every wheeled model's roll, seen or not, every frame the game steps:
+  // what the wheels show then does not depend on which frames are drawn.
+  void FollowWheels(platform::Engine& engine);
+  void FollowWheels(platform::SceneObject& object);
+  float RolledDistance(const platform::SceneObject& object) const;
   void Upload();
   void BindInstances(const Mesh& mesh, size_t first) const;
   void DrawShadowMap(const glm::mat4& light_view_proj, DrawStats& stats);

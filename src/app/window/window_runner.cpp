@@ -92,6 +92,8 @@ class FrameLoop {
         const Clock::time_point before_present = Clock::now();
         SDL_GL_SwapWindow(display_.window());
         frame_times_.Add(engine_.ActiveScene().name(), draw_seconds, Seconds(Clock::now() - before_present));
+      } else {
+        renderer_.FollowUndrawnFrame(engine_);
       }
       if (last_frame) running = false;
       if (!options_.fast) Pace();

@@ -298,4 +298,50 @@ TEST_F(WindowScreenshots, AutopilotPloughsTheFieldUntilTheLevelIsComplete) {
       << output_;
 }
 
+// On the road north from the farm (the first level, 15 s in), seen through
+// the driving camera from behind: the tractor in the middle of the picture.
+const std::string kOnTheRoad = "--autopilot --levels 0 --width 640 --height 360 --quit-after 15.1 --at 15 --screenshot ";
+
+double Brightness(const std::array<double, 3>& c) { return (c[0] + c[1] + c[2]) / 3.0; }
+
+// The tractor is drawn as its model: its red paint and its black tyres where
+// the tractor stands, neither of which a plain box in one colour shows.
+TEST_F(WindowScreenshots, TheTractorIsDrawnAsItsModelWithPaintAndTyres) {
+  const int code = Play(kStep + "--fast " + kOnTheRoad + Path("tractor.png"));
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(code, 0) << output_;
+  const Picture shot = Shot("tractor.png");
+  ASSERT_GT(shot.width, 0);
+  int paint = 0, tyres = 0;
+  for (int y = static_cast<int>(0.40 * shot.height); y < static_cast<int>(0.60 * shot.height); ++y) {
+    for (int x = static_cast<int>(0.44 * shot.width); x < static_cast<int>(0.56 * shot.width); ++x) {
+      const unsigned char* p = shot.At(x, y);
+      if (p[0] > 150 && p[1] < 70 && p[2] < 70) ++paint;
+      if (p[0] < 30 && p[1] < 30 && p[2] < 30) ++tyres;
+    }
+  }
+  const int area = static_cast<int>(0.20 * shot.height) * static_cast<int>(0.12 * shot.width);
+  EXPECT_GT(paint, area / 20) << "red paint pixels where the tractor is";
+  EXPECT_GT(tyres, area / 25) << "black tyre pixels where the tractor is";
+}
+
+// The sun's shadow falls on the road to the tractor's right at the high
+// quality and not at the low; far from the tractor both pictures agree.
+TEST_F(WindowScreenshots, ShadowsDarkenTheGroundBesideTheTractorAtHighQualityOnly) {
+  const int high = Play(kStep + "--fast --quality high " + kOnTheRoad + Path("high.png"));
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(high, 0) << output_;
+  ASSERT_EQ(Play(kStep + "--fast --quality low " + kOnTheRoad + Path("low.png")), 0) << output_;
+  const Picture lit = Shot("low.png");
+  const Picture shaded = Shot("high.png");
+  ASSERT_GT(lit.width, 0);
+  ASSERT_GT(shaded.width, 0);
+  const double beside_low = Brightness(lit.Mean(0.52, 0.60, 0.60, 0.66));
+  const double beside_high = Brightness(shaded.Mean(0.52, 0.60, 0.60, 0.66));
+  EXPECT_LT(beside_high, beside_low - 8.0) << "low " << beside_low << ", high " << beside_high;
+  const double far_low = Brightness(lit.Mean(0.02, 0.45, 0.12, 0.55));
+  const double far_high = Brightness(shaded.Mean(0.02, 0.45, 0.12, 0.55));
+  EXPECT_NEAR(far_high, far_low, 3.0);
+}
+
 }  // namespace
