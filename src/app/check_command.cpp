@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/cli.h"
+#include "app/data_folders.h"
 #include "app/exit_codes.h"
 #include "app/level_report.h"
 #include "platform/scene/scene_files.h"
@@ -42,10 +43,17 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
 void AddCheckCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<CheckOptions>();
   CLI::App* check = app.add_subcommand("check", "Load every scene of the build list and list every error");
-  check->add_option("--scenes", options->scenes_dir, "Folder holding build.json, assets.json and the scene files")
-      ->type_name("DIR")
-      ->capture_default_str();
-  check->callback([options, &action] { action = [options] { return RunCheck(*options, std::cout); }; });
+  auto data = std::make_shared<DataOptions>();
+  AddDataOptions(*check, *data, false);
+  check->callback([options, data, &action] {
+    action = [options, data] {
+      std::string assets_dir;  // the check reads the asset table, not the files it names
+      if (!FindProgramDataFolders(data->scenes, "", options->scenes_dir, assets_dir, std::cerr)) {
+        return kExitScenesDoNotLoad;
+      }
+      return RunCheck(*options, std::cout);
+    };
+  });
 }
 
 }  // namespace farmapp

@@ -10,6 +10,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/button_keys.h"
+#include "app/data_folders.h"
 #include "app/exit_codes.h"
 #include "app/kept_progress.h"
 #include "app/level_watch.h"
@@ -166,8 +167,7 @@ struct HeadlessRunner::State : platform::EngineSystem {
       out << "run: the scene files of " << options.scenes_dir << " do not load\n";
       return kExitScenesDoNotLoad;
     }
-    const std::filesystem::path assets = std::filesystem::path(options.scenes_dir).parent_path() / "assets";
-    platform::AudioClip::SetAssetsRoot(assets.string());
+    platform::AudioClip::SetAssetsRoot(AssetsFolder(options.scenes_dir, options.assets_dir));
     store = &platform::store::ProvideForRun(engine, options.store_path);
     return std::nullopt;
   }

@@ -20,6 +20,7 @@ namespace farmapp {
 
 struct RunOptions {
   std::string scenes_dir = "scenes";
+  std::string assets_dir;  // empty: the "assets" folder beside the scenes folder
   std::string scene;  // a name or a build index; empty: build index 0
   int frames = -1;    // -1: 600 for a plain run, no limit when the autopilot or a replay plays
   double fps = 60.0;

@@ -7,6 +7,8 @@
 
 #include "app/cli.h"
 #include "app/cli_checks.h"
+#include "app/data_folders.h"
+#include "app/exit_codes.h"
 #include "app/headless_runner.h"
 
 namespace farmapp {
@@ -14,9 +16,8 @@ namespace farmapp {
 void AddRunCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<RunOptions>();
   CLI::App* run = app.add_subcommand("run", "Run the game headless with a fixed frame time, played by the autopilot or a recording");
-  run->add_option("--scenes", options->scenes_dir, "Folder holding build.json, assets.json and the scene files")
-      ->type_name("DIR")
-      ->capture_default_str();
+  auto data = std::make_shared<DataOptions>();
+  AddDataOptions(*run, *data);
   run->add_option("--scene", options->scene, "Scene to start in, by name or build index (default: the first)")
       ->type_name("NAME");
   run->add_option("--frames", options->frames, "Frames to step (default: 600, or no limit when the game is played)")
@@ -46,8 +47,11 @@ void AddRunCommand(CLI::App& app, CommandAction& action) {
   run->add_option("--map", options->map_path, "Write a top-down map of the level played here")->type_name("PATH.png");
   run->add_option("--record", options->record_path, "Write every input of the run here")->type_name("PATH");
   run->add_option("--replay", options->replay_path, "Play back a recorded run")->type_name("PATH");
-  run->callback([options, &action] {
-    action = [options] {
+  run->callback([options, data, &action] {
+    action = [options, data] {
+      if (!FindProgramDataFolders(data->scenes, data->assets, options->scenes_dir, options->assets_dir, std::cerr)) {
+        return kExitScenesDoNotLoad;
+      }
       HeadlessRunner runner(*options, std::cout);
       return runner.Run();
     };

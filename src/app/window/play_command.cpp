@@ -8,6 +8,7 @@
 #include "app/autopilot/autopilot.h"
 #include "app/cli.h"
 #include "app/cli_checks.h"
+#include "app/data_folders.h"
 #include "app/exit_codes.h"
 #include "app/window/window_runner.h"
 
@@ -18,9 +19,8 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   auto shots = std::make_shared<std::vector<std::string>>();
   auto shot_times = std::make_shared<std::vector<double>>();
   CLI::App* play = app.add_subcommand("play", "Play the game in a window");
-  play->add_option("--scenes", options->scenes_dir, "Folder holding build.json, assets.json and the scene files")
-      ->type_name("DIR")
-      ->capture_default_str();
+  auto data = std::make_shared<DataOptions>();
+  AddDataOptions(*play, *data);
   play->add_option("--scene", options->scene, "Scene to start in, by name or build index (default: the first)")
       ->type_name("NAME");
   play->add_option("--width", options->width, "Window width in pixels")->type_name("W")->check(CLI::Range(64, 8192));
@@ -62,11 +62,14 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   auto levels = std::make_shared<std::vector<int>>(std::vector<int>{0});
   play->add_flag("--autopilot", *autopilot, "Let the game play itself through the on-screen controls");
   play->add_option("--levels", *levels, "Levels the autopilot plays, in order")->type_name("N")->delimiter(',');
-  play->callback([options, shots, shot_times, autopilot, levels, &action] {
-    action = [options, shots, shot_times, autopilot, levels] {
+  play->callback([options, data, shots, shot_times, autopilot, levels, &action] {
+    action = [options, data, shots, shot_times, autopilot, levels] {
       if (shots->size() != shot_times->size()) {
         std::cerr << "play: every --screenshot needs its --at\n";
         return kExitBadArguments;
+      }
+      if (!FindProgramDataFolders(data->scenes, data->assets, options->scenes_dir, options->assets_dir, std::cerr)) {
+        return kExitScenesDoNotLoad;
       }
       for (size_t i = 0; i < shots->size(); ++i) options->screenshots.push_back({(*shots)[i], (*shot_times)[i]});
       window::WindowRunner runner(*options);

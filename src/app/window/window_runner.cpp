@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/button_keys.h"
+#include "app/data_folders.h"
 #include "app/exit_codes.h"
 #include "app/kept_progress.h"
 #include "app/window/gl.h"
@@ -279,8 +280,7 @@ int WindowRunner::Run() {
       return kExitBadArguments;
     }
     // Clips and saved progress where a headless run of the same scenes finds them.
-    platform::AudioClip::SetAssetsRoot(
-        (std::filesystem::path(options_.scenes_dir).parent_path() / "assets").string());
+    platform::AudioClip::SetAssetsRoot(AssetsFolder(options_.scenes_dir, options_.assets_dir));
     const platform::KeyValueStore& store = platform::store::ProvideForRun(engine, options_.store_path);
     engine.Service<platform::App>().set_use_system_opener(options_.open_browser);
     if (options_.audio) {

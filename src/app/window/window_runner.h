@@ -27,6 +27,7 @@ struct Screenshot {
 
 struct PlayOptions {
   std::string scenes_dir = "scenes";
+  std::string assets_dir;  // empty: the "assets" folder beside the scenes folder
   std::string scene;  // a name or build index; empty: the first of the build list
   int width = 1280;
   int height = 720;
