@@ -79,7 +79,6 @@ constexpr const char* kHelpFooter =
 int RunCommandLine(int argc, char** argv) {
   if (argc == 1) return PlayWithoutCommand();
   CLI::App app{"A farm driving game.", "farmgame"};
-  app.footer(kHelpFooter);
   app.require_subcommand(1);
   CommandAction action;
   AddRunCommand(app, action);
@@ -87,7 +86,7 @@ int RunCommandLine(int argc, char** argv) {
 #ifdef FARM_HAS_WINDOW
   AddPlayCommand(app, action);
 #endif
-  app.footer(ExitCodeHelp());
+  app.footer(std::string(kHelpFooter) + "\n\n" + ExitCodeHelp());
   for (CLI::App* sub : app.get_subcommands({})) sub->footer(ExitCodeHelp());
 
   // A misspelt command would otherwise read as a missing one.

@@ -21,8 +21,7 @@ struct Outcome {
   std::string output;  // stdout and stderr together
 };
 
-Outcome Farmgame(const std::string& arguments) {
-  const std::string command = std::string(FARMGAME_BINARY) + " " + arguments + " 2>&1";
+Outcome Shell(const std::string& command) {
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return outcome;
@@ -31,6 +30,10 @@ Outcome Farmgame(const std::string& arguments) {
   const int status = pclose(pipe);
   outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
+}
+
+Outcome Farmgame(const std::string& arguments) {
+  return Shell(std::string(FARMGAME_BINARY) + " " + arguments + " 2>&1");
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -45,6 +48,7 @@ class CommandLine : public ::testing::Test {
 
   farmtest::TempFolder folder_{"farm-cli"};
   const fs::path& dir_ = folder_.path();
+  const bool window_built_ = Farmgame("play --help").exit_code == 0;
 };
 
 TEST_F(CommandLine, TheShippedScenesPassTheCheck) {
@@ -103,7 +107,6 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithAUsageLine) {
   Write("build.json", R"({"scenes": ["Yard"]})");
   Write("Yard.scene.json", R"({"objects": []})");
   const std::string cases[] = {
-      "",
       "plough",
       "run --frames -1",
       "run --frames many",
@@ -209,6 +212,33 @@ TEST_F(CommandLine, HelpListsTheExitCodes) {
     EXPECT_TRUE(Contains(help.output, "Exit codes (run, play, check")) << command << "\n" << help.output;
     EXPECT_TRUE(Contains(help.output, "  4  an output could not be written")) << command << "\n" << help.output;
   }
+}
+
+// `farmgame` alone, as the desktop menu starts it, with the store in the
+// test's folder. Only its first lines are read: a headless campaign ends on
+// its next write to the closed pipe.
+TEST_F(CommandLine, FarmgameAloneSaysInItsFirstLineWhatItPlays) {
+  const std::string alone = "XDG_DATA_HOME=" + dir_.string() + " " + FARMGAME_BINARY + " 2>&1 | head -n 2";
+  const Outcome headless = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + alone);
+  EXPECT_EQ(headless.output.substr(0, headless.output.find('\n')),
+            std::string("farmgame: ") + (window_built_ ? "no display" : "built without the window") +
+                ", so the autopilot plays the whole campaign headless (farmgame run --autopilot --campaign); "
+                "farmgame --help lists the commands");
+  EXPECT_TRUE(Contains(headless.output, "scene \"Splash\" loaded")) << headless.output;
+
+  if (window_built_) {
+    // No window opens on a driver that is not there, so the run ends at once.
+    const Outcome window = Shell("env -u WAYLAND_DISPLAY DISPLAY=:no-such-display SDL_VIDEODRIVER=no-such-driver XDG_DATA_HOME=" + dir_.string() +
+                                 " " + FARMGAME_BINARY + " 2>&1");
+    EXPECT_EQ(window.exit_code, 1) << window.output;
+    EXPECT_TRUE(Contains(window.output, "farmgame: playing in the window (farmgame play); farmgame --help lists"))
+        << window.output;
+    EXPECT_TRUE(Contains(window.output, "play: no window: no-such-driver not available")) << window.output;
+  }
+
+  const Outcome help = Farmgame("--help");
+  EXPECT_EQ(help.exit_code, 0) << help.output;
+  for (const char* command : {"run ", "check ", "$FARMGAME_DATA"}) EXPECT_TRUE(Contains(help.output, command)) << help.output;
 }
 
 }  // namespace
