@@ -41,6 +41,12 @@ foreach(dir ${TEST_DIRS})
   endif()
   target_compile_definitions(${exe} PRIVATE
     FARM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The installed-tree tests install this build under a scratch root.
+  if(exe STREQUAL "app_install_tests")
+    add_dependencies(${exe} farmgame farmgame_manual farmgame_changelog)
+    target_compile_definitions(${exe} PRIVATE FARM_BINARY_DIR="${CMAKE_BINARY_DIR}"
+      FARM_CMAKE_COMMAND="${CMAKE_COMMAND}")
+  endif()
   # The command-line tests run the built program itself.
   if(exe STREQUAL "app_tests" AND TARGET farmgame)
     add_dependencies(${exe} farmgame)

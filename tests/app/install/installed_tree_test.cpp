@@ -1,0 +1,141 @@
+// The game as a player's machine has it: this build installed with
+// `cmake --install` under a scratch root, then run from outside the
+// repository with no path given. The data must be found below the program,
+// and the program's libraries beside it, not in the build tree.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exit_code = -1;
+  std::string output;
+};
+
+Outcome Shell(const std::string& command) {
+  Outcome outcome;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return outcome;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) outcome.output.append(buffer, n);
+  const int status = pclose(pipe);
+  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class InstalledTree : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // ctest runs each test in a process of its own, several at once.
+    root_ = new fs::path(fs::path(::testing::TempDir()) / ("farm_install_" + std::to_string(getpid())));
+    fs::remove_all(*root_);
+    fs::create_directories(*root_);
+    install_ = new Outcome(Shell(std::string(FARM_CMAKE_COMMAND) + " --install " + Quoted(FARM_BINARY_DIR) +
+                                 " --prefix " + Quoted(*root_ / "usr")));
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*root_);
+    delete root_;
+    delete install_;
+  }
+
+  // Runs the installed program from the scratch root, with no data folder
+  // named anywhere.
+  static Outcome Farmgame(const std::string& arguments) {
+    return Shell("cd " + Quoted(*root_) + " && env -u FARMGAME_DATA usr/games/farmgame " + arguments);
+  }
+  static fs::path At(const std::string& path) { return *root_ / path; }
+
+  static fs::path* root_;
+  static Outcome* install_;
+};
+
+fs::path* InstalledTree::root_ = nullptr;
+Outcome* InstalledTree::install_ = nullptr;
+
+TEST_F(InstalledTree, PlaysALevelFromAScratchRootWithNoPathGiven) {
+  ASSERT_EQ(install_->exit_code, 0) << install_->output;
+
+  const Outcome check = Farmgame("check");
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  EXPECT_TRUE(Contains(check.output, "of " + At("usr/share/games/farmgame/scenes").string() + " load"))
+      << check.output;
+
+  const Outcome run = Farmgame("run --autopilot --level 0 --store :memory:");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(Contains(run.output, "level 0: complete after")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "warnings logged: 0")) << run.output;  // every clip found
+}
+
+TEST_F(InstalledTree, TheProgramLoadsItsOwnLibrariesFromBesideIt) {
+  ASSERT_EQ(install_->exit_code, 0) << install_->output;
+  const Outcome ldd = Shell("ldd " + Quoted(At("usr/games/farmgame")));
+  ASSERT_EQ(ldd.exit_code, 0) << ldd.output;
+  std::istringstream lines(ldd.output);
+  int own = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!Contains(line, "libplatform_") && !Contains(line, "libgame_")) continue;
+    ++own;
+    EXPECT_TRUE(Contains(line, "=> " + At("usr/games/../lib/farmgame/").string())) << line;
+  }
+  EXPECT_GT(own, 0) << ldd.output;
+}
+
+TEST_F(InstalledTree, HoldsTheMenuEntryItsIconAndTheManualPage) {
+  ASSERT_EQ(install_->exit_code, 0) << install_->output;
+  const std::string entry = ReadFile(At("usr/share/applications/farmgame.desktop"));
+  // The menu starts the program where the build was configured to install it.
+  EXPECT_TRUE(Contains(entry, "\nExec=/")) << entry;
+  EXPECT_TRUE(Contains(entry, "/games/farmgame\n")) << entry;
+  EXPECT_TRUE(Contains(entry, "\nIcon=farmgame\n")) << entry;
+  EXPECT_TRUE(Contains(entry, "\nCategories=Game;")) << entry;
+
+  // A 256 x 256 PNG: the signature, then the IHDR chunk's width and height.
+  const std::string icon = ReadFile(At("usr/share/icons/hicolor/256x256/apps/farmgame.png"));
+  ASSERT_GE(icon.size(), 24u);
+  EXPECT_EQ(icon.substr(1, 3), "PNG");
+  EXPECT_EQ(icon.substr(16, 8), std::string("\0\0\1\0\0\0\1\0", 8));
+
+  EXPECT_TRUE(fs::is_regular_file(At("usr/share/man/man6/farmgame.6.gz")));
+  EXPECT_TRUE(fs::is_regular_file(At("usr/share/doc/farmgame/copyright")));
+}
+
+// The checkers Debian's own tools use, where they are installed.
+TEST(PackagingFiles, TheMenuEntryAndTheManualPagePassTheirCheckers) {
+  const fs::path packaging = fs::path(FARM_BINARY_DIR) / "packaging";
+  if (Shell("command -v desktop-file-validate").exit_code != 0) GTEST_SKIP() << "no desktop-file-validate";
+  const Outcome entry = Shell("desktop-file-validate " + Quoted(packaging / "farmgame.desktop"));
+  EXPECT_EQ(entry.exit_code, 0) << entry.output;
+  EXPECT_EQ(entry.output, "");
+
+  if (Shell("command -v man").exit_code != 0) GTEST_SKIP() << "no man";
+  // What lintian runs on a manual page: any groff warning is a fault.
+  const Outcome manual =
+      Shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z " + Quoted(packaging / "farmgame.6") +
+            " > /dev/null");
+  EXPECT_EQ(manual.exit_code, 0) << manual.output;
+  EXPECT_EQ(manual.output, "");
+}
+
+}  // namespace
