@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,31 +30,32 @@ constexpr const char* kBelowProgram = "share/games/farmgame";
 constexpr const char* kConfigured = "usr/share/games/farmgame";
 constexpr const char* kLevelMaker = "mine";
 
-class DataLookupOrder : public ::testing::Test {
- protected:
-  DataLookupOrder() {
-    root_ = fs::path(::testing::TempDir()) /
-            (std::string("farm_data_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / kProgram);  // the program is there even when its data is not
-  }
-  ~DataLookupOrder() override { fs::remove_all(root_); }
+// A scratch machine: the folders of the lookup under one temporary root.
+class ScratchMachine {
+ public:
+  ScratchMachine() { fs::create_directories(At(kProgram)); }  // the program is there even when its data is not
 
-  void AddScenes(const std::string& where) const {
-    fs::create_directories(root_ / where / "scenes");
-    std::ofstream(root_ / where / "scenes" / "build.json") << R"({"scenes": ["Yard"]})";
+  void AddData(const std::string& where) const {
+    fs::create_directories(At(where) / "scenes");
+    fs::create_directories(At(where) / "assets");
+    std::ofstream(At(where) / "scenes" / "build.json") << R"({"scenes": ["Yard"]})";
   }
-  void AddAssets(const std::string& where) const { fs::create_directories(root_ / where / "assets"); }
-
   DataLookup Lookup() const {
     DataLookup lookup;
-    lookup.program_dir = root_ / kProgram;
-    lookup.installed_dir = root_ / kConfigured;
+    lookup.program_dir = At(kProgram);
+    lookup.installed_dir = At(kConfigured);
     return lookup;
   }
-  fs::path At(const std::string& where) const { return root_ / where; }
+  fs::path At(const std::string& where) const { return folder_.path() / where; }
 
-  fs::path root_;
+ private:
+  farmtest::TempFolder folder_{"farm-data"};
+};
+
+class DataLookupOrder : public ::testing::Test {
+ protected:
+  fs::path At(const std::string& where) const { return machine_.At(where); }
+  ScratchMachine machine_;
 };
 
 struct OrderCase {
@@ -63,7 +66,7 @@ struct OrderCase {
   std::string expected;                // the folder whose scenes are used
 };
 
-TEST_F(DataLookupOrder, TheFirstCandidateThatHoldsWins) {
+TEST(DataLookupOrderTable, TheFirstCandidateThatHoldsWins) {
   const std::vector<std::string> everywhere = {kEnv, kProgram, kBelowProgram, kConfigured, kLevelMaker};
   const OrderCase cases[] = {
       {"the command line before all", everywhere, true, kEnv, kLevelMaker},
@@ -75,25 +78,21 @@ TEST_F(DataLookupOrder, TheFirstCandidateThatHoldsWins) {
       {"the configured prefix last", {kConfigured}, false, kEnv, kConfigured},
   };
   for (const OrderCase& c : cases) {
-    fs::remove_all(root_);
-    fs::create_directories(root_ / kProgram);
-    for (const std::string& where : c.with_data) {
-      AddScenes(where);
-      AddAssets(where);
-    }
-    DataLookup lookup = Lookup();
-    if (c.scenes_option) lookup.scenes_option = (At(kLevelMaker) / "scenes").string();
-    if (c.env) lookup.data_variable = c.env->empty() ? "" : At(*c.env).string();
+    const ScratchMachine machine;
+    for (const std::string& where : c.with_data) machine.AddData(where);
+    DataLookup lookup = machine.Lookup();
+    if (c.scenes_option) lookup.scenes_option = (machine.At(kLevelMaker) / "scenes").string();
+    if (c.env) lookup.data_variable = c.env->empty() ? "" : machine.At(*c.env).string();
     const DataFolders found = FindDataFolders(lookup);
     EXPECT_EQ(found.error, "") << c.name;
-    EXPECT_EQ(found.scenes, At(c.expected) / "scenes") << c.name;
-    EXPECT_EQ(found.assets, At(c.expected) / "assets") << c.name;
+    EXPECT_EQ(found.scenes, machine.At(c.expected) / "scenes") << c.name;
+    EXPECT_EQ(found.assets, machine.At(c.expected) / "assets") << c.name;
   }
 }
 
 TEST_F(DataLookupOrder, WhenNoneHoldsTheOneErrorLineNamesEveryCandidateInOrder) {
   fs::create_directories(At(kEnv) / "scenes");  // a scenes folder without its build list
-  DataLookup lookup = Lookup();
+  DataLookup lookup = machine_.Lookup();
   lookup.data_variable = At(kEnv).string();
   const DataFolders found = FindDataFolders(lookup);
   const std::string expected =
@@ -110,7 +109,7 @@ TEST_F(DataLookupOrder, WhenNoneHoldsTheOneErrorLineNamesEveryCandidateInOrder) 
 }
 
 TEST_F(DataLookupOrder, TheConfiguredPrefixReachedFromTheProgramIsTriedOnce) {
-  DataLookup lookup = Lookup();
+  DataLookup lookup = machine_.Lookup();
   lookup.installed_dir = At(kProgram) / ".." / kBelowProgram;
   const std::string error = FindDataFolders(lookup).error;
   const std::string below = (At(kBelowProgram) / "scenes/build.json").string();
@@ -119,9 +118,8 @@ TEST_F(DataLookupOrder, TheConfiguredPrefixReachedFromTheProgramIsTriedOnce) {
 }
 
 TEST_F(DataLookupOrder, AFolderGivenOnTheCommandLineIsUsedAsGiven) {
-  AddScenes(kProgram);
-  AddAssets(kProgram);
-  DataLookup lookup = Lookup();
+  machine_.AddData(kProgram);
+  DataLookup lookup = machine_.Lookup();
   // A mistyped --scenes is not replaced by the game found elsewhere: its
   // scene files then say what is missing.
   lookup.scenes_option = (At("typo") / "scenes").string();
@@ -130,7 +128,8 @@ TEST_F(DataLookupOrder, AFolderGivenOnTheCommandLineIsUsedAsGiven) {
   EXPECT_EQ(found.scenes, At("typo") / "scenes");
 
   // A level maker's scenes without clips of their own play with the game's.
-  AddScenes(kLevelMaker);
+  machine_.AddData(kLevelMaker);
+  fs::remove_all(At(kLevelMaker) / "assets");
   lookup.scenes_option = (At(kLevelMaker) / "scenes").string();
   found = FindDataFolders(lookup);
   EXPECT_EQ(found.scenes, At(kLevelMaker) / "scenes");

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -47,16 +48,13 @@ std::string ReadFile(const fs::path& path) {
 class InstalledTree : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // ctest runs each test in a process of its own, several at once.
-    root_ = new fs::path(fs::path(::testing::TempDir()) / ("farm_install_" + std::to_string(getpid())));
-    fs::remove_all(*root_);
-    fs::create_directories(*root_);
+    scratch_ = new farmtest::TempFolder("farm-install");
+    root_ = &scratch_->path();
     install_ = new Outcome(Shell(std::string(FARM_CMAKE_COMMAND) + " --install " + Quoted(FARM_BINARY_DIR) +
                                  " --prefix " + Quoted(*root_ / "usr")));
   }
   static void TearDownTestSuite() {
-    fs::remove_all(*root_);
-    delete root_;
+    delete scratch_;
     delete install_;
   }
 
@@ -67,11 +65,13 @@ class InstalledTree : public ::testing::Test {
   }
   static fs::path At(const std::string& path) { return *root_ / path; }
 
-  static fs::path* root_;
+  static farmtest::TempFolder* scratch_;
+  static const fs::path* root_;
   static Outcome* install_;
 };
 
-fs::path* InstalledTree::root_ = nullptr;
+farmtest::TempFolder* InstalledTree::scratch_ = nullptr;
+const fs::path* InstalledTree::root_ = nullptr;
 Outcome* InstalledTree::install_ = nullptr;
 
 TEST_F(InstalledTree, PlaysALevelFromAScratchRootWithNoPathGiven) {
