@@ -18,10 +18,12 @@ set(FARM_INSTALLED_PROGRAM "${CMAKE_INSTALL_PREFIX}/games/farmgame")
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/data_folders.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   FARM_INSTALLED_DATA_DIR="${FARM_INSTALLED_DATA}")
 
-add_custom_command(TARGET farmgame POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E create_symlink ${CMAKE_SOURCE_DIR}/scenes $<TARGET_FILE_DIR:farmgame>/scenes
-  COMMAND ${CMAKE_COMMAND} -E create_symlink ${CMAKE_SOURCE_DIR}/assets $<TARGET_FILE_DIR:farmgame>/assets
-  VERBATIM)
+if(NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)  # a build in the sources has them beside it already
+  add_custom_command(TARGET farmgame POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ${CMAKE_SOURCE_DIR}/scenes $<TARGET_FILE_DIR:farmgame>/scenes
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ${CMAKE_SOURCE_DIR}/assets $<TARGET_FILE_DIR:farmgame>/assets
+    VERBATIM)
+endif()
 
 set_target_properties(farmgame PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/farmgame")
 set_target_properties(${PLATFORM_LIBS} ${GAME_LIBS} PROPERTIES INSTALL_RPATH "$ORIGIN")
