@@ -41,6 +41,7 @@ void Input::SetMouseButton(int button, bool down) {
 }
 
 void Input::TouchDown(int finger_id, glm::vec2 position) {
+  ++touches_version_;
   for (Touch& t : touches_) {
     if (t.fingerId == finger_id) {
       t.position = position;
@@ -52,12 +53,14 @@ void Input::TouchDown(int finger_id, glm::vec2 position) {
 }
 
 void Input::TouchMove(int finger_id, glm::vec2 position) {
+  ++touches_version_;
   for (Touch& t : touches_) {
     if (t.fingerId == finger_id) t.position = position;
   }
 }
 
 void Input::TouchUp(int finger_id) {
+  ++touches_version_;
   if (const Touch* t = FindTouch(finger_id)) NoteChange(finger_id, false, t->position);
   std::erase_if(touches_, [finger_id](const Touch& t) { return t.fingerId == finger_id; });
 }

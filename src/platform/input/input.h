@@ -50,6 +50,10 @@ class Input : public EngineSystem {
   // ---- read by components ----
   const std::vector<Touch>& touches() const { return touches_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
+  // Rises with every change to the touch list (a finger down, moved or up,
+  // or a whole list set), so a reader can tell that held fingers are as
+  // they were without comparing the list.
+  uint64_t touchesVersion() const { return touches_version_; }
   glm::vec2 mousePosition() const { return mouse_position_; }
   bool GetMouseButton(int button) const { return button >= 0 && button < 3 && mouse_buttons_[button]; }
   bool GetKey(Key key) const { return keys_held_[static_cast<size_t>(key)]; }
@@ -74,7 +78,10 @@ class Input : public EngineSystem {
   const Bindings& bindings() const { return bindings_; }
 
   // ---- written by front ends, before a frame ----
-  void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+  void SetTouches(std::vector<Touch> touches) {
+    touches_ = std::move(touches);
+    ++touches_version_;
+  }
   // One finger at a time: down adds it at the end of the list (or moves it
   // when already down), up removes it.
   void TouchDown(int finger_id, glm::vec2 position);
@@ -113,6 +120,7 @@ class Input : public EngineSystem {
   std::array<bool, kActions> device_down_{};
   std::array<bool, kActions> device_pending_{};
   std::vector<Touch> touches_;
+  uint64_t touches_version_ = 0;
   glm::vec2 mouse_position_{0.0f};
   std::array<bool, 3> mouse_buttons_{};
   std::array<bool, static_cast<size_t>(Key::Count)> keys_held_{};

@@ -284,6 +284,8 @@ void InputScript::Apply(const InputEvent& e, Input& input) {
     case Kind::KeyRelease: input.SetKeyHeld(e.key, false); break;
     case Kind::Axis: input.SetAxis(e.name, e.value); break;
     case Kind::Button: {
+      // A touch or click written before the press reaches the UI first.
+      DispatchPendingPointers();
       const PressResult result = engine_.Service<UISystem>().TryPressButton(e.name);
       if (result == PressResult::NoObject || result == PressResult::NoButton) {
         Log::Warning("Input script: no button at \"" + e.name + "\"");
@@ -293,8 +295,17 @@ void InputScript::Apply(const InputEvent& e, Input& input) {
       return;
     }
   }
-  // A press and a release in one frame must still reach the UI as a click.
-  if (IsPointer(e.kind)) engine_.Service<UISystem>().DispatchPointers();
+  // Input keeps every press and release in order, so a press and a release
+  // in one frame still reach the UI as a click when it is dispatched once,
+  // after the frame's events: one pass over the held fingers a frame, not
+  // one an event.
+  if (IsPointer(e.kind)) pointers_pending_ = true;
+}
+
+void InputScript::DispatchPendingPointers() {
+  if (!pointers_pending_) return;
+  pointers_pending_ = false;
+  engine_.Service<UISystem>().DispatchPointers();
 }
 
 void InputScript::BeginFrame() {
@@ -309,6 +320,7 @@ void InputScript::BeginFrame() {
     recording_.push_back(std::move(event));
     applied_any = true;
   }
+  DispatchPendingPointers();
   if (applied_any) engine_.Service<Input>().LatchPending();
 }
 

@@ -84,10 +84,12 @@ class InputScript : public EngineSystem {
  private:
   bool IsDue(const InputEvent& event) const;
   void Apply(const InputEvent& event, Input& input);
+  void DispatchPendingPointers();
 
   Engine& engine_;
   std::vector<InputEvent> events_;
   size_t next_ = 0;
+  bool pointers_pending_ = false;  // pointer events applied and not yet sent to the UI
   std::vector<InputEvent> recording_;
 };
 

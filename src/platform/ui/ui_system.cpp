@@ -162,8 +162,12 @@ void UISystem::DispatchTouch(int finger_id, bool down, glm::vec2 position) {
 // Presses and releases in the order they happened, so a click or a tap that
 // began and ended between two frames is still a click.
 void UISystem::ReplayChanges(const Input& input) {
-  for (const PointerChange& change : input.pointerChanges()) {
-    if (change.serial <= replayed_serial_) continue;
+  // Changes are in serial order: the ones not yet sent on are a tail.
+  const std::vector<PointerChange>& changes = input.pointerChanges();
+  auto first_new = std::upper_bound(changes.begin(), changes.end(), replayed_serial_,
+                                    [](uint64_t serial, const PointerChange& c) { return serial < c.serial; });
+  for (auto it = first_new; it != changes.end(); ++it) {
+    const PointerChange& change = *it;
     replayed_serial_ = change.serial;
     if (change.pointerId < 0) {
       DispatchMouse(change.down, change.position);
@@ -181,21 +185,28 @@ void UISystem::DispatchPointers() {
   // Then the state as it stands, for what came without a change (a whole
   // touch list set at once, a change written after this frame's latch).
   DispatchMouse(input->GetMouseButton(0), input->mousePosition());
-  const std::vector<Touch>& now = input->touches();
-  auto find = [](const std::vector<Touch>& list, int id) {
-    return std::find_if(list.begin(), list.end(), [id](const Touch& t) { return t.fingerId == id; }) != list.end();
-  };
-  for (size_t i = 0; i < touches_before_.size();) {
-    // A lifted finger comes up where it was last seen (and leaves the list).
-    const Touch before = touches_before_[i];
-    if (find(now, before.fingerId)) {
-      ++i;
-    } else {
-      DispatchTouch(before.fingerId, false, before.position);
-    }
+  // Fingers held still cost nothing a frame: every change to the list,
+  // journalled or not, moves its version on.
+  if (input->touchesVersion() == compared_touches_version_) return;
+  compared_touches_version_ = input->touchesVersion();
+  CompareTouches(input->touches());
+}
+
+// One pass over each list, so a replay holding many fingers costs what it
+// holds, not its square.
+void UISystem::CompareTouches(const std::vector<Touch>& now) {
+  finger_ids_.clear();
+  for (const Touch& t : now) finger_ids_.insert(t.fingerId);
+  // A lifted finger comes up where it was last seen.
+  lifted_.clear();
+  for (const Touch& before : touches_before_) {
+    if (!finger_ids_.contains(before.fingerId)) lifted_.push_back(before);
   }
+  finger_ids_.clear();
+  for (const Touch& before : touches_before_) finger_ids_.insert(before.fingerId);
+  for (const Touch& t : lifted_) PointerUp(t.fingerId, t.position);
   for (const Touch& t : now) {
-    if (!find(touches_before_, t.fingerId)) DispatchTouch(t.fingerId, true, t.position);
+    if (!finger_ids_.contains(t.fingerId)) PointerDown(t.fingerId, t.position);
   }
   touches_before_.assign(now.begin(), now.end());
 }

@@ -2,6 +2,7 @@
 // Pointer presses from Input to the screen UI, and presses by object path.
 
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -56,6 +57,7 @@ class UISystem : public EngineSystem {
   void ReplayChanges(const Input& input);
   void DispatchMouse(bool down, glm::vec2 position);
   void DispatchTouch(int finger_id, bool down, glm::vec2 position);
+  void CompareTouches(const std::vector<Touch>& now);
   void PointerDown(int pointer_id, glm::vec2 position);
   void PointerUp(int pointer_id, glm::vec2 position);
   void CollectRoots();
@@ -66,6 +68,9 @@ class UISystem : public EngineSystem {
   bool mouse_was_down_ = false;
   uint64_t replayed_serial_ = 0;  // the last pointer change sent on
   std::vector<Touch> touches_before_;
+  uint64_t compared_touches_version_ = 0;  // the touch list's version when last compared
+  std::unordered_set<int> finger_ids_;     // scratch for the comparison, kept for its storage
+  std::vector<Touch> lifted_;
   // Kept between calls so a steady frame reuses their storage.
   std::vector<UIRect*> draw_order_;
   struct Root {
