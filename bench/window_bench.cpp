@@ -166,7 +166,7 @@ void BM_LevelFrame(benchmark::State& state) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     painter.PaintSceneUi(level.engine, window_size);
-    painter.PaintAds(level.engine, window_size, 1.0f / 30.0f);
+    painter.PaintAds(level.engine, window_size);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glFinish();

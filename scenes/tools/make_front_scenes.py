@@ -185,6 +185,9 @@ def cut_scene():
         camera(),
         obj("Ground", pos=[0, -0.5, 0], comps=[mesh("Box", "Grass", [80, 1, 80])]),
         obj("SetPieces", children=[set_piece(i) for i in range(8)]),
+        # The cutscene's ad moment, live from the first frame: its five seconds end long before the
+        # call does, and its rotation turn comes two seconds in, never with the gameplay scene's.
+        obj("CutSceneAds", comps=[comp("StopLoadingAds")]),
         obj("CutSceneManager", comps=[
             comp("AudioSource"),
             comp("CutSceneManager", Levels=["SetPieces/*"],
@@ -196,8 +199,7 @@ def cut_scene():
                                    comp("Image", color=[0, 0, 0, 0.6]), comp("Text", text="", fontSize=36)]),
             button("Skip", "Skip", bind("CutSceneManager#CutSceneManager", "SkipButton"), anchor=(1, 1),
                    offset=(-150, -70), size=(200, 70)),
-            obj("Blur", active=False, comps=[rect([0.5, 0.5], FULL), comp("Image", color=[0.9, 0.9, 0.9, 0.8]),
-                                             comp("StopLoadingAds")]),
+            obj("Blur", active=False, comps=[rect([0.5, 0.5], FULL), comp("Image", color=[0.9, 0.9, 0.9, 0.8])]),
         ]),
     ]
     write_scene(os.path.join(HERE, "..", "CutScene.scene.json"), """

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 
+#include "app/ad_front.h"
 #include "app/autopilot/autopilot.h"
 #include "app/button_keys.h"
 #include "app/data_folders.h"
@@ -16,7 +17,6 @@
 #include "app/level_watch.h"
 #include "app/run_summary.h"
 #include "platform/ads/ad_screen.h"
-#include "platform/ads/ad_simulation.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -51,26 +51,6 @@ bool IsWholeNumber(const std::string& text) {
 
 }  // namespace
 
-// The player's answers to what the ad networks put over the game: a full-
-// screen ad is closed with its close control, the consent form answered.
-// Part of the headless front end in every mode (a replay too), since the
-// networks' screens are not in the input recording.
-class AdScreenAnswers : public platform::EngineSystem {
- public:
-  explicit AdScreenAnswers(platform::Engine& engine) : engine_(engine) { engine_.AddSystem(this); }
-  ~AdScreenAnswers() override { engine_.RemoveSystem(this); }
-  void BeginFrame() override {
-    // The networks' screen exists once the game has made the ad simulation.
-    if (!engine_.TryService<platform::ads::AdSimulation>()) return;
-    platform::ads::AdScreen& screen = engine_.Service<platform::ads::AdScreen>();
-    if (screen.OpenFullScreenAd()) screen.CloseFullScreenAd(platform::ads::AdCloseChoice::Skipped);
-    if (screen.OpenConsentForm()) screen.AnswerConsentForm(platform::ads::ConsentAnswer::Consent);
-  }
-
- private:
-  platform::Engine& engine_;
-};
-
 // Why the frame loop stopped.
 enum class RunEnd {
   FrameLimit,       // --frames, or a plain run's 600
@@ -101,9 +81,10 @@ struct HeadlessRunner::State : platform::EngineSystem {
   bool scene_failed = false;
   int scene_loads = 0;
   std::unique_ptr<Autopilot> autopilot;
-  std::unique_ptr<AdScreenAnswers> ad_answers;
   const platform::KeyValueStore* store = nullptr;  // the engine's; gone once it is shut down
   bool progress_lost = false;
+  platform::ads::AdScreen* ad_screen = nullptr;
+  AdHold ad_hold;
   std::shared_ptr<const platform::SceneLibrary> scenes;
   std::vector<int> asked;  // the levels to complete, in order
   LevelWatch watch;
@@ -132,7 +113,6 @@ struct HeadlessRunner::State : platform::EngineSystem {
   void Shutdown() {
     if (!owned_engine) return;
     autopilot.reset();
-    ad_answers.reset();
     engine.RemoveSystem(this);
     owned_engine.reset();
   }
@@ -215,7 +195,10 @@ struct HeadlessRunner::State : platform::EngineSystem {
     }
     engine.Service<platform::UISystem>();
     InstallButtonKeys(engine);
-    ad_answers = std::make_unique<AdScreenAnswers>(engine);
+    // The networks' screen over the UI, made from the settings read above.
+    // The run's player answers it in every mode (a replay too: the ad screen
+    // is not in the input recording).
+    ad_screen = &InstallAdScreen(engine);
     engine.on_scene_loaded = [this](const platform::Scene& scene) { SceneLoaded(scene); };
     return std::nullopt;
   }
@@ -239,6 +222,11 @@ struct HeadlessRunner::State : platform::EngineSystem {
     while (true) {
       if (scene_failed) return RunEnd::SceneFailed;
       if (frame_limit >= 0 && frames >= frame_limit) return RunEnd::FrameLimit;
+      // Between frames, as a player's taps come: the close control once it
+      // works, the consent choice. Under a primary ad that pauses the app no
+      // frame is stepped; only the ad's clock runs on.
+      AnswerAdScreen(*ad_screen);
+      if (ad_hold.Holds(engine, frame_time)) continue;
       engine.Step(frame_time);
       ++frames;
       watch.AfterFrame(engine);

@@ -169,6 +169,19 @@ TEST(AutopilotLevel, OneSeedGivesTheSameRunAndTheRecordingReplaysIt) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+// The consent form waits on screen until it is answered, and the full-screen
+// ads until they are closed: the run's player answers both at their controls,
+// or the level would never start.
+TEST(AutopilotLevel, TheRunsPlayerAnswersTheConsentFormAndClosesTheAdsWhereTheyAre) {
+  const fs::path dir = TempDir("consent");
+  std::ofstream(dir / "consent.json") << R"({"ads": {"sim": {"consent": {"status": "required"}}}})";
+  const RunResult run = Farmgame(Scenes(kShippedScenes) + " --store :memory: --level 0 --settings " +
+                                     (dir / "consent.json").string(),
+                                 dir / "summary.json");
+  EXPECT_EQ(run.exit_code, 0) << run.log;
+  EXPECT_EQ(run.summary["errors"], 0) << run.log;
+}
+
 TEST(AutopilotLevel, ALockedLevelIsReportedAndTheRunFails) {
   const RunResult run = Farmgame(Scenes(kShippedScenes) + " --store :memory: --level 4");
   EXPECT_EQ(run.exit_code, 1);

@@ -6,6 +6,7 @@
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/route/check_point.h"
+#include "platform/ads/ad_screen.h"
 #include "platform/input/input.h"
 #include "platform/kits/kits.h"
 #include "platform/physics/physics.h"
@@ -55,7 +56,15 @@ void Autopilot::GiveUp(std::string reason) {
   gave_up_reason_ = std::move(reason);
 }
 
-bool Autopilot::PressReady() const { return engine_.time().unscaledTime - last_press_real_ >= kPressGap; }
+bool Autopilot::PressReady() const {
+  // A player cannot reach the game's buttons under a full-screen ad or the
+  // consent form; the front end's player answers those first.
+  if (const auto* ads = engine_.TryService<platform::ads::AdScreen>();
+      ads && (ads->OpenFullScreenAd() || ads->OpenConsentForm())) {
+    return false;
+  }
+  return engine_.time().unscaledTime - last_press_real_ >= kPressGap;
+}
 
 bool Autopilot::Press(const std::string& path) {
   if (!PressReady()) return false;

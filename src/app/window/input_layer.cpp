@@ -136,7 +136,7 @@ void InputLayer::HandlePointer(const SDL_Event& e, glm::vec2 window_size, bool p
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (down && pointer_taken) break;  // a press on an ad or form is not the game's
+      if (down && pointer_taken) break;
       const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
       input.SetMousePosition(to_ref(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       input.SetMouseButton(button, down);
@@ -188,9 +188,10 @@ void InputLayer::HandleWindow(Uint8 what) {
   if (away) {
     if (auto* nav = engine_.TryService<platform::UINavigation>()) nav->PressPause();
   }
-  if (auto* screen = engine_.TryService<platform::ads::AdScreen>()) {
-    screen->SetAppState(away ? platform::ads::AppState::Background : platform::ads::AppState::Foreground);
-  }
+  // The front end made the ad screen before the first scene; asked for
+  // as a service, the notice reaches the networks even before the game has.
+  engine_.Service<platform::ads::AdScreen>().SetAppState(away ? platform::ads::AppState::Background
+                                                              : platform::ads::AppState::Foreground);
 }
 
 void InputLayer::OpenController(int device_index) {

@@ -38,7 +38,8 @@ class InputLayer {
   InputLayer(const InputLayer&) = delete;
   InputLayer& operator=(const InputLayer&) = delete;
 
-  // `pointer_taken`: an ad or a form covers the screen, so a press there is not the game's.
+  // `pointer_taken`: the window's own screens hold the pointer. A press on
+  // the ad screen goes in as any other; the UI hands it to the ad screen.
   void Handle(const SDL_Event& e, glm::vec2 window_size, bool pointer_taken);
   int controllersOpen() const { return static_cast<int>(pads_.size()); }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/ad_front.h"
 #include "app/autopilot/autopilot.h"
 #include "app/cli.h"
 #include "app/cli_checks.h"
@@ -52,6 +53,10 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_option("--quality", options->quality, "Graphics quality: low (no shadows) or high (default)")
       ->type_name("low|high")
       ->check(CLI::IsMember({"low", "high"}));
+  play->add_option("--settings", options->settings_path, "A settings file (JSON), as for `run`")->type_name("PATH");
+  play->add_option("--input", options->input_script,
+                   "Play an input script (presses, touches, keys at game times), as `run --replay` does")
+      ->type_name("PATH");
   play->add_flag("--frame-times", options->print_frame_times, "Print per scene the median, 99th percentile and worst time to draw and to show a frame");
   play->add_flag("!--no-sound", options->audio, "Play without sound");
   play->add_flag("!--no-browser", options->open_browser, "Only log web addresses instead of opening them");
@@ -77,6 +82,11 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
       if (*autopilot) {
         runner.before_first_scene.push_back([&pilot, levels](platform::Engine& engine) {
           pilot = std::make_unique<Autopilot>(engine, AutopilotPlan{*levels, true});
+        });
+        // The pilot answers the ad screen as the headless player does: a tap
+        // on the close control once it works, "Consent" on the form.
+        runner.before_frame.push_back([](platform::Engine& engine) {
+          if (auto* screen = engine.TryService<platform::ads::AdScreen>()) AnswerAdScreen(*screen);
         });
         // The pilot leaves the engine's systems before the engine goes.
         runner.before_engine_ends.push_back([&pilot](platform::Engine&) { pilot.reset(); });

@@ -15,9 +15,6 @@ namespace farmapp::window {
 
 namespace {
 
-// Seconds a full-screen ad shows before it can be closed.
-constexpr float kAdCountdownSeconds = 3.0f;
-
 ImU32 Colour(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 struct ScreenMap {
@@ -57,31 +54,51 @@ void PaintLock(ImDrawList& draw, ImVec2 lo, ImVec2 hi) {
   draw.AddRectFilled(ImVec2(c.x - s, c.y - s * 0.3f), ImVec2(c.x + s, c.y + s), IM_COL32(230, 230, 230, 255), 2.0f);
 }
 
-ImVec2 BannerCorner(platform::ads::AdPosition anchor, ImVec2 size, glm::vec2 window) {
-  using platform::ads::AdPosition;
-  const float left = 0.0f, centre = (window.x - size.x) * 0.5f, right = window.x - size.x;
-  const float top = 0.0f, middle = (window.y - size.y) * 0.5f, bottom = window.y - size.y;
-  switch (anchor) {
-    case AdPosition::Top: return {centre, top};
-    case AdPosition::Bottom: return {centre, bottom};
-    case AdPosition::TopLeft: return {left, top};
-    case AdPosition::TopRight: return {right, top};
-    case AdPosition::BottomLeft: return {left, bottom};
-    case AdPosition::BottomRight: return {right, bottom};
-    case AdPosition::Center: return {centre, middle};
+// Ad screen colours: banners cream with a dark edge (grey while their ad
+// loads), the full-screen ad a dark sheet, its controls light buttons that
+// stay dim until they can be pressed.
+ImU32 FillOf(const platform::ads::AdControl& c) {
+  using platform::ads::AdControlKind;
+  switch (c.kind) {
+    case AdControlKind::Banner: return c.ready ? IM_COL32(250, 250, 235, 255) : IM_COL32(200, 200, 200, 200);
+    case AdControlKind::FullScreenAd: return IM_COL32(24, 28, 40, 255);
+    case AdControlKind::ConsentForm: return IM_COL32(245, 245, 245, 255);
+    case AdControlKind::ConsentChoice: return IM_COL32(40, 90, 200, 255);
+    default: return c.ready ? IM_COL32(235, 235, 235, 255) : IM_COL32(110, 110, 110, 255);
   }
-  return {centre, top};
 }
 
-const char* FormatName(platform::ads::FullScreenFormat format) {
-  using platform::ads::FullScreenFormat;
-  switch (format) {
-    case FullScreenFormat::Interstitial: return "Interstitial ad";
-    case FullScreenFormat::Rewarded: return "Rewarded ad";
-    case FullScreenFormat::AppOpen: return "App-open ad";
-    case FullScreenFormat::Placement: return "Video ad";
+ImU32 InkOf(const platform::ads::AdControl& c) {
+  using platform::ads::AdControlKind;
+  switch (c.kind) {
+    case AdControlKind::FullScreenAd: return IM_COL32(240, 240, 240, 255);
+    case AdControlKind::ConsentChoice: return IM_COL32(255, 255, 255, 255);
+    default: return IM_COL32(30, 30, 30, 255);
   }
-  return "Ad";
+}
+
+// The label's place: a banner's and a button's in the middle, the ad's and
+// the form's title near their top.
+ImVec2 LabelPlace(const platform::ads::AdControl& c, ImVec2 lo, ImVec2 hi, ImVec2 extent) {
+  using platform::ads::AdControlKind;
+  const float x = lo.x + (hi.x - lo.x - extent.x) * 0.5f;
+  if (c.kind == AdControlKind::FullScreenAd) return {x, lo.y + (hi.y - lo.y) * 0.4f};
+  if (c.kind == AdControlKind::ConsentForm) return {x, lo.y + (hi.y - lo.y) * 0.2f};
+  return {x, lo.y + (hi.y - lo.y - extent.y) * 0.5f};
+}
+
+void PaintAdControl(ImDrawList& draw, const platform::ads::AdControl& c, const ScreenMap& map) {
+  ImVec2 lo, hi;
+  map.Corners(c.rect, lo, hi);
+  const bool button = c.pressable() || c.kind == platform::ads::AdControlKind::CloseButton;
+  const float rounding = button ? 8.0f : 0.0f;
+  draw.AddRectFilled(lo, hi, FillOf(c), rounding);
+  if (c.kind != platform::ads::AdControlKind::FullScreenAd) draw.AddRect(lo, hi, IM_COL32(60, 60, 60, 255), rounding, 0, 2.0f);
+  ImFont* font = ImGui::GetFont();
+  const float size = std::max(8.0f, 22.0f * map.scale.y);
+  const float width = std::max(1.0f, hi.x - lo.x - 8.0f);
+  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, width, c.label.c_str());
+  draw.AddText(font, size, LabelPlace(c, lo, hi, extent), InkOf(c), c.label.c_str(), nullptr, width);
 }
 
 // The keyboard's or gamepad's focus: a bright frame just outside the button.
@@ -130,80 +147,13 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size) {
   PaintFocus(engine, map, draw);
 }
 
-
-bool UiPainter::PaintAds(platform::Engine& engine, glm::vec2 window_size, float real_dt) {
+void UiPainter::PaintAds(platform::Engine& engine, glm::vec2 window_size) {
   auto* screen = engine.TryService<platform::ads::AdScreen>();
-  if (!screen) return false;
-  const float scale = window_size.y / platform::UIRect::kReferenceScreen.y;
+  if (!screen) return;
+  // The ad screen is laid out in the UI's units and scaled to the window as the UI is.
+  const ScreenMap map{window_size / screen->ScreenSize(), window_size.y};
   ImDrawList& draw = *ImGui::GetForegroundDrawList();
-  for (const auto& banner : screen->VisibleBanners()) {
-    const ImVec2 size(static_cast<float>(banner.size.width) * scale * 2.0f,
-                      static_cast<float>(banner.size.height) * scale * 2.0f);
-    const ImVec2 lo = BannerCorner(banner.anchor, size, window_size);
-    const ImVec2 hi(lo.x + size.x, lo.y + size.y);
-    draw.AddRectFilled(lo, hi, banner.hasAd ? IM_COL32(250, 250, 235, 255) : IM_COL32(200, 200, 200, 120));
-    draw.AddRect(lo, hi, IM_COL32(60, 60, 60, 255));
-    const std::string label = banner.hasAd ? "Ad: " + banner.adUnitId : "Ad loading...";
-    draw.AddText(ImVec2(lo.x + 6, lo.y + 4), IM_COL32(40, 40, 40, 255), label.c_str());
-  }
-
-  bool covered = false;
-  const auto ad = screen->OpenFullScreenAd();
-  if (!ad) {
-    full_screen_ad_was_open_ = false;
-  } else {
-    covered = true;
-    if (!full_screen_ad_was_open_) full_screen_ad_seconds_ = 0.0f;
-    full_screen_ad_was_open_ = true;
-    full_screen_ad_seconds_ += real_dt;
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(window_size.x, window_size.y));
-    ImGui::SetNextWindowBgAlpha(0.92f);
-    ImGui::Begin("##fullscreen_ad", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::SetWindowFontScale(2.0f);
-    ImGui::Text("%s (%s network)", FormatName(ad->format), ad->network.c_str());
-    ImGui::Text("%s", ad->id.c_str());
-    const float left = kAdCountdownSeconds - full_screen_ad_seconds_;
-    if (left > 0.0f) {
-      ImGui::Text("Close in %d", static_cast<int>(left) + 1);
-    } else {
-      const bool rewarded = ad->format == platform::ads::FullScreenFormat::Rewarded;
-      if (ImGui::Button("Close")) {
-        screen->CloseFullScreenAd(rewarded ? platform::ads::AdCloseChoice::WatchedToEnd
-                                           : platform::ads::AdCloseChoice::Skipped);
-      }
-      if (rewarded) {
-        ImGui::SameLine();
-        if (ImGui::Button("Skip")) screen->CloseFullScreenAd(platform::ads::AdCloseChoice::Skipped);
-      }
-    }
-    if (ImGui::Button("Open advertiser")) screen->ClickFullScreenAd();
-    ImGui::End();
-  }
-
-  if (const auto form = screen->OpenConsentForm()) {
-    covered = true;
-    ImGui::SetNextWindowPos(ImVec2(window_size.x * 0.5f, window_size.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::Begin("Your privacy", nullptr,
-                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::SetWindowFontScale(1.6f);
-    ImGui::TextUnformatted("May we use your data to show ads that suit you?");
-    for (const std::string& choice : form->choices) {
-      if (!ImGui::Button(choice.c_str())) {
-        ImGui::SameLine();
-        continue;
-      }
-      using platform::ads::ConsentAnswer;
-      const ConsentAnswer answer = choice == "Consent"          ? ConsentAnswer::Consent
-                                   : choice == "Do not consent" ? ConsentAnswer::DoNotConsent
-                                                                : ConsentAnswer::Close;
-      screen->AnswerConsentForm(answer);
-      break;
-    }
-    ImGui::End();
-  }
-  return covered;
+  for (const platform::ads::AdControl& control : screen->Controls()) PaintAdControl(draw, control, map);
 }
 
 }  // namespace farmapp::window

@@ -15,14 +15,10 @@ class UiPainter {
  public:
   // Draws every live UI rectangle in the UI's draw order.
   void PaintSceneUi(platform::Engine& engine, glm::vec2 window_size);
-  // Banners, the open full-screen ad and the consent form, with their
-  // controls answering through the ad screen. Returns true while an ad or a
-  // form covers the screen (the game's UI should not take the pointer then).
-  bool PaintAds(platform::Engine& engine, glm::vec2 window_size, float real_dt);
-
- private:
-  float full_screen_ad_seconds_ = 0.0f;  // how long the open full-screen ad has shown
-  bool full_screen_ad_was_open_ = false;
+  // The ad screen over everything: banners, the open full-screen ad over
+  // them with its controls, the consent form on top, each where the ad
+  // screen lays it out (and where presses find it).
+  void PaintAds(platform::Engine& engine, glm::vec2 window_size);
 };
 
 }  // namespace farmapp::window

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/ad_front.h"
 #include "app/button_keys.h"
 #include "app/data_folders.h"
 #include "app/exit_codes.h"
@@ -37,6 +38,7 @@
 #include "platform/scene/scene_files.h"
 #include "platform/settings/settings.h"
 #include "platform/store/run_store.h"
+#include "platform/ui/input_script.h"
 #include "platform/ui/ui.h"
 
 namespace farmapp::window {
@@ -67,8 +69,10 @@ std::string OpenDisplay(GlWindow& display, const PlayOptions& options) {
 class FrameLoop {
  public:
   FrameLoop(const PlayOptions& options, GlWindow& display, platform::Engine& engine,
+            const std::vector<std::function<void(platform::Engine&)>>& before_frame,
             const std::vector<std::function<bool(platform::Engine&)>>& after_frame)
-      : options_(options), display_(display), engine_(engine), after_frame_(after_frame),
+      : options_(options), display_(display), engine_(engine), before_frame_(before_frame),
+        after_frame_(after_frame),
         renderer_((std::filesystem::path(options.scenes_dir).parent_path() / "assets").string()),
         input_(engine, [&display] { ToggleFullScreen(display.window()); }),
         taken_(options.screenshots.size(), false) {
@@ -117,7 +121,7 @@ class FrameLoop {
     while (SDL_PollEvent(&event)) {
       ImGui_ImplSDL2_ProcessEvent(&event);
       if (event.type == SDL_QUIT) running = false;
-      input_.Handle(event, window_size, ad_covers_ || ImGui::GetIO().WantCaptureMouse);
+      input_.Handle(event, window_size, ImGui::GetIO().WantCaptureMouse);
     }
     return running;
   }
@@ -127,6 +131,10 @@ class FrameLoop {
     const double real_dt = Seconds(now - last_step_);
     last_step_ = now;
     const double step = options_.fixed_step > 0.0 ? options_.fixed_step : std::min(real_dt, kLongestStep);
+    for (auto& hook : before_frame_) hook(engine_);
+    // Under a primary ad that pauses the app no game time passes; only the
+    // ad's clock runs on, by the same step (so --fast runs close ads in step).
+    if (ad_hold_.Holds(engine_, step)) return true;
     engine_.Step(static_cast<float>(step));
     ++frames_;
     bool running = true;
@@ -150,7 +158,6 @@ class FrameLoop {
   // Returns the seconds it took.
   double DrawFrame(int width, int height, glm::vec2 window_size) {
     const Clock::time_point now = Clock::now();
-    const float real_dt = static_cast<float>(Seconds(now - last_draw_));
     last_draw_ = now;
     std::optional<ViewPoint> view =
         options_.overview ? overview_.View(engine_, window_size.x / window_size.y) : game_view_.View(engine_);
@@ -163,7 +170,7 @@ class FrameLoop {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     painter_.PaintSceneUi(engine_, window_size);
-    ad_covers_ = painter_.PaintAds(engine_, window_size, real_dt);
+    painter_.PaintAds(engine_, window_size);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     ++frames_drawn_;
@@ -207,14 +214,15 @@ class FrameLoop {
   const PlayOptions& options_;
   GlWindow& display_;
   platform::Engine& engine_;
+  const std::vector<std::function<void(platform::Engine&)>>& before_frame_;
   const std::vector<std::function<bool(platform::Engine&)>>& after_frame_;
+  AdHold ad_hold_;
   SceneRenderer renderer_;
   OverviewCamera overview_;
   GameView game_view_;
   UiPainter painter_;
   InputLayer input_;
   std::vector<bool> taken_;
-  bool ad_covers_ = false;
   int exit_code_ = kExitOk;
   Clock::time_point last_step_, last_draw_, next_frame_;
   int64_t frames_ = 0;
@@ -263,6 +271,13 @@ int WindowRunner::Run() {
       }
     } end_hooks{*this, engine};
     engine.random().Seed(options_.seed);
+    if (!options_.settings_path.empty()) {
+      std::string error;
+      if (!engine.Service<platform::Settings>().LoadFile(options_.settings_path, &error)) {
+        std::cerr << "play: " << error << "\n";
+        return kExitScenesDoNotLoad;
+      }
+    }
     if (!options_.quality.empty()) {
       engine.Service<platform::Settings>().Set(kGraphicsQualityKey, options_.quality);
     }
@@ -296,14 +311,23 @@ int WindowRunner::Run() {
     // Input first, then what the hooks add (the autopilot writes input at the
     // frame's start), then the UI dispatch that reads it in the same frame.
     engine.Service<platform::Input>();
+    if (!options_.input_script.empty()) {
+      std::string error;
+      if (!engine.Service<platform::InputScript>().LoadFile(options_.input_script, &error)) {
+        std::cerr << "play: " << error << "\n";
+        return kExitBadArguments;
+      }
+    }
     for (auto& hook : before_first_scene) hook(engine);
     engine.Service<platform::UISystem>();
     InstallButtonKeys(engine);
+    // The networks' screen, drawn over the UI and taking the presses that land on it.
+    InstallAdScreen(engine);
     engine.LoadSceneNow(first);
 
     std::unique_ptr<FrameLoop> loop;
     try {
-      loop = std::make_unique<FrameLoop>(options_, display, engine, after_frame);
+      loop = std::make_unique<FrameLoop>(options_, display, engine, before_frame, after_frame);
     } catch (const std::exception& e) {
       throw NoGraphics(e.what());  // a GL that cannot run our shaders is no window for the game
     }

@@ -43,6 +43,10 @@ struct PlayOptions {
   // The saved-progress store; empty: the user's data folder (":memory:" for
   // one that lives only as long as the run).
   std::string store_path;
+  // A settings file (the ad networks' behaviour, ...) and an input script
+  // played as `run --replay` plays one; empty: none.
+  std::string settings_path;
+  std::string input_script;
   bool print_frame_times = false;
   // "low" or "high" over the settings' "graphics.quality"; empty: the settings'.
   std::string quality;
@@ -60,6 +64,8 @@ class WindowRunner {
   // loads (the autopilot attaches here); after every frame, where returning
   // false ends the run.
   std::vector<std::function<void(platform::Engine&)>> before_first_scene;
+  // Before every frame, and each turn the game is held under an ad.
+  std::vector<std::function<void(platform::Engine&)>> before_frame;
   std::vector<std::function<bool(platform::Engine&)>> after_frame;
   // Before the engine is torn down, for what holds on to it.
   std::vector<std::function<void(platform::Engine&)>> before_engine_ends;

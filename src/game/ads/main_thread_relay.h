@@ -19,10 +19,10 @@ namespace game {
 class MainThreadRelay {
  public:
   // Made on the main thread, while `owner` lives.
-  explicit MainThreadRelay(platform::Component& owner)
-      : engine_(&owner.engine()),
-        life_(owner.life_token()),
-        executor_(&owner.engine().Service<platform::ads::PrimaryAdNetwork>()) {}
+  explicit MainThreadRelay(platform::Component& owner) : MainThreadRelay(owner.engine(), owner.life_token()) {}
+  // For an owner that is not a component: its work is dropped once `life` says it has gone.
+  MainThreadRelay(platform::Engine& engine, std::shared_ptr<platform::Liveness> life)
+      : engine_(&engine), life_(std::move(life)), executor_(&engine.Service<platform::ads::PrimaryAdNetwork>()) {}
 
   template <class F>
   void Run(F work) const {

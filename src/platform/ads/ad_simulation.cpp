@@ -1,5 +1,6 @@
 #include "platform/ads/ad_simulation.h"
 
+#include "platform/ads/ad_screen_layout.h"
 #include "platform/settings/settings.h"
 
 namespace platform::ads {
@@ -70,16 +71,73 @@ std::optional<FullScreenAdOnScreen> AdSimulation::OpenFullScreenAd() const {
   return core_->OpenView();
 }
 
-bool AdSimulation::PausesApp() const {
+std::optional<ConsentFormOnScreen> AdSimulation::OpenConsentForm() const { return consent_->OpenForm(); }
+
+double AdSimulation::CloseCountdown() const {
   std::lock_guard lock(core_->mutex);
-  return core_->HasOpenAd() && core_->pauseAppWhileShown;
+  return core_->CloseCountdown();
 }
 
+std::vector<AdControl> AdSimulation::Controls() const {
+  AdScreenContents contents;
+  contents.banners = VisibleBanners();
+  {
+    std::lock_guard lock(core_->mutex);
+    contents.fullScreenAd = core_->OpenView();
+    contents.closeCountdown = core_->CloseCountdown();
+  }
+  contents.consentForm = OpenConsentForm();
+  return LayOutAdScreen(contents, screen_size_);
+}
+
+std::optional<AdControl> AdSimulation::ControlAt(glm::vec2 point) const { return TopmostControlAt(Controls(), point); }
+
+namespace {
+
+ConsentAnswer AnswerOf(const std::string& choice) {
+  if (choice == "Consent") return ConsentAnswer::Consent;
+  if (choice == "Do not consent") return ConsentAnswer::DoNotConsent;
+  return ConsentAnswer::Close;
+}
+
+}  // namespace
+
+bool AdSimulation::PressAt(glm::vec2 point) {
+  const std::optional<AdControl> hit = ControlAt(point);
+  if (!hit) return false;
+  if (!hit->pressable()) return true;
+  switch (hit->kind) {
+    case AdControlKind::CloseButton:
+      // The countdown is the ad's length: closing after it is watching to the end.
+      CloseFullScreenAd(AdCloseChoice::WatchedToEnd);
+      break;
+    case AdControlKind::SkipButton:
+      CloseFullScreenAd(AdCloseChoice::Skipped);
+      break;
+    case AdControlKind::AdvertiserButton:
+      ClickFullScreenAd();
+      break;
+    case AdControlKind::ConsentChoice:
+      AnswerConsentForm(AnswerOf(hit->label));
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool AdSimulation::PausesApp() const {
+  std::lock_guard lock(core_->mutex);
+  // The option is the primary network's: it holds the app under its own ads only.
+  const std::optional<FullScreenAdOnScreen> open = core_->OpenView();
+  return open && open->network == "primary" && core_->pauseAppWhileShown;
+}
+
+void AdSimulation::AdvanceClock(double seconds) { core_->AdvanceClock(seconds); }
+void AdSimulation::SetAppState(AppState state) { primary_->NotifyAppState(state); }
 bool AdSimulation::ClickFullScreenAd() { return core_->ClickOpenAd(); }
 bool AdSimulation::CloseFullScreenAd(AdCloseChoice choice) { return core_->CloseOpenAd(choice); }
-std::optional<ConsentFormOnScreen> AdSimulation::OpenConsentForm() const { return consent_->OpenForm(); }
 bool AdSimulation::AnswerConsentForm(ConsentAnswer answer) { return consent_->Answer(answer); }
-void AdSimulation::SetAppState(AppState state) { primary_->NotifyAppState(state); }
 
 void AdSimulation::BeginFrame() { core_->BeginFrame(engine_, engine_.time().unscaledDeltaTime); }
 void AdSimulation::EndFrame() { core_->EndFrame(engine_); }

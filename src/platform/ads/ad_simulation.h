@@ -55,12 +55,19 @@ class AdSimulation final : public EngineSystem, public AdScreen {
   // ---- AdScreen ----------------------------------------------------------------
   std::vector<BannerOnScreen> VisibleBanners() const override;
   std::optional<FullScreenAdOnScreen> OpenFullScreenAd() const override;
+  std::optional<ConsentFormOnScreen> OpenConsentForm() const override;
+  double CloseCountdown() const override;
+  void SetScreenSize(glm::vec2 size) override { screen_size_ = size; }
+  glm::vec2 ScreenSize() const override { return screen_size_; }
+  std::vector<AdControl> Controls() const override;
+  std::optional<AdControl> ControlAt(glm::vec2 point) const override;
+  bool PressAt(glm::vec2 point) override;
   bool PausesApp() const override;
+  void AdvanceClock(double seconds) override;
+  void SetAppState(AppState state) override;
   bool ClickFullScreenAd() override;
   bool CloseFullScreenAd(AdCloseChoice choice) override;
-  std::optional<ConsentFormOnScreen> OpenConsentForm() const override;
   bool AnswerConsentForm(ConsentAnswer answer) override;
-  void SetAppState(AppState state) override;
 
   // ---- EngineSystem --------------------------------------------------------------
   void BeginFrame() override;
@@ -72,6 +79,9 @@ class AdSimulation final : public EngineSystem, public AdScreen {
   std::shared_ptr<SimulatedPrimaryNetwork> primary_;
   std::shared_ptr<SimulatedSecondaryNetwork> secondary_;
   std::shared_ptr<SimulatedConsentService> consent_;
+  // Main thread only, as the presses and the drawing that use it. The UI's
+  // reference screen until a front end says otherwise.
+  glm::vec2 screen_size_{1280.0f, 720.0f};
 };
 
 }  // namespace platform::ads

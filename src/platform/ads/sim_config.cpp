@@ -1,5 +1,7 @@
 #include "platform/ads/sim_config.h"
 
+#include <algorithm>
+
 #include "platform/settings/settings.h"
 
 namespace platform::ads {
@@ -99,6 +101,7 @@ AdSimConfig AdSimConfig::FromSettings(const Settings& settings) {
   c.secondary = ReadSecondary(settings);
   c.consent = ReadConsent(settings);
   c.autoCloseSeconds = Latency(settings, "ads.sim.auto_close_seconds", c.autoCloseSeconds);
+  c.closeDelaySeconds = Latency(settings, "ads.sim.close_delay", c.closeDelaySeconds);
   return c;
 }
 

@@ -21,8 +21,9 @@
 //   ads.sim.consent.form_available          true
 //   ads.sim.consent.update_error / load_error / show_error   ""
 //   ads.sim.consent.latency                 0.5
-//   ads.sim.auto_close_seconds              0      >0: an open full-screen ad closes itself (headless runs)
-// Latencies and auto_close_seconds lie in 0 to 3600, paid_micros in 0 to 1e12,
+//   ads.sim.auto_close_seconds              0      >0: an open full-screen ad closes itself
+//   ads.sim.close_delay                     3      seconds before a full-screen ad's close control works
+// Latencies, auto_close_seconds and close_delay lie in 0 to 3600, paid_micros in 0 to 1e12,
 // reward_amount in 0 to 1e9; a value outside is an error line and the default
 // stays. A thread is "main" or "network". Latencies count unscaled game seconds: a
 // network keeps loading while the game is paused at a time scale of 0.001.
@@ -92,6 +93,7 @@ struct AdSimConfig {
   SecondarySimConfig secondary;
   ConsentSimConfig consent;
   double autoCloseSeconds = 0.0;
+  double closeDelaySeconds = 3.0;
 
   static AdSimConfig FromSettings(const Settings& settings);
   // Every callback kind of both networks on one thread.

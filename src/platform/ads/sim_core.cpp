@@ -54,6 +54,12 @@ std::optional<FullScreenAdOnScreen> SimCore::OpenView() const {
   return open_->view;
 }
 
+double SimCore::CloseCountdown() const {
+  if (!open_) return 0.0;
+  const double left = open_->openedAt + config.closeDelaySeconds - clock_;
+  return left > kClockSlack ? left : 0.0;
+}
+
 void SimCore::PostToMain(std::function<void()> job) {
   std::lock_guard lock(executor_mutex_);
   executor_jobs_.push_back(std::move(job));
@@ -110,6 +116,14 @@ void SimCore::BeginFrame(Engine& engine, double unscaledDelta) {
       engine.ReportFault(nullptr, "ad network callback", FaultText(std::current_exception()).c_str());
     }
   }
+}
+
+void SimCore::AdvanceClock(double seconds) {
+  {
+    std::lock_guard lock(mutex);
+    clock_ += std::max(0.0, seconds);
+  }
+  AutoCloseIfDue();
 }
 
 void SimCore::EndFrame(Engine& engine) {

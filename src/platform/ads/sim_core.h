@@ -70,6 +70,8 @@ class SimCore {
   bool HasOpenAd() const { return open_.has_value(); }
   void Open(OpenAd ad);
   std::optional<FullScreenAdOnScreen> OpenView() const;
+  // Seconds until the open ad's close control works; 0 with no ad open.
+  double CloseCountdown() const;
 
   // ---- unlocked: these take the lock themselves -------------------------------
   // The main-thread executor: any thread may queue; BeginFrame runs the queue.
@@ -80,6 +82,9 @@ class SimCore {
   void ClearCalls();
   void BeginFrame(Engine& engine, double unscaledDelta);
   void EndFrame(Engine& engine);
+  // The clock runs on between frames while the app is held under an ad;
+  // what falls due is delivered at the next frame.
+  void AdvanceClock(double seconds);
 
  private:
   struct Delivery {

@@ -33,9 +33,14 @@ class AudioBackend {
   virtual void OnEvent(const AudioSource& source, const AudioEvent& event);
   const std::vector<AudioEvent>& events() const { return events_; }
   void ClearEvents() { events_.clear(); }
+  // The whole game's sound held (the app paused under an ad) or let go. The
+  // sources keep their state; only the output stops.
+  virtual void SetPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
 
  private:
   std::vector<AudioEvent> events_;
+  bool paused_ = false;
 };
 
 // Plays one clip at a time (Play) plus any number of clips once over it

@@ -110,6 +110,11 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 bool SdlAudioBackend::is_open() const { return impl_->device != 0; }
 
+void SdlAudioBackend::SetPaused(bool paused) {
+  AudioBackend::SetPaused(paused);
+  if (impl_->device != 0) SDL_PauseAudioDevice(impl_->device, paused ? 1 : 0);
+}
+
 void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event) {
   if (impl_->device == 0) return;
   using Kind = AudioEvent::Kind;
@@ -157,6 +162,7 @@ SdlAudioBackend::SdlAudioBackend(ClipFileResolver) : impl_(std::make_unique<Impl
 SdlAudioBackend::~SdlAudioBackend() = default;
 bool SdlAudioBackend::is_open() const { return false; }
 void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event) { AudioBackend::OnEvent(source, event); }
+void SdlAudioBackend::SetPaused(bool paused) { AudioBackend::SetPaused(paused); }
 
 }  // namespace platform
 

@@ -24,6 +24,7 @@ class SdlAudioBackend : public AudioBackend {
   // False when no sound device opened: everything then plays silently.
   bool is_open() const;
   void OnEvent(const AudioSource& source, const AudioEvent& event) override;
+  void SetPaused(bool paused) override;
 
  private:
   struct Impl;

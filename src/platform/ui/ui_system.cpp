@@ -109,10 +109,14 @@ UIRect* UISystem::HitTest(glm::vec2 point) {
 }
 
 void UISystem::PointerDown(int pointer_id, glm::vec2 position) {
+  if (cover_ && cover_->TakesPointerAt(position)) {
+    held_.push_back(Held{pointer_id, Ref<SceneObject>(), true, position});
+    return;
+  }
   UIRect* hit = HitTest(position);
   SceneObject* receiver = hit ? PointerReceiver(*hit) : nullptr;
   if (!receiver) return;
-  held_.push_back(Held{pointer_id, Ref<SceneObject>(receiver)});
+  held_.push_back(Held{pointer_id, Ref<SceneObject>(receiver), false, position});
   const PointerEvent event{pointer_id, position};
   SendToComponents(engine_, *receiver, "OnPointerDown", [&](Component& c) { c.OnPointerDown(event); });
 }
@@ -120,6 +124,12 @@ void UISystem::PointerDown(int pointer_id, glm::vec2 position) {
 void UISystem::PointerUp(int pointer_id, glm::vec2 position) {
   auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.pointer_id == pointer_id; });
   if (it == held_.end()) return;
+  if (it->by_cover) {
+    const glm::vec2 down_at = it->down_at;
+    held_.erase(it);
+    if (cover_) cover_->PointerReleased(down_at, position);
+    return;
+  }
   SceneObject* receiver = it->receiver.TryGet();
   held_.erase(it);
   if (!receiver) return;

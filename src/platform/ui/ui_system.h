@@ -16,6 +16,18 @@ namespace platform {
 
 enum class PressResult { Pressed, NoObject, NoButton, NotLive };
 
+// Something drawn over every canvas that takes the pointer where it lies (the
+// ad networks' screen): a pointer going down on it is the cover's until it
+// comes up, and nothing of the UI under it hears of that pointer.
+class ScreenCover {
+ public:
+  virtual ~ScreenCover() = default;
+  virtual bool TakesPointerAt(glm::vec2 point) = 0;
+  // A pointer the cover took at `down` came up at `up`: a click where both
+  // lie on the same control.
+  virtual void PointerReleased(glm::vec2 down, glm::vec2 up) = 0;
+};
+
 // Delivers pointer presses from Input to the UI: a pointer going down over
 // the topmost raycast-target rectangle raises OnPointerDown on the components
 // of that rectangle's object, or of its nearest ancestor whose object does
@@ -41,6 +53,9 @@ class UISystem : public EngineSystem {
   bool PressButton(std::string_view path_or_name);
   PressResult TryPressButton(std::string_view path_or_name);
 
+  // Presses go to the cover first; null for none.
+  void SetCover(std::shared_ptr<ScreenCover> cover) { cover_ = std::move(cover); }
+
   // The topmost live raycast-target UIRect under a point, if any.
   UIRect* HitTest(glm::vec2 screen_point);
   // The object that takes the pointer events for a hit rectangle.
@@ -53,6 +68,8 @@ class UISystem : public EngineSystem {
   struct Held {
     int pointer_id;
     Ref<SceneObject> receiver;
+    bool by_cover = false;
+    glm::vec2 down_at{0.0f};
   };
   void ReplayChanges(const Input& input);
   void DispatchMouse(bool down, glm::vec2 position);
@@ -64,6 +81,7 @@ class UISystem : public EngineSystem {
   void VisitInDrawOrder(SceneObject& object);
 
   Engine& engine_;
+  std::shared_ptr<ScreenCover> cover_;
   std::vector<Held> held_;
   bool mouse_was_down_ = false;
   uint64_t replayed_serial_ = 0;  // the last pointer change sent on

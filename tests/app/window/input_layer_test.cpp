@@ -42,6 +42,13 @@ struct AdScreenProbe : platform::ads::AdScreen {
   bool CloseFullScreenAd(platform::ads::AdCloseChoice) override { return false; }
   std::optional<platform::ads::ConsentFormOnScreen> OpenConsentForm() const override { return std::nullopt; }
   bool AnswerConsentForm(platform::ads::ConsentAnswer) override { return false; }
+  double CloseCountdown() const override { return 0.0; }
+  void SetScreenSize(glm::vec2) override {}
+  glm::vec2 ScreenSize() const override { return kWindow; }
+  std::vector<platform::ads::AdControl> Controls() const override { return {}; }
+  std::optional<platform::ads::AdControl> ControlAt(glm::vec2) const override { return std::nullopt; }
+  bool PressAt(glm::vec2) override { return false; }
+  void AdvanceClock(double) override {}
   void SetAppState(platform::ads::AppState state) override { states.push_back(platform::ads::AppStateName(state)); }
 };
 

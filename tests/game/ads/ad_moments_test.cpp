@@ -259,3 +259,29 @@ TEST_F(AdMoments, AMomentWithNoServiceLogsOneErrorAndGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene load cuts the sequence short: what it showed must not lie over the
+// next scene's controls, so its banners go with its scene.
+TEST_F(AdMoments, StopLoadingAdsWhoseSceneGoesBeforeItsLastStepTakesItsBannersAlong) {
+  ADManager& service = FullyReadyService();
+  service.ShowBannerTopLeftSmall();
+  Moment<game::StopLoadingAds>("Stop").SetActive(true);
+  StepSeconds(3.0);
+  ASSERT_EQ(VisibleBannerUnits(), (Strings{"top-left-small", "bottom-left-large", "bottom-right-large"}));
+  platform::LoadScene("SampleScene");
+  Step();
+  EXPECT_TRUE(VisibleBannerUnits().empty());
+  EXPECT_TRUE(Errors().empty());
+
+  // Ended on its own, it hides nothing more when its scene goes later.
+  Moment<game::StopLoadingAds>("Stop again").SetActive(true);
+  StepSeconds(5.1);
+  service.ShowBannerBottomLeftLarge();
+  platform::LoadScene("CutScene");
+  Step();
+  EXPECT_EQ(VisibleBannerUnits(), (Strings{"bottom-left-large"}));
+}
+
+}  // namespace

@@ -107,4 +107,56 @@ TEST_F(ConsentFlow, CallbacksOnTheNetworkThreadAreHandledOnTheMainThread) {
   EXPECT_TRUE(sim.CallsOffMainThread().empty());
 }
 
+// The splash screen that carries the component goes 3.8 s after the start,
+// whatever the consent service is doing: the flow carries on without it.
+class ConsentFlowAfterItsScene : public ConsentFlow {
+ protected:
+  void SetUp() override { engine.SetBuildList({"Splash", "MainMenu"}); }
+  void LeaveTheScene() {
+    platform::LoadScene("MainMenu");
+    Step();
+    ASSERT_FALSE(GDPRScript::inst);
+  }
+};
+
+TEST_F(ConsentFlowAfterItsScene, AFormThatArrivesAfterTheSceneWentIsStillShown) {
+  Configure([](ads::AdSimConfig& c) {
+    c.consent.status = ads::ConsentStatus::Required;
+    c.consent.latency = 3.0;  // a slow connection: the form comes at 6 s
+  });
+  Spawn<GDPRScript>("GDPR");
+  StepSeconds(3.8);
+  LeaveTheScene();
+  StepSeconds(2.5);
+  EXPECT_TRUE(sim.OpenConsentForm());
+  EXPECT_EQ(ConsentCalls(), (Strings{kUpdate, "consent.LoadConsentForm", "consent.ConsentForm.Show"}));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ConsentFlowAfterItsScene, AFormClosedAfterTheSceneWentIsLoadedAgainUntilConsentIsGiven) {
+  Begin(ads::ConsentStatus::Required);
+  ASSERT_TRUE(sim.OpenConsentForm());
+  LeaveTheScene();
+  sim.ClearCalls();
+  sim.AnswerConsentForm(ads::ConsentAnswer::Close);  // consent still required: shown again
+  StepSeconds(1.0);
+  EXPECT_EQ(ConsentCalls(), (Strings{"consent.LoadConsentForm", "consent.ConsentForm.Show"}));
+  ASSERT_TRUE(sim.OpenConsentForm());
+  sim.ClearCalls();
+  sim.AnswerConsentForm(ads::ConsentAnswer::Consent);  // the loop ends at the next load
+  StepSeconds(5.0);
+  EXPECT_EQ(ConsentCalls(), (Strings{"consent.LoadConsentForm"}));
+  EXPECT_FALSE(sim.OpenConsentForm());
+}
+
+TEST_F(ConsentFlowAfterItsScene, ErrorsAfterTheSceneWentAreStillLoggedAndEndTheFlow) {
+  Begin(ads::ConsentStatus::Required);
+  LeaveTheScene();
+  Configure([](ads::AdSimConfig& c) { c.consent.loadError = "Form unavailable."; });
+  sim.AnswerConsentForm(ads::ConsentAnswer::Close);
+  StepSeconds(2.0);
+  EXPECT_EQ(LogLines(), (Strings{"E Form unavailable."}));
+  EXPECT_FALSE(sim.OpenConsentForm());
+}
+
 }  // namespace

@@ -350,3 +350,39 @@ TEST(Slider, NormalizedValueStaysInTheBar) {
 }
 
 }  // namespace
+
+// ---- a cover over the UI (the ad networks' screen) -------------------------------
+
+// Takes the pointer inside its rectangle and writes down each release.
+struct CoverProbe : ScreenCover {
+  glm::vec4 rect;
+  std::vector<std::string> releases;
+  explicit CoverProbe(glm::vec4 r) : rect(r) {}
+  bool TakesPointerAt(glm::vec2 p) override { return UIRect::ContainsPoint(rect, p); }
+  void PointerReleased(glm::vec2 down, glm::vec2 up) override {
+    releases.push_back(std::to_string(int(down.x)) + "," + std::to_string(int(down.y)) + " -> " +
+                       std::to_string(int(up.x)) + "," + std::to_string(int(up.y)));
+  }
+};
+
+TEST_F(UITest, APointerThatGoesDownOnTheCoverIsTheCoversUntilItComesUp) {
+  Button& b = MakeButton(canvas, "Pause", std::string("Pause"));
+  auto& probe = b.sceneObject().AddComponent<PointerProbe>();
+  auto cover = std::make_shared<CoverProbe>(glm::vec4(100, 100, 100, 50));  // over the button's lower left
+  ui.SetCover(cover);
+  Click({150, 120}, {160, 130});
+  input.TouchDown(2, {120, 110});
+  Step();
+  input.TouchMove(2, {250, 150});  // off the cover, over the button
+  Step();
+  input.TouchUp(2);
+  Step();
+  EXPECT_TRUE(target.calls.empty());
+  EXPECT_TRUE(probe.seen.empty()) << "the button under the cover hears nothing of those pointers";
+  EXPECT_EQ(cover->releases, (std::vector<std::string>{"150,120 -> 160,130", "120,110 -> 250,150"}));
+
+  // Beside the cover the button works as before.
+  Click({250, 160}, {250, 160});
+  EXPECT_EQ(target.calls, std::vector<std::string>{"GamePlayUIFunc:Pause"});
+  EXPECT_EQ(cover->releases.size(), 2u);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The ad networks' screen in the front ends: made before the first scene so
+// the window can draw it and presses can reach it, put over the UI so a
+// pointer going down on an ad is the ad's, answered by a player who presses
+// the controls where they are, and holding the game while a primary ad
+// asks for the app to be paused.
+
+#include <optional>
+
+#include <glm/vec2.hpp>
+
+#include "platform/ads/ad_screen.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace farmapp {
+
+// Makes the engine's ad screen (and so the simulated networks, from the
+// settings as they are now), lays it out on the UI's reference screen and
+// puts it over the UI. Call after the settings are read.
+platform::ads::AdScreen& InstallAdScreen(platform::Engine& engine);
+
+// Where a player who wants the game back presses next: the close control of
+// an open full-screen ad once its countdown is over, else the "Consent"
+// choice of an open consent form. Nothing while neither can be pressed.
+std::optional<glm::vec2> NextAdAnswer(const platform::ads::AdScreen& screen);
+
+// Presses there, as a tap at that place. True when something was pressed.
+bool AnswerAdScreen(platform::ads::AdScreen& screen);
+
+// Holds the game while the primary network pauses the app under its ad: the
+// front end does not step the engine then, the game's sound is held, the
+// ad's own clock runs on, and presses made since the last frame still reach
+// the ad screen through the UI.
+class AdHold {
+ public:
+  // Call before each frame in place of stepping. True: the game is held for
+  // this turn and the ad's clock has run on by `seconds`.
+  bool Holds(platform::Engine& engine, double seconds);
+  bool holding() const { return holding_; }
+
+ private:
+  void SetSoundHeld(platform::Engine& engine, bool held);
+  bool holding_ = false;
+};
+
+}  // namespace farmapp
