@@ -24,7 +24,9 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
     const int impossible = PrintLevelReport(levels, out);
     out << "check: " << levels.levels.size() << " levels, " << impossible << " impossible";
     if (const int faulty = levels.LevelsWithFaults(); faulty > 0) out << ", " << faulty << " with faults";
-    if (!levels.button_faults.empty()) out << "; " << levels.button_faults.size() << " faulty level buttons";
+    if (const size_t buttons = levels.button_faults.size(); buttons > 0) {
+      out << "; " << buttons << (buttons == 1 ? " faulty level button" : " faulty level buttons");
+    }
     out << "\n";
     return levels.Clean() ? kExitOk : kExitFailure;
   }

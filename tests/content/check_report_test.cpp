@@ -213,7 +213,7 @@ TEST(LevelButtons, ANameThatIsNoLevelIndexOrDiffersFromTheChoiceIsFlagged) {
     const CheckOutput check = Check(copy.dir());
     EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
     EXPECT_NE(check.text.find(std::string("  ") + row.fault + "\n"), std::string::npos) << check.text;
-    EXPECT_NE(check.text.find("check: 24 levels, 0 impossible; 1 faulty level buttons"), std::string::npos)
+    EXPECT_NE(check.text.find("check: 24 levels, 0 impossible; 1 faulty level button\n"), std::string::npos)
         << check.text;
   }
 }
