@@ -13,7 +13,7 @@
 #include "game/route/check_point.h"
 #include "game/route/my_path_manager.h"
 #include "game/traffic/bus_control_script.h"
-#include "game/traffic/police_way_point_script.h"
+#include "game/route/police_way_point_script.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"

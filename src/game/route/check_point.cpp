@@ -12,7 +12,7 @@
 #include "game/level/game_manager.h"
 #include "game/route/my_path_manager.h"
 #include "game/route/scene_lookup.h"
-#include "game/traffic/police_way_point_script.h"
+#include "game/route/police_way_point_script.h"
 #include "platform/kits/kits.h"
 #include "platform/render/render.h"
 

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/engine.h"
@@ -14,6 +15,22 @@ std::string DemangledTypeName(const char* mangled) {
   char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string out = status == 0 && readable ? readable : mangled;
   std::free(readable);
+  return out;
+}
+
+std::string TypeNameFromSignature(std::string_view signature) {
+  // g++: "const char* FarmTypeSignature() [with T = game::CheckPoint]"
+  // clang: "const char *FarmTypeSignature() [T = game::CheckPoint]"
+  const size_t start = signature.find("T = ");
+  if (start == std::string_view::npos) return std::string(signature);
+  std::string_view name = signature.substr(start + 4);
+  const size_t end = std::min(name.find(';'), name.rfind(']'));
+  name = name.substr(0, end);
+  // Written as the run-time names read: "(anonymous namespace)::Probe".
+  std::string out(name);
+  constexpr std::string_view kShortAnonymous = "{anonymous}";
+  for (size_t at = out.find(kShortAnonymous); at != std::string::npos; at = out.find(kShortAnonymous, at))
+    out.replace(at, kShortAnonymous.size(), "(anonymous namespace)");
   return out;
 }
 

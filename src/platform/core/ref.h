@@ -10,7 +10,16 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
+
+// The compiler's spelling of this function's signature, which names T in
+// full. It stands outside every namespace because g++ leaves out the
+// namespace a type shares with the function that names it.
+template <class T>
+const char* FarmTypeSignature() {
+  return __PRETTY_FUNCTION__;
+}
 
 namespace platform {
 
@@ -47,9 +56,17 @@ class Lifetime {
 
 std::string DemangledTypeName(const char* mangled);
 
+// "game::CheckPoint" from the signature of FarmTypeSignature<game::CheckPoint>.
+std::string TypeNameFromSignature(std::string_view signature);
+
+// A type's name, for messages and the component registry. It is read from
+// the compiler's spelling of the function, not from run-time type
+// information: a library that names another library's type only in a
+// message ("missing reference to game::CheckPoint") then needs nothing
+// from that library to link.
 template <class T>
 std::string TypeNameOf() {
-  return DemangledTypeName(typeid(T).name());
+  return TypeNameFromSignature(FarmTypeSignature<T>());
 }
 
 template <class T>

@@ -26,7 +26,7 @@
 #include "game/route/check_point.h"
 #include "game/route/my_path_manager.h"
 #include "game/route/pl_a.h"
-#include "game/traffic/police_way_point_script.h"
+#include "game/route/police_way_point_script.h"
 #include "platform/audio/audio.h"
 #include "platform/kits/kits.h"
 #include "platform/physics/physics.h"

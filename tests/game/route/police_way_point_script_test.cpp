@@ -1,7 +1,7 @@
 // The check-post officer's inspection walk, and the waypoint movement it
 // shares with the bus.
 
-#include "game/traffic/police_way_point_script.h"
+#include "game/route/police_way_point_script.h"
 
 #include <gtest/gtest.h>
 

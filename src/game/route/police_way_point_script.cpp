@@ -1,4 +1,4 @@
-#include "game/traffic/police_way_point_script.h"
+#include "game/route/police_way_point_script.h"
 
 #include "game/audio/voice_over.h"
 #include "game/level/game_manager.h"
