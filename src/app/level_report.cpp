@@ -12,8 +12,9 @@
 #include "game/menu/main_menu_manager.h"
 #include "game/route/check_point.h"
 #include "game/route/my_path_manager.h"
-#include "game/traffic/bus_control_script.h"
+#include "game/route/pick_ups.h"
 #include "game/route/police_way_point_script.h"
+#include "game/traffic/bus_control_script.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -33,8 +34,8 @@ constexpr int kTilesToComplete = game::FieldTool::kCompletionCount;
 
 // What the level rules of the game ask of each level's scene data. The rows
 // mirror the game's own tables (the field preparation of the level setup,
-// the pick-up swaps of the vehicle events, the tools of the field work); the
-// report names the objects the scene gives for them.
+// the tools of the field work) or read them (the pick-ups); the report names
+// the objects the scene gives for them.
 enum class Tool { None, FrontPlough, SecondPlough, SeedDrill, WaterTank, Harvester };
 enum class FieldArray { None, Field, Field1 };
 
@@ -62,25 +63,22 @@ LevelRules RulesOf(int level) {
     r.field_work = level != 5 && level != 11;
   }
   switch (level) {
-    case 0: case 6: r.tool = Tool::FrontPlough; r.tractor_item = 0; r.level_items = {level, -1}; break;
-    case 1: case 7: r.tool = Tool::SecondPlough; r.tractor_item = 1; r.level_items = {level, -1}; break;
-    case 2: case 8: r.tool = Tool::SeedDrill; r.tractor_item = 2; r.level_items = {level, -1}; break;
-    case 3: case 9: r.tool = Tool::WaterTank; r.tractor_item = 3; r.level_items = {level, -1}; break;
+    case 0: case 6: r.tool = Tool::FrontPlough; break;
+    case 1: case 7: r.tool = Tool::SecondPlough; break;
+    case 2: case 8: r.tool = Tool::SeedDrill; break;
+    case 3: case 9: r.tool = Tool::WaterTank; break;
     case 4: case 10: r.tool = Tool::Harvester; break;
-    case 5: r.tractor_item = 4; r.level_items = {4, -1}; r.load = &CP::item; break;
-    case 11: r.tractor_item = 4; r.level_items = {5, -1}; r.load = &CP::item1; break;
-    case 12: r.tractor_item = 5; r.level_items = {10, -1}; break;
-    case 14: r.tractor_item = 4; r.level_items = {11, -1}; r.load = &CP::item2; break;
-    case 16: r.tractor_item = 4; r.level_items = {12, -1}; r.load = &CP::item1; break;
-    case 17: r.tractor_item = 6; r.level_items = {13, -1}; break;
-    case 18: r.tractor_item = 4; r.level_items = {14, -1}; r.load = &CP::item; break;
-    case 19: r.tractor_item = 7; r.level_items = {15, -1}; break;
-    case 20: r.tractor_item = 4; r.level_items = {16, -1}; r.load = &CP::item4; break;
-    case 22: r.tractor_item = 6; r.level_items = {17, -1}; break;
-    case 15: r.tractor_item = 4; r.load = &CP::item4; r.loaded_at_start = true; break;
-    case 21: r.tractor_item = 4; r.load = &CP::item2; r.loaded_at_start = true; break;
-    case 23: r.tractor_item = 4; r.load = &CP::item3; r.loaded_at_start = true; break;
     default: break;
+  }
+  // The pick-ups come from the game's own table.
+  if (const game::PickUpSwap* swap = game::PickUpSwapOf(level)) {
+    r.tractor_item = swap->tractor_item;
+    r.level_items = swap->level_items;
+    r.load = swap->load;
+  } else if (const game::CarriedLoad* carried = game::CarriedLoadOf(level)) {
+    r.tractor_item = carried->tractor_item;
+    r.load = carried->load;
+    r.loaded_at_start = true;
   }
   r.on_foot_start = level == 15 || level == 17 || level == 21 || level == 23;
   r.finishes_on_route = !r.field_work;

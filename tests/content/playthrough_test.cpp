@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot/bearing.h"
 #include "game/audio/voice_over.h"
 #include "game/fieldwork/crop.h"
 #include "game/fieldwork/field_tool.h"
@@ -30,6 +31,7 @@
 
 namespace {
 
+using farmapp::BearingDegrees;
 using game::GameManager;
 
 const std::filesystem::path kScenes = std::filesystem::path(FARM_SOURCE_DIR) / "scenes";
@@ -37,16 +39,6 @@ const std::filesystem::path kScenes = std::filesystem::path(FARM_SOURCE_DIR) / "
 constexpr float kCruise = 8.0f;      // metres per second on straight road
 constexpr float kTurning = 4.0f;     // while the checkpoint is well off the nose
 constexpr double kCountdown = 630.0;  // 10 min 30 s
-
-// Signed angle from the vehicle's nose to the target about the vertical
-// axis, in degrees; positive to the right.
-float BearingDegrees(const platform::Transform& vehicle, const glm::vec3& target) {
-  const glm::vec3 f = vehicle.forward();
-  const glm::vec3 d = target - vehicle.position();
-  const float cross = f.z * d.x - f.x * d.z;
-  const float dot = f.x * d.x + f.z * d.z;
-  return glm::degrees(std::atan2(cross, dot));
-}
 
 // An outline on the ground: a rectangle along two unit axes.
 struct Footprint {

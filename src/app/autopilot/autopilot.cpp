@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/autopilot/bearing.h"
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/route/check_point.h"
@@ -28,15 +29,6 @@ constexpr double kStuckSeconds = 3.0;
 constexpr double kReverseSeconds = 1.6;
 
 bool Live(const platform::Ref<platform::SceneObject>& object) { return object && object->activeInHierarchy(); }
-
-// Signed angle from the nose to the target about the vertical axis, degrees; positive to the right.
-float BearingDegrees(const platform::Transform& body, const glm::vec3& target) {
-  const glm::vec3 f = body.forward();
-  const glm::vec3 d = target - body.position();
-  const float cross = f.z * d.x - f.x * d.z;
-  const float dot = f.x * d.x + f.z * d.z;
-  return glm::degrees(std::atan2(cross, dot));
-}
 
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 

@@ -9,6 +9,7 @@
 #include "game/level/saved_progress.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/route/check_point.h"
+#include "game/route/pick_ups.h"
 
 namespace game {
 
@@ -267,15 +268,11 @@ void GameManager::StartLevelOnFoot() {
 
 void GameManager::ShowCarriedLoad() {
   // The levels whose trolley is loaded before the player reaches the vehicle.
-  ObjectRef load;
-  switch (levelno) {
-    case 15: load = CheckPoint::inst->item4; break;
-    case 21: load = CheckPoint::inst->item2; break;
-    case 23: load = CheckPoint::inst->item3; break;
-    default: return;
-  }
-  At(CheckPoint::inst->Tractoritems, 4, "CheckPoint.Tractoritems")->SetActive(true);
-  load->SetActive(true);
+  const CarriedLoad* carried = CarriedLoadOf(levelno);
+  if (!carried) return;
+  CheckPoint& events = *CheckPoint::inst;
+  At(events.Tractoritems, carried->tractor_item, "CheckPoint.Tractoritems")->SetActive(true);
+  (events.*carried->load)->SetActive(true);
 }
 
 // ---- scene fields --------------------------------------------------------------------

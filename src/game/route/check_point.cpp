@@ -11,8 +11,9 @@
 #include "game/audio/voice_over.h"
 #include "game/level/game_manager.h"
 #include "game/route/my_path_manager.h"
-#include "game/route/scene_lookup.h"
+#include "game/route/pick_ups.h"
 #include "game/route/police_way_point_script.h"
+#include "game/route/scene_lookup.h"
 #include "platform/kits/kits.h"
 #include "platform/render/render.h"
 
@@ -31,11 +32,6 @@ bool LevelIn(int level, std::initializer_list<int> levels) {
   return std::find(levels.begin(), levels.end(), level) != levels.end();
 }
 
-// A swap row lists up to two levels; -1 marks an unused place and matches no level.
-bool LevelIn(int level, const std::array<int, 2>& levels) {
-  return level >= 0 && (levels[0] == level || levels[1] == level);
-}
-
 // The largest angle between the vehicle's heading and a check post's for the
 // warning to play: a vehicle driving through the post the wrong way hears nothing.
 constexpr float kCheckPostWarningDegrees = 20.0f;
@@ -45,32 +41,6 @@ float UnsignedAngleDegrees(const glm::vec3& a, const glm::vec3& b) {
   if (lengths < 1e-12f) return 0.0f;
   return glm::degrees(std::acos(glm::clamp(glm::dot(a, b) / lengths, -1.0f, 1.0f)));
 }
-
-// What a pick-up puts on the vehicle and takes out of the level.
-struct PickUpSwap {
-  std::array<int, 2> levels;                // -1 for none
-  int tractor_item;                         // element of Tractoritems shown
-  std::array<int, 2> level_items;           // elements of GameManager::items hidden, -1 for none
-  CheckPoint::ObjectRef CheckPoint::*load;  // load shown on the vehicle, or null
-};
-
-const PickUpSwap kPickUpSwaps[] = {
-    {{0, 6}, 0, {0, 6}, nullptr},
-    {{1, 7}, 1, {1, 7}, nullptr},
-    {{2, 8}, 2, {2, 8}, nullptr},
-    {{3, 9}, 3, {3, 9}, nullptr},
-    {{5, -1}, 4, {4, -1}, &CheckPoint::item},
-    {{11, -1}, 4, {5, -1}, &CheckPoint::item1},
-    {{12, -1}, 5, {10, -1}, nullptr},
-    {{14, -1}, 4, {11, -1}, &CheckPoint::item2},
-    {{16, -1}, 4, {12, -1}, &CheckPoint::item1},
-    {{17, -1}, 6, {13, -1}, nullptr},
-    {{18, -1}, 4, {14, -1}, &CheckPoint::item},
-    {{19, -1}, 7, {15, -1}, nullptr},
-    {{20, -1}, 4, {16, -1}, &CheckPoint::item4},
-    {{22, -1}, 6, {17, -1}, nullptr},
-    // Levels 4, 10, 13, 15, 21 and 23 swap nothing.
-};
 
 }  // namespace
 
@@ -177,15 +147,13 @@ void CheckPoint::SetGateArmsOpen(SceneObject& gate, bool open) {
 }
 
 void CheckPoint::SwapPickUpOntoVehicle(int level) {
-  for (const PickUpSwap& swap : kPickUpSwaps) {
-    if (!LevelIn(level, swap.levels)) continue;
-    At(Tractoritems, swap.tractor_item, "Tractoritems")->SetActive(true);
-    for (int index : swap.level_items) {
-      if (index >= 0) At(Director().items, index, "items")->SetActive(false);
-    }
-    if (swap.load) (this->*swap.load)->SetActive(true);
-    return;
+  const PickUpSwap* swap = PickUpSwapOf(level);
+  if (!swap) return;
+  At(Tractoritems, swap->tractor_item, "Tractoritems")->SetActive(true);
+  for (int index : swap->level_items) {
+    if (index >= 0) At(Director().items, index, "items")->SetActive(false);
   }
+  if (swap->load) (this->*swap->load)->SetActive(true);
 }
 
 // ---- timed sequences ----------------------------------------------------------
