@@ -190,34 +190,43 @@ void Engine::RunUpdates(bool late) {
   // its turn before it left.
   std::vector<Component*>& list = late ? late_updates_ : updates_;
   const char* callback = late ? "LateUpdate" : "Update";
-  const size_t initial = list.size();
   running_list_ = &list;
+  UpdatePass& pass = running_pass_;
+  pass = UpdatePass{&list, 0, list.size()};
   // One guarded region around the whole pass keeps the loop as tight as a
   // plain one; after a fault the pass goes on with the next component.
-  size_t i = 0;
   for (;;) {
     try {
-      for (; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (!c) continue;
-        if (i >= initial &&
-            std::find(left_after_turn_.begin(), left_after_turn_.end(), c) != left_after_turn_.end()) {
+      while (pass.index < list.size()) {
+        Component* c = list[pass.index];
+        if (!c) {
+          ++pass.index;
           continue;
         }
-        running_index_ = i;
+        if (pass.index < pass.end) {
+          // Neighbours of one type go in one run, called directly.
+          if (const UpdateRun run = late ? c->type().late_update_run : c->type().update_run) {
+            run(pass);
+            continue;
+          }
+        } else if (std::find(left_after_turn_.begin(), left_after_turn_.end(), c) != left_after_turn_.end()) {
+          ++pass.index;
+          continue;
+        }
         if (late) {
           c->LateUpdate();
         } else {
           c->Update();
         }
+        ++pass.index;
       }
       break;
     } catch (const std::exception& e) {
-      ReportFault(list[i], callback, e.what());
+      ReportFault(list[pass.index], callback, e.what());
     } catch (const SceneValueError& e) {
-      ReportFault(list[i], callback, e.message.c_str());
+      ReportFault(list[pass.index], callback, e.message.c_str());
     }
-    ++i;
+    ++pass.index;
   }
   running_list_ = nullptr;
   left_after_turn_.clear();
@@ -501,7 +510,7 @@ void Engine::LeaveLists(Component& c) {
   for (auto [list, slot] : {std::pair{&updates_, &st.update_slot}, std::pair{&late_updates_, &st.late_update_slot}}) {
     if (*slot < 0) continue;
     const auto index = static_cast<size_t>(*slot);
-    if (list == running_list_ && index <= running_index_) left_after_turn_.push_back(&c);
+    if (list == running_list_ && index <= running_pass_.index) left_after_turn_.push_back(&c);
     (*list)[index] = nullptr;
     *slot = -1;
     lists_need_compaction_ = true;

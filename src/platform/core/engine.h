@@ -278,7 +278,7 @@ class Engine {
   // While a pass runs: its list, where it is, and the components that left it
   // after their turn (so one that comes back in the same pass is not run twice).
   const std::vector<Component*>* running_list_ = nullptr;
-  size_t running_index_ = 0;
+  UpdatePass running_pass_;  // of running_list_
   std::vector<Component*> left_after_turn_;
   bool lists_need_compaction_ = false;
   std::vector<SequenceEntry> sequences_;

@@ -68,6 +68,15 @@ struct OperationInfo {
   std::function<bool(void* object, const OpArg& argument)> call;
 };
 
+// A pass of Update (or LateUpdate) over the engine's list, as a component
+// type's run function sees it.
+struct UpdatePass {
+  std::vector<Component*>* list = nullptr;
+  size_t index = 0;  // the entry being updated; the engine reads it when one leaves the list
+  size_t end = 0;    // entries from here on joined during the pass and are checked one by one
+};
+using UpdateRun = void (*)(UpdatePass& pass);
+
 struct TypeInfo {
   enum class Kind { Component, Asset, Other };
   std::string name;
@@ -79,6 +88,12 @@ struct TypeInfo {
   // Only components that override Update/LateUpdate join those lists.
   bool has_update = false;
   bool has_late_update = false;
+  // Update (LateUpdate) a run of this type's components, next to each other
+  // in the list, with the type's own function called directly: no virtual
+  // call per object. Null where the class keeps its override private; those
+  // are updated one by one through the virtual call.
+  UpdateRun update_run = nullptr;
+  UpdateRun late_update_run = nullptr;
 
   const FieldInfo* FindField(std::string_view field) const;
   const OperationInfo* FindOperation(std::string_view operation) const;
@@ -187,6 +202,26 @@ constexpr bool OverridesLateUpdate() {
   }
 }
 
+// From pass.index on, while the entries are T's (or empty), calls T's own
+// Update or LateUpdate on each. Stops at pass.end or at another type's entry.
+// The list is read again after each call: an Update may add to it (which can
+// move it) or take an entry out (which empties its place).
+template <class T, bool kLate>
+void RunOfType(UpdatePass& pass) {
+  std::vector<Component*>& list = *pass.list;
+  const TypeInfo* type = &list[pass.index]->type();
+  for (; pass.index < pass.end; ++pass.index) {
+    Component* c = list[pass.index];
+    if (!c) continue;
+    if (&c->type() != type) return;
+    if constexpr (kLate) {
+      static_cast<T*>(c)->T::LateUpdate();
+    } else {
+      static_cast<T*>(c)->T::Update();
+    }
+  }
+}
+
 template <class T>
 TypeInfo& MutableTypeInfoFor() {
   static TypeInfo info = [] {
@@ -196,6 +231,8 @@ TypeInfo& MutableTypeInfoFor() {
       i.kind = TypeInfo::Kind::Component;
       i.has_update = OverridesUpdate<T>();
       i.has_late_update = OverridesLateUpdate<T>();
+      if constexpr (requires(T& t) { t.T::Update(); }) i.update_run = &RunOfType<T, false>;
+      if constexpr (requires(T& t) { t.T::LateUpdate(); }) i.late_update_run = &RunOfType<T, true>;
       if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         i.make_component = [] { return std::unique_ptr<Component>(new T()); };
       }
