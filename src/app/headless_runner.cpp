@@ -177,6 +177,7 @@ struct HeadlessRunner::State : platform::EngineSystem {
     // Keys in a script or replay mean what the settings bind them to.
     engine.Service<platform::Input>().bindings().Load(engine.Service<platform::Settings>());
     platform::InputScript& script = engine.Service<platform::InputScript>();
+    script.KeepRecording(!options.record_path.empty());
     if (!options.replay_path.empty()) {
       std::string error;
       if (!script.LoadFile(options.replay_path, &error)) {

@@ -251,6 +251,7 @@ bool InputScript::SaveRecording(const std::string& path, std::string* error) con
 void InputScript::Add(InputEvent event) { events_.push_back(std::move(event)); }
 
 void InputScript::Record(InputEvent event) {
+  if (!keep_recording_) return;
   const int64_t frame = engine_.time().frameCount;
   event.when = InputEvent::When::Frame;
   event.at = static_cast<double>(engine_.in_frame() ? frame : frame + 1);
@@ -315,9 +316,11 @@ void InputScript::BeginFrame() {
     // A copy: a pressed button's operation may add events to this script.
     InputEvent event = events_[next_++];
     Apply(event, engine_.Service<Input>());
-    event.when = InputEvent::When::Frame;
-    event.at = static_cast<double>(engine_.time().frameCount);
-    recording_.push_back(std::move(event));
+    if (keep_recording_) {
+      event.when = InputEvent::When::Frame;
+      event.at = static_cast<double>(engine_.time().frameCount);
+      recording_.push_back(std::move(event));
+    }
     applied_any = true;
   }
   DispatchPendingPointers();

@@ -72,6 +72,10 @@ class InputScript : public EngineSystem {
   // events go in as they are applied; a front end adds what it wrote itself
   // into Input with Record, when it writes it (between frames: the coming
   // frame; at the start of a frame, from an engine system: this frame).
+  // Nothing is kept until a front end asks for the recording (a run with a
+  // recording to write): a long game played without one would only fill memory.
+  void KeepRecording(bool keep) { keep_recording_ = keep; }
+  bool keeps_recording() const { return keep_recording_; }
   void Record(InputEvent event);
   const std::vector<InputEvent>& recording() const { return recording_; }
   bool SaveRecording(const std::string& path, std::string* error) const;
@@ -91,6 +95,7 @@ class InputScript : public EngineSystem {
   size_t next_ = 0;
   bool pointers_pending_ = false;  // pointer events applied and not yet sent to the UI
   std::vector<InputEvent> recording_;
+  bool keep_recording_ = false;
 };
 
 }  // namespace platform

@@ -165,9 +165,21 @@ TEST_F(InputScriptTest, EventListWritesAndReadsBackUnchanged) {
   EXPECT_EQ(again.events(), script.events());
 }
 
+TEST_F(InputScriptTest, NothingIsRecordedUnlessAFrontEndAsks) {
+  Load(R"([{"frame": 1, "key": "Escape"}, {"frame": 2, "axis": "Throttle", "value": 1}])");
+  script.Record(InputEvent{.kind = InputEvent::Kind::KeyHold, .key = Key::W});
+  Step(3);
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(script.recording().empty());
+  script.KeepRecording(true);
+  script.Record(InputEvent{.kind = InputEvent::Kind::KeyHold, .key = Key::W});
+  EXPECT_EQ(script.recording().size(), 1u);
+}
+
 TEST_F(InputScriptTest, RecordingReplaysTheSameRun) {
   // Played events and front-end writes both go into the recording.
   Load(R"([{"time": 0.03, "key": "Escape"}, {"frame": 4, "button": "Canvas/Play"}])");
+  script.KeepRecording(true);
   Input& input = engine.Service<Input>();
   Step();
   input.SetKeyHeld(Key::W, true);  // the window, between frames
