@@ -5,6 +5,7 @@
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/route/my_path_manager.h"
+#include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/store/key_value_store.h"
@@ -101,10 +102,26 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
     }
   }
   LevelResult& result = results_.back();
-  bool reaction = false;
-  for (const auto& panel : gm.PessMode) reaction = reaction || Showing(panel);
-  if (reaction && !reaction_showing_) ++result.collision_reactions;
-  reaction_showing_ = reaction;
+  const platform::SceneObject* reaction = nullptr;
+  for (const auto& panel : gm.PessMode)
+    if (!reaction && Showing(panel)) reaction = &*panel;
+  if (reaction && !reaction_showing_) {
+    ++result.collision_reactions;
+    // Which one is shown is the game's random draw: the log says which, so
+    // two runs of one seed can be seen to agree and two seeds to differ.
+    std::string line = "level " + std::to_string(result.level) + ": collision reaction \"" + reaction->name() + "\" shown";
+    // The voice's remark is drawn in the same frame: the last clip played.
+    if (const auto* sound = engine.TryService<platform::AudioBackend>()) {
+      const auto& events = sound->events();
+      for (auto it = events.rbegin(); it != events.rend(); ++it) {
+        if (it->kind != platform::AudioEvent::Kind::Play) continue;
+        if (!it->clip.empty()) line += ", remark \"" + it->clip + "\"";
+        break;
+      }
+    }
+    print_(line);
+  }
+  reaction_showing_ = reaction != nullptr;
   if (gm.vheno >= 0 && static_cast<size_t>(gm.vheno) < gm.Vehicale.size() && Showing(gm.Vehicale[gm.vheno]) &&
       !Showing(gm.Player)) {
     const auto* body = gm.Vehicale[gm.vheno]->GetComponent<platform::Rigidbody>();

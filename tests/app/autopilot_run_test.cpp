@@ -289,4 +289,45 @@ TEST(AutopilotFailures, ACollisionShowsItsReactionAndTheLevelGoesOn) {
   EXPECT_EQ(run.summary["errors"], 0);
 }
 
+// The seed reaches the game where it draws: which collision reaction shows
+// and which remark the voice makes. A recorded run into a post on the road,
+// replayed under two seeds twice each: one seed gives the same run to the
+// byte, and the two seeds draw differently.
+TEST(AutopilotSeed, ACollisionReplaysTheSameUnderOneSeedAndDrawsDifferentlyUnderAnother) {
+  const fs::path scenes = ScenesWith("seeded", [](json& scene) {
+    scene["objects"].push_back({{"name", "RoadBlock"},
+                                {"position", {0.8, 0, 45}},
+                                {"components", {{{"type", "BoxCollider"}, {"size", {1, 2, 1}}, {"center", {0, 1, 0}}}}}});
+  });
+  const fs::path dir = scenes.parent_path();
+  const std::string common = Scenes(scenes) + " --store :memory:";
+  const RunResult recorded = Farmgame(common + " --level 0 --seed 1 --record " + (dir / "run.json").string());
+  ASSERT_EQ(recorded.exit_code, 0) << recorded.log;
+
+  auto replay = [&](int seed, const std::string& name) {
+    return Farmgame(common + " --seed " + std::to_string(seed) + " --replay " + (dir / "run.json").string(),
+                    dir / (name + ".json"));
+  };
+  const RunResult one_a = replay(1, "one_a"), one_b = replay(1, "one_b");
+  const RunResult eleven_a = replay(11, "eleven_a"), eleven_b = replay(11, "eleven_b");
+  for (const RunResult* run : {&one_a, &one_b, &eleven_a, &eleven_b}) {
+    ASSERT_EQ(run->exit_code, 0) << run->log;
+    ASSERT_GE(run->summary["levels"][0]["collision_reactions"].get<int>(), 1) << run->log;
+  }
+  EXPECT_EQ(one_b.log, one_a.log);
+  EXPECT_EQ(WithoutWallTime(one_b.summary), WithoutWallTime(one_a.summary));
+  EXPECT_EQ(eleven_b.log, eleven_a.log);
+  EXPECT_EQ(WithoutWallTime(eleven_b.summary), WithoutWallTime(eleven_a.summary));
+
+  auto draws = [](const std::string& log) {
+    std::string lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+      if (Contains(line, "collision reaction")) lines += line + "\n";
+    return lines;
+  };
+  ASSERT_FALSE(draws(one_a.log).empty()) << one_a.log;
+  EXPECT_NE(draws(eleven_a.log), draws(one_a.log)) << "seeds 1 and 11 drew alike:\n" << draws(one_a.log);
+}
+
 }  // namespace
