@@ -133,6 +133,26 @@ TEST_F(ConsentFlowAfterItsScene, AFormThatArrivesAfterTheSceneWentIsStillShown) 
   EXPECT_TRUE(Errors().empty());
 }
 
+// The same when the consent service answers on a thread of its own: the
+// loop's steps still come to the main thread, with nobody left in the scene.
+TEST_F(ConsentFlowAfterItsScene, AFormArrivingOnTheNetworksThreadAfterTheSceneWentIsStillShown) {
+  Configure([](ads::AdSimConfig& c) {
+    c.consent.status = ads::ConsentStatus::Required;
+    c.consent.latency = 3.0;
+    c.primary.consentThread = ads::CallbackThread::Network;
+  });
+  Spawn<GDPRScript>("GDPR");
+  StepSeconds(3.8);
+  LeaveTheScene();
+  StepSeconds(2.5);
+  EXPECT_TRUE(sim.OpenConsentForm());
+  EXPECT_TRUE(sim.CallsOffMainThread().empty());
+  sim.AnswerConsentForm(ads::ConsentAnswer::Consent);
+  StepSeconds(4.0);
+  EXPECT_EQ(ConsentCalls(),
+            (Strings{kUpdate, "consent.LoadConsentForm", "consent.ConsentForm.Show", "consent.LoadConsentForm"}));
+}
+
 TEST_F(ConsentFlowAfterItsScene, AFormClosedAfterTheSceneWentIsLoadedAgainUntilConsentIsGiven) {
   Begin(ads::ConsentStatus::Required);
   ASSERT_TRUE(sim.OpenConsentForm());
