@@ -101,7 +101,7 @@ void PaintAdControl(ImDrawList& draw, const platform::ads::AdControl& c, const S
   draw.AddText(font, size, LabelPlace(c, lo, hi, extent), InkOf(c), c.label.c_str(), nullptr, width);
 }
 
-// The keyboard's or gamepad's focus: a bright frame just outside the button.
+// The keyboard's or gamepad's focus: a frame just outside the button.
 void PaintFocus(platform::Engine& engine, const ScreenMap& map, ImDrawList& draw) {
   auto* nav = engine.TryService<platform::UINavigation>();
   if (!nav || !nav->focusShown()) return;
@@ -109,7 +109,9 @@ void PaintFocus(platform::Engine& engine, const ScreenMap& map, ImDrawList& draw
   if (!rect) return;
   ImVec2 lo, hi;
   map.Corners(rect->ScreenRect(), lo, hi);
-  draw.AddRect(ImVec2(lo.x - 4, lo.y - 4), ImVec2(hi.x + 4, hi.y + 4), IM_COL32(255, 215, 40, 255), 8.0f, 0, 4.0f);
+  // White outside a dark line, so it shows on light and dark buttons alike.
+  draw.AddRect(ImVec2(lo.x - 3, lo.y - 3), ImVec2(hi.x + 3, hi.y + 3), IM_COL32(25, 25, 25, 255), 8.0f, 0, 3.0f);
+  draw.AddRect(ImVec2(lo.x - 8, lo.y - 8), ImVec2(hi.x + 8, hi.y + 8), IM_COL32(255, 255, 255, 255), 10.0f, 0, 4.0f);
 }
 
 }  // namespace

@@ -44,9 +44,12 @@ UINavigation::UINavigation(Engine& engine) : engine_(engine) { engine_.AddSystem
 UINavigation::~UINavigation() { engine_.RemoveSystem(this); }
 
 // Whether a press at the rectangle's centre would reach it (or the object
-// it passes presses to), as a finger there would.
+// it passes presses to), as a finger there would: on the screen and under
+// no other rectangle that takes presses.
 bool UINavigation::Uncovered(UIRect& rect, const std::vector<UIRect*>& order) const {
   const glm::vec2 centre = Centre(rect);
+  // Off the screen, no finger reaches it.
+  if (!UIRect::ContainsPoint({0.0f, 0.0f, UIRect::kReferenceScreen.x, UIRect::kReferenceScreen.y}, centre)) return false;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     if (!(*it)->raycastTarget || !(*it)->Contains(centre)) continue;
     return UISystem::PointerReceiver(**it) == UISystem::PointerReceiver(rect);

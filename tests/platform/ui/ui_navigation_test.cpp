@@ -57,7 +57,8 @@ class Navigation : public farmtest::EngineFixture {
   std::string Focused() const { return nav.focusShown() ? nav.focused()->sceneObject().name() : "none"; }
 };
 
-// Two rows: Play and Shop above, Level1, Level2 (locked) and Level3 below.
+// Two rows: Play and Shop above, Level1, Level2 (locked) and Level3 below;
+// a Sound button laid out off the top of the screen.
 class MenuNavigation : public Navigation {
  protected:
   void SetUp() override {
@@ -67,6 +68,7 @@ class MenuNavigation : public Navigation {
     MakeButton(canvas, "Level1", {100, 200});
     MakeButton(canvas, "Level2", {500, 200}).interactable = false;
     MakeButton(canvas, "Level3", {900, 200});
+    MakeButton(canvas, "Sound", {1340, 760});
   }
 };
 
