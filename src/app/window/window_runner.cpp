@@ -310,7 +310,7 @@ int WindowRunner::Run() {
     // the first scene so its first frame already sees them.
     // Input first, then what the hooks add (the autopilot writes input at the
     // frame's start), then the UI dispatch that reads it in the same frame.
-    engine.Service<platform::Input>();
+    engine.Service<platform::Input>().bindings().Load(engine.Service<platform::Settings>());
     if (!options_.input_script.empty()) {
       std::string error;
       if (!engine.Service<platform::InputScript>().LoadFile(options_.input_script, &error)) {
