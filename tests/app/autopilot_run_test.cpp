@@ -159,10 +159,21 @@ TEST(AutopilotLevel, OneSeedGivesTheSameRunAndTheRecordingReplaysIt) {
   EXPECT_EQ(replay.log, first.log);
   EXPECT_EQ(WithoutWallTime(replay.summary), WithoutWallTime(first.summary));
 
-  // The recording holds what a person does: presses, the joystick finger, the drive axes.
+  // The recording holds what a person does: taps on the screen, the
+  // joystick finger, the drive controls; no button pressed by its path.
   const std::string recording = ReadFile(dir / "run.json");
-  EXPECT_TRUE(Contains(recording, "\"button\":\"MenuCanvas/MainCanvas/Play\""));
-  EXPECT_TRUE(Contains(recording, "\"touch\""));
+  json events = json::parse(recording);
+  if (events.is_object()) events = events["events"];
+  int taps = 0;
+  for (const json& event : events) {
+    EXPECT_FALSE(event.contains("button")) << event.dump();
+    if (!event.contains("touch")) continue;
+    if (event["touch"] == "down") ++taps;
+    if (!event.contains("position")) continue;
+    const float x = event["position"][0], y = event["position"][1];
+    EXPECT_TRUE(x >= 0.0f && x <= 1280.0f && y >= 0.0f && y <= 720.0f) << event.dump();
+  }
+  EXPECT_GE(taps, 5) << "the menu's Play, the mode, the level, the instruction's Skip, the joystick";
   EXPECT_TRUE(Contains(recording, "\"axis\":\"Throttle\""));
   const std::string png = ReadFile(dir / "map.png");
   ASSERT_GT(png.size(), 8u);

@@ -22,6 +22,7 @@ namespace {
 // A person takes a moment between two presses; panels need a frame to change.
 constexpr double kPressGap = 0.35;
 constexpr int kFingerId = 7;  // the joystick finger
+constexpr int kTapFinger = 3;  // the finger that taps buttons
 constexpr float kCruise = 8.0f;
 constexpr float kTurning = 4.0f;
 constexpr float kSweepSpeed = 7.0f;
@@ -58,15 +59,47 @@ bool Autopilot::PressReady() const {
   return engine_.time().unscaledTime - last_press_real_ >= kPressGap;
 }
 
+// The UI is dispatched before the autopilot's turn in the frame; a finger
+// that went down or up is handed to it again at once, so it reaches the UI
+// in this frame, as the same event replayed from the recording does.
+void Autopilot::Note(platform::InputEvent event) {
+  const bool pointer = event.kind == platform::InputEvent::Kind::TouchDown ||
+                       event.kind == platform::InputEvent::Kind::TouchMove ||
+                       event.kind == platform::InputEvent::Kind::TouchUp;
+  engine_.Service<platform::InputScript>().Record(std::move(event));
+  if (pointer) engine_.Service<platform::UISystem>().DispatchPointers();
+}
+
+platform::SceneObject* Autopilot::FindOnScreen(const std::string& path) const {
+  return path.find('/') != std::string::npos ? engine_.FindByPath(path) : engine_.Find(path);
+}
+
+bool Autopilot::Tappable(platform::SceneObject& object, glm::vec2& at) const {
+  const auto* rect = object.GetComponent<platform::UIRect>();
+  if (!rect || !object.activeInHierarchy()) return false;
+  const glm::vec4 r = rect->ScreenRect();
+  at = glm::round(glm::vec2(r.x + 0.5f * r.z, r.y + 0.5f * r.w));
+  // Look before tapping: a button under a panel is not there to tap.
+  platform::UIRect* hit = engine_.Service<platform::UISystem>().HitTest(at);
+  return hit && platform::UISystem::PointerReceiver(*hit) == &object;
+}
+
+void Autopilot::TapAt(glm::vec2 at) {
+  // Down and up in one frame: the UI takes it as a tap.
+  platform::Input& input = engine_.Service<platform::Input>();
+  input.TouchDown(kTapFinger, at);
+  Note({.kind = platform::InputEvent::Kind::TouchDown, .id = kTapFinger, .position = at});
+  input.TouchUp(kTapFinger);
+  Note({.kind = platform::InputEvent::Kind::TouchUp, .id = kTapFinger, .position = at});
+}
+
 bool Autopilot::Press(const std::string& path) {
   if (!PressReady()) return false;
+  platform::SceneObject* object = FindOnScreen(path);
+  glm::vec2 at;
+  if (!object || !Tappable(*object, at)) return false;
   last_press_real_ = engine_.time().unscaledTime;
-  const platform::PressResult result = engine_.Service<platform::UISystem>().TryPressButton(path);
-  if (result != platform::PressResult::Pressed) return false;
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::Button;
-  event.name = path;
-  engine_.Service<platform::InputScript>().Record(std::move(event));
+  TapAt(at);
   return true;
 }
 
@@ -76,11 +109,7 @@ void Autopilot::SetAxes(float throttle, float brake, float steer) {
     if (value == last) return;  // unchanged axes stay; recording them again would only add lines
     last = value;
     input.SetAxis(name, value);
-    platform::InputEvent event;
-    event.kind = platform::InputEvent::Kind::Axis;
-    event.name = name;
-    event.value = value;
-    engine_.Service<platform::InputScript>().Record(std::move(event));
+    Note({.kind = platform::InputEvent::Kind::Axis, .name = name, .value = value});
   };
   put("Throttle", throttle, throttle_);
   put("Brake", brake, brake_);
@@ -126,16 +155,16 @@ void Autopilot::InMenu() {
   if (Live(wanted_panel)) {
     const std::string path =
         std::string("MenuCanvas/") + (second_panel ? "LevelPanel2/" : "LevelPanel1/") + std::to_string(level);
-    const platform::PressResult result = engine_.Service<platform::UISystem>().TryPressButton(path);
-    last_press_real_ = engine_.time().unscaledTime;
-    if (result == platform::PressResult::Pressed) {
-      platform::InputEvent event;
-      event.kind = platform::InputEvent::Kind::Button;
-      event.name = path;
-      engine_.Service<platform::InputScript>().Record(std::move(event));
-    } else {
+    // A locked level's button shows, but does not take a press.
+    platform::SceneObject* object = FindOnScreen(path);
+    const auto* button = object ? object->GetComponent<platform::Button>() : nullptr;
+    glm::vec2 at;
+    if (!button || !button->interactable || !Tappable(*object, at)) {
       GiveUp("level " + std::to_string(level) + " is locked (its button in the menu cannot be pressed)");
+      return;
     }
+    last_press_real_ = engine_.time().unscaledTime;
+    TapAt(at);
     return;
   }
   if (Live(other_panel)) {
@@ -204,10 +233,7 @@ void Autopilot::ReleaseJoystick() {
   if (!finger_down_) return;
   finger_down_ = false;
   engine_.Service<platform::Input>().TouchUp(kFingerId);
-  platform::InputEvent event;
-  event.kind = platform::InputEvent::Kind::TouchUp;
-  event.id = kFingerId;
-  engine_.Service<platform::InputScript>().Record(std::move(event));
+  Note({.kind = platform::InputEvent::Kind::TouchUp, .id = kFingerId});
 }
 
 void Autopilot::Walk(const glm::vec3& target) {
@@ -232,24 +258,18 @@ void Autopilot::Walk(const glm::vec3& target) {
   // Rounded to whole pixels so the recording holds exactly what was touched.
   const glm::vec2 at = glm::round(joystick_centre_ + stick * (joystick_radius_ * 0.95f));
   platform::Input& input = engine_.Service<platform::Input>();
-  platform::InputEvent event;
-  event.id = kFingerId;
-  event.position = at;
   if (!finger_down_) {
     // Press at the centre first: the stick takes the finger that pressed inside it.
     finger_down_ = true;
     finger_at_ = glm::round(joystick_centre_);
     input.TouchDown(kFingerId, finger_at_);
-    event.kind = platform::InputEvent::Kind::TouchDown;
-    event.position = finger_at_;
-    engine_.Service<platform::InputScript>().Record(std::move(event));
+    Note({.kind = platform::InputEvent::Kind::TouchDown, .id = kFingerId, .position = finger_at_});
     return;
   }
   if (at == finger_at_) return;
   finger_at_ = at;
   input.TouchMove(kFingerId, at);
-  event.kind = platform::InputEvent::Kind::TouchMove;
-  engine_.Service<platform::InputScript>().Record(std::move(event));
+  Note({.kind = platform::InputEvent::Kind::TouchMove, .id = kFingerId, .position = at});
 }
 
 void Autopilot::Drive(const glm::vec3& target, float cruise) {

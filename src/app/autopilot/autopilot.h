@@ -2,9 +2,9 @@
 // The autopilot: a player that plays the game through the same inputs a
 // person uses. At the start of every frame it looks at the scene (which
 // panel shows, where the arrow points, where the vehicle, the tiles and the
-// roads are) and writes only inputs: button presses through the UI, a finger
-// on the joystick, the drive axes. It never moves an object, activates one or
-// calls a game operation itself.
+// roads are) and writes only inputs: taps on buttons where they show (and
+// only when nothing covers them), a finger on the joystick, the drive axes.
+// It never moves an object, activates one or calls a game operation itself.
 //
 // It is an engine system added after the input script and before the UI
 // dispatch, so the touches it writes are dispatched in the frame they are
@@ -17,10 +17,10 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.h"
+#include "platform/ui/input_script.h"
 
 namespace platform {
 class Input;
-class InputScript;
 class UISystem;
 class Transform;
 class VehicleController;
@@ -62,9 +62,16 @@ class Autopilot : public platform::EngineSystem {
   bool NextSweepTarget(glm::vec3& out);
   bool LaneHasLiveTiles(size_t lane) const;
   void SetAxes(float throttle, float brake, float steer);
-  // Presses a button by path at most once per `kPressGap` of game time, as a
-  // person would, and records the press. Returns the UI's answer.
+  // Taps the button at `path` (or of that name) where it shows on screen,
+  // at most once per `kPressGap`, and only when it is the topmost thing
+  // there: a covered button is not pressed. False when nothing was tapped.
   bool Press(const std::string& path);
+  platform::SceneObject* FindOnScreen(const std::string& path) const;
+  // Where to tap the object, when a tap there would reach it.
+  bool Tappable(platform::SceneObject& object, glm::vec2& at) const;
+  void TapAt(glm::vec2 at);
+  // Writes down an input event for the recording.
+  void Note(platform::InputEvent event);
   bool PressReady() const;
   void GiveUp(std::string reason);
 
