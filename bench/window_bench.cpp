@@ -1,15 +1,25 @@
-// Frame time of the window's drawing at 1280 x 720.
+// Frame time of the window at 1280 x 720, through the game's own views.
 //
-// BM_DrawField: a field of N pieces (half of them worked) on the land, all in
-// view. The draw calls are reported beside the time and should not grow
-// with N.
-// BM_LevelFrame: the first level as the autopilot plays it, at a moment on
-// the road (20 s) and one in the field (120 s), through the game's camera or
-// from the overview; a whole window frame: the scene, then the screen UI.
+// BM_View: a table of the views where the window works hardest, each played
+// to its moment by the autopilot (or opened as the game opens it) and then
+// run on frame by frame as in play: the game stepped by 1/30 s, the scene
+// drawn, the screen UI painted, the frame finished. Reported per view and
+// graphics quality: the median (p50_ms) and 99th percentile (p99_ms) frame,
+// the objects drawn and the draw calls (the shadow map's among them).
 //
-// Needs a display (Xvfb is fine: then it measures Mesa's software renderer);
-// without one every case is skipped. The CPU column is the whole process,
-// the renderer's own threads included.
+//   field     the harvest level's field full of standing crops
+//   town      a delivery on the road past the village houses
+//   post      the same delivery held at the check post's gate
+//   menu      the main menu over its yard
+//   cutscene  the phone call's set piece (a broken tractor and its farmer)
+//
+// BM_DrawField: N field pieces with a standing crop each, all in view: the
+// draw calls stay the same whatever N (one instanced call per mesh).
+//
+// The figures the game is held to are on Mesa's software renderer with two
+// threads on two cores:
+//   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/window_bench
+// Needs a display (Xvfb is fine); without one every case is skipped.
 
 #include <benchmark/benchmark.h>
 
@@ -20,17 +30,22 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/autopilot/autopilot.h"
+#include "app/window/game_view.h"
 #include "app/window/gl.h"
 #include "app/window/gl_window.h"
+#include "app/window/graphics_quality.h"
 #include "app/window/scene_renderer.h"
 #include "app/window/ui_painter.h"
 #include "app/window/view_point.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/frame_times.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
@@ -40,12 +55,121 @@
 
 namespace {
 
+using farmapp::window::GraphicsQuality;
+
 constexpr int kWidth = 1280, kHeight = 720;
+constexpr float kFrame = 1.0f / 30.0f;
+const std::string kAssets = FARM_SOURCE_DIR "/assets";
 
 // The window's own GL window and UI, hidden.
 bool OpenHiddenWindow(farmapp::window::GlWindow& window) {
   return window.Open("bench", kWidth, kHeight, SDL_WINDOW_HIDDEN).empty();
 }
+
+GraphicsQuality QualityOf(const benchmark::State& state, int arg) {
+  return state.range(arg) != 0 ? GraphicsQuality::High : GraphicsQuality::Low;
+}
+
+void Report(benchmark::State& state, const platform::FrameTimes& frames, const farmapp::window::DrawStats& stats) {
+  state.counters["p50_ms"] = 1000.0 * frames.Percentile(0.5);
+  state.counters["p99_ms"] = 1000.0 * frames.Percentile(0.99);
+  state.counters["objects"] = stats.objects;
+  state.counters["draw_calls"] = stats.draw_calls;
+  state.counters["shadow_calls"] = stats.shadow_draw_calls;
+}
+
+// ---- the game's views ------------------------------------------------------------------------
+
+struct View {
+  const char* name;
+  int level;       // the level the autopilot plays (from the splash screen on); -1: none
+  const char* scene;  // a scene opened directly instead; nullptr: the autopilot's way
+  double at;       // game seconds to play before measuring
+};
+
+// The moments were found by playing each level in the window with
+// screenshots (seed 1, 1/30 s frames).
+const View kViews[] = {
+    {"field", 4, nullptr, 60.0},
+    {"town", 14, nullptr, 40.0},
+    {"post", 14, nullptr, 72.0},
+    {"menu", -1, "MainMenu", 2.0},
+    {"cutscene", 12, nullptr, 20.0},
+};
+
+struct PlayedGame {
+  platform::Engine engine;
+  std::unique_ptr<farmapp::Autopilot> pilot;
+  bool Start(const View& view) {
+    engine.random().Seed(1);
+    std::shared_ptr<const platform::SceneLibrary> scenes;
+    try {
+      scenes = platform::InstallSceneFiles(engine, FARM_SOURCE_DIR "/scenes");
+    } catch (const platform::SceneLoadFailure&) {
+      return false;
+    }
+    platform::AudioClip::SetAssetsRoot(kAssets);
+    platform::KeyValueStore& store = platform::store::ProvideForRun(engine, ":memory:");
+    // Every level open, as for a player who has played them all.
+    store.SetInt("LevelsUnlocked", 11);
+    store.SetInt("LevelsUnlocked1", 23);
+    engine.Service<platform::Input>();
+    if (view.level >= 0) pilot = std::make_unique<farmapp::Autopilot>(engine, farmapp::AutopilotPlan{{view.level}, false});
+    engine.Service<platform::UISystem>();
+    engine.LoadSceneNow(view.scene ? view.scene : scenes->build_list().front());
+    engine.StepGameSeconds(view.at, kFrame);
+    return true;
+  }
+  ~PlayedGame() { pilot.reset(); }  // the pilot leaves the engine's systems first
+};
+
+void BM_View(benchmark::State& state) {
+  const View& view = kViews[state.range(0)];
+  state.SetLabel(std::string(view.name) + (QualityOf(state, 1) == GraphicsQuality::High ? " high" : " low"));
+  farmapp::window::GlWindow window;
+  if (!OpenHiddenWindow(window)) {
+    state.SkipWithError("no display for a GL window");
+    return;
+  }
+  window.StartUi();
+  PlayedGame game;
+  if (!game.Start(view)) {
+    state.SkipWithError("the scene files do not load");
+    return;
+  }
+  farmapp::window::SceneRenderer renderer(kAssets);
+  renderer.SetQuality(QualityOf(state, 1));
+  farmapp::window::GameView game_view;
+  farmapp::window::UiPainter painter;
+  const glm::vec2 window_size(kWidth, kHeight);
+  farmapp::window::DrawStats stats;
+  platform::FrameTimes frames;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    game.engine.Step(kFrame);
+    const std::optional<farmapp::window::ViewPoint> eye = game_view.View(game.engine);
+    stats = eye ? renderer.Draw(game.engine, kWidth, kHeight, *eye) : renderer.Draw(game.engine, kWidth, kHeight);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    painter.PaintSceneUi(game.engine, window_size);
+    painter.PaintAds(game.engine, window_size);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glFinish();  // the frame is done only when the renderer has drawn it
+    frames.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  Report(state, frames, stats);
+}
+BENCHMARK(BM_View)
+    ->ArgNames({"view", "high"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// ---- draw calls against the number of pieces -------------------------------------------------
 
 std::shared_ptr<platform::Material> PatternMaterial(const std::string& pattern) {
   auto texture = std::make_shared<platform::Texture>();
@@ -57,7 +181,11 @@ std::shared_ptr<platform::Material> PatternMaterial(const std::string& pattern) 
 
 void BuildField(platform::Engine& engine, int pieces) {
   auto soil = PatternMaterial("soil");
-  auto ploughed = PatternMaterial("ploughed");
+  auto crop_colour = std::make_shared<platform::Material>();
+  crop_colour->color = glm::vec4(0.9f, 0.78f, 0.25f, 1.0f);
+  auto crop = std::make_shared<platform::Model>();
+  crop->name = "CropModel";
+  crop->file = "models/crop.glb";
   auto& ground = engine.CreateObject("Ground");
   auto& ground_look = ground.AddComponent<platform::MeshRenderer>();
   ground_look.shape = "Plane";
@@ -66,24 +194,23 @@ void BuildField(platform::Engine& engine, int pieces) {
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(pieces))));
   for (int i = 0; i < pieces; ++i) {
     auto& piece = engine.CreateObject("Piece");
-    piece.transform().SetPosition(glm::vec3(static_cast<float>(i % side) * 2.0f - static_cast<float>(side),
-                                            0.02f, static_cast<float>(i / side) * 2.0f));
+    piece.transform().SetPosition(glm::vec3(static_cast<float>(i % side) * 3.0f - 1.5f * static_cast<float>(side),
+                                            0.0f, static_cast<float>(i / side) * 3.0f));
     auto& look = piece.AddComponent<platform::MeshRenderer>();
-    look.shape = "Plane";
-    look.size = glm::vec3(1.9f, 1, 1.9f);
-    look.material = (i % 2 == 0) ? ploughed : soil;
+    look.size = glm::vec3(2.96f, 0.04f, 2.96f);
+    look.offset = glm::vec3(0, 0.02f, 0);
+    look.material = soil;
+    auto& crop_look = piece.AddComponent<platform::MeshRenderer>();  // the crop standing on it
+    crop_look.size = glm::vec3(2.6f, 1.3f, 2.6f);
+    crop_look.offset = glm::vec3(0, 0.65f, 0);
+    crop_look.material = crop_colour;
+    crop_look.model = crop;
   }
   auto& eye = engine.CreateObject("Camera");
   eye.SetTag("MainCamera");
   eye.AddComponent<platform::Camera>();
-  eye.transform().SetPosition(glm::vec3(0, static_cast<float>(side) * 1.6f, -static_cast<float>(side) * 0.6f));
-  eye.transform().LookAt(glm::vec3(0, 0, static_cast<float>(side)));
-}
-
-void ReportFrames(benchmark::State& state, const farmapp::window::DrawStats& stats) {
-  state.counters["objects"] = stats.objects;
-  state.counters["draw_calls"] = stats.draw_calls;
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  eye.transform().SetPosition(glm::vec3(0, static_cast<float>(side) * 2.4f, -static_cast<float>(side) * 0.9f));
+  eye.transform().LookAt(glm::vec3(0, 0, 1.5f * static_cast<float>(side)));
 }
 
 void BM_DrawField(benchmark::State& state) {
@@ -94,90 +221,22 @@ void BM_DrawField(benchmark::State& state) {
   }
   platform::Engine engine;
   BuildField(engine, static_cast<int>(state.range(0)));
-  engine.Step(1.0f / 60.0f);
-  farmapp::window::SceneRenderer renderer;
+  engine.Step(kFrame);
+  farmapp::window::SceneRenderer renderer(kAssets);
+  renderer.SetQuality(QualityOf(state, 1));
   farmapp::window::DrawStats stats;
+  platform::FrameTimes frames;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     stats = renderer.Draw(engine, kWidth, kHeight);
-    glFinish();  // the frame is done only when the renderer has drawn it
+    glFinish();
+    frames.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  ReportFrames(state, stats);
+  Report(state, frames, stats);
 }
 BENCHMARK(BM_DrawField)
-    ->Arg(100)
-    ->Arg(400)
-    ->Arg(1600)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-
-// The game as `farmgame play --autopilot --levels 0 --step 0.0333` runs it.
-struct PlayedLevel {
-  platform::Engine engine;
-  std::unique_ptr<farmapp::Autopilot> pilot;
-  bool Start(double game_seconds) {
-    engine.random().Seed(1);
-    std::shared_ptr<const platform::SceneLibrary> scenes;
-    try {
-      scenes = platform::InstallSceneFiles(engine, FARM_SOURCE_DIR "/scenes");
-    } catch (const platform::SceneLoadFailure&) {
-      return false;
-    }
-    platform::AudioClip::SetAssetsRoot(FARM_SOURCE_DIR "/assets");
-    platform::store::ProvideForRun(engine, ":memory:");
-    engine.Service<platform::Input>();
-    pilot = std::make_unique<farmapp::Autopilot>(engine, farmapp::AutopilotPlan{{0}, true});
-    engine.Service<platform::UISystem>();
-    engine.LoadSceneNow(scenes->build_list().front());
-    engine.StepGameSeconds(game_seconds, 1.0f / 30.0f);
-    return true;
-  }
-  ~PlayedLevel() { pilot.reset(); }  // the pilot leaves the engine's systems first
-};
-
-void BM_LevelFrame(benchmark::State& state) {
-  farmapp::window::GlWindow window;
-  if (!OpenHiddenWindow(window)) {
-    state.SkipWithError("no display for a GL window");
-    return;
-  }
-  window.StartUi();
-  PlayedLevel level;
-  if (!level.Start(static_cast<double>(state.range(0)))) {
-    state.SkipWithError("the scene files do not load");
-    return;
-  }
-  const bool overview = state.range(1) != 0;
-  farmapp::window::SceneRenderer renderer;
-  farmapp::window::OverviewCamera overview_camera;
-  farmapp::window::UiPainter painter;
-  const glm::vec2 window_size(kWidth, kHeight);
-  farmapp::window::DrawStats stats;
-  for (auto _ : state) {
-    const std::optional<farmapp::window::ViewPoint> view =
-        overview ? overview_camera.View(level.engine, window_size.x / window_size.y)
-                 : farmapp::window::CameraView(level.engine);
-    if (!view) {
-      state.SkipWithError("no camera in the level");
-      return;
-    }
-    stats = renderer.Draw(level.engine, kWidth, kHeight, *view);
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    painter.PaintSceneUi(level.engine, window_size);
-    painter.PaintAds(level.engine, window_size);
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    glFinish();
-  }
-  ReportFrames(state, stats);
-}
-BENCHMARK(BM_LevelFrame)
-    ->ArgNames({"at", "overview"})
-    ->Args({20, 0})
-    ->Args({120, 0})
-    ->Args({120, 1})
+    ->ArgNames({"pieces", "high"})
+    ->ArgsProduct({{100, 400, 1600}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

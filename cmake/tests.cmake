@@ -60,3 +60,10 @@ foreach(dir ${TEST_DIRS})
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "FARM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endforeach()
+
+# The models kept under assets/models are what their recipes make, byte for
+# byte (and valid glTF where Khronos's validator is installed).
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_FOUND)
+  add_test(NAME assets:make_models_check COMMAND ${CMAKE_SOURCE_DIR}/assets/tools/make_models --check)
+endif()

@@ -371,6 +371,16 @@ def tractor(name="tractor", broken=False):
     return m
 
 
+def tow_bar(m, front_z, length, height):
+    """A towing bar from the front of a towed vehicle forward to the tractor's hitch."""
+    bar = Mesh()
+    bar.box(DARK_STEEL, (-0.06, height - 0.05, front_z), (0.06, height + 0.05, front_z + length))
+    for x in (-0.6, 0.6):  # the A-frame's arms to the towed vehicle's front corners
+        bar.box(DARK_STEEL, (min(x, 0) - 0.04, height - 0.04, front_z - 0.1), (max(x, 0) + 0.04, height + 0.04, front_z + 0.5))
+    m.part("TowBar", bar)
+    return m
+
+
 def shift(m, by, skip_body=False):
     parts = []
     for name, mesh, at, extras, share in m.parts:
@@ -791,8 +801,20 @@ def crop():
     return m
 
 
+# The towed ones: the broken vehicles on the tractor's tow bar, which reaches
+# from the towed vehicle's front to the tractor's hitch (the towed objects sit
+# 6.5 m, 7.5 m and 10 m behind the tractor's middle).
+def towed(recipe, name, front_z, length, height):
+    m = recipe()
+    m.name = name
+    return tow_bar(m, front_z, length, height)
+
+
 MODELS = {
     "tractor": tractor, "broken_tractor": lambda: tractor("broken_tractor", broken=True),
+    "towed_tractor": lambda: towed(lambda: tractor("broken_tractor", broken=True), "towed_tractor", 2.0, 2.5, -0.1),
+    "towed_truck": lambda: towed(truck, "towed_truck", 3.0, 2.5, -0.3),
+    "towed_bus": lambda: towed(bus, "towed_bus", 4.5, 3.5, -0.4),
     "harvester": harvester, "cutter": cutter, "reel": reel, "truck": truck, "bus": bus,
     "person": person, "officer": lambda: person("officer", officer=True), "cow": cow,
     "tree": tree, "house": house, "barn": barn, "shed": shed, "market": market,

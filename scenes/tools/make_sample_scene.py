@@ -389,12 +389,12 @@ def tractor():
             children=[obj(n, active=False, pos=[0, 0.8, 0], comps=[mesh("Box", m, [2.2, 0.9, 3.6], model=load_models[n])])
                       for n, m in loads]),
         obj("TowTractor", active=False, pos=[0, 0, -6.5], comps=[mesh("Tractor", "RustyTractor", [2, 1.8, 4],
-                                                                              model="BrokenTractorModel")]),
-        obj("TowTruck", active=False, pos=[0, 0.2, -7.5], comps=[mesh("Truck", "TruckWhite", [2.4, 2.6, 6], model="TruckModel")]),
+                                                                              model="TowedTractorModel")]),
+        obj("TowTruck", active=False, pos=[0, 0.2, -7.5], comps=[mesh("Truck", "TruckWhite", [2.4, 2.6, 6], model="TowedTruckModel")]),
         # The towed bus carries its own route into the workshop; its roof
         # sensor (4.5 m .. 4.9 m up) meets only the workshop's "BusStop".
         obj("TowBus", active=False, pos=[0, 0.3, -10], comps=[
-            mesh("Bus", "SchoolBusYellow", [2.6, 3.0, 9.0], model="BusModel"),
+            mesh("Bus", "SchoolBusYellow", [2.6, 3.0, 9.0], model="TowedBusModel"),
             box([2, 0.4, 2], [0, round(4.7 - VEHICLE_Y - 0.3, 3), 0], trigger=True),
             comp("BusControlScript", MovToW=["Environment/Village/BusShed/Bay0", "Environment/Village/BusShed/Bay1"],
                  Speed=3, Distence=0.5),

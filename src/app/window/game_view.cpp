@@ -82,9 +82,24 @@ std::optional<ViewPoint> GameView::View(platform::Engine& engine) {
     }
     return view;
   }
-  FindCutscene(engine);
-  if (cutscene_) FollowSetPiece(engine, *view);
+  Follow(engine);
+  if (piece_) FollowSetPiece(engine, *view);
   return view;
+}
+
+void GameView::Follow(platform::Engine& engine) {
+  FindCutscene(engine);
+  const game::CutSceneManager* manager = cutscene_.TryGet();
+  if (!manager) return;
+  platform::SceneObject* shown = nullptr;
+  for (const auto& piece : manager->Levels) {
+    platform::SceneObject* object = piece.TryGet();
+    if (object && object->activeInHierarchy() && !object->children().empty()) shown = object;
+  }
+  if (shown != piece_.TryGet()) {
+    piece_ = shown;
+    piece_shown_at_ = engine.time().time;
+  }
 }
 
 // Looked for again only when a scene has loaded: the walk is over every object.
@@ -94,23 +109,14 @@ void GameView::FindCutscene(platform::Engine& engine) {
   cutscene_ = nullptr;
   piece_ = nullptr;
   for (const auto& root : engine.ActiveScene().roots()) {
-    if (const auto* manager = root->GetComponent<game::CutSceneManager>()) cutscene_ = manager;
+    if (auto* manager = root->GetComponent<game::CutSceneManager>()) cutscene_ = manager;
   }
 }
 
 void GameView::FollowSetPiece(platform::Engine& engine, ViewPoint& view) {
-  const auto* manager = static_cast<const game::CutSceneManager*>(cutscene_);
-  const platform::SceneObject* shown = nullptr;
-  for (const auto& piece : manager->Levels) {
-    const platform::SceneObject* object = piece.TryGet();
-    if (object && object->activeInHierarchy() && !object->children().empty()) shown = object;
-  }
+  const platform::SceneObject* shown = piece_.TryGet();
   if (!shown) return;
   const double now = engine.time().time;
-  if (shown != piece_) {
-    piece_ = shown;
-    piece_shown_at_ = now;
-  }
   glm::vec3 centre(0.0f);
   for (const auto& child : shown->children()) centre += child->transform().position();
   centre /= static_cast<float>(shown->children().size());

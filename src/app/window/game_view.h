@@ -12,25 +12,34 @@
 #include <optional>
 
 #include "app/window/view_point.h"
+#include "platform/core/ref.h"
 
 namespace platform {
 class Engine;
 class SceneObject;
 }  // namespace platform
 
+namespace game {
+class CutSceneManager;
+}
+
 namespace farmapp::window {
 
 class GameView {
  public:
   std::optional<ViewPoint> View(platform::Engine& engine);
+  // Notes what the view follows on a frame the game stepped but the window
+  // did not draw (fast-forward), so a drawn frame shows what it shows in a
+  // run that draws every frame. View does the same on the frames it draws.
+  void Follow(platform::Engine& engine);
 
  private:
   void FindCutscene(platform::Engine& engine);
   void FollowSetPiece(platform::Engine& engine, ViewPoint& view);
 
   int scene_loads_seen_ = -1;
-  const void* cutscene_ = nullptr;  // the cutscene's manager, while its scene is loaded
-  const platform::SceneObject* piece_ = nullptr;
+  platform::Ref<game::CutSceneManager> cutscene_;  // while the cutscene's scene is loaded
+  platform::Ref<platform::SceneObject> piece_;      // the set piece on show
   double piece_shown_at_ = 0.0;
 };
 

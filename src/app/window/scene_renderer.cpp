@@ -270,8 +270,8 @@ constexpr float kFogStart = 140.0f;
 constexpr float kFogDepth = 380.0f;
 // The shadow map covers a square this many metres across round the spot the
 // camera looks at, in this many texels a side.
-constexpr float kShadowReach = 90.0f;
-constexpr int kShadowTexels = 1536;
+constexpr float kShadowReach = 70.0f;
+constexpr int kShadowTexels = 1024;
 // How far ahead of the eye, over the ground, the shadowed square is centred.
 constexpr float kShadowAhead = 22.0f;
 
@@ -457,8 +457,8 @@ SceneRenderer::SceneRenderer(std::string assets_root) : models_(std::move(assets
   glBindTexture(GL_TEXTURE_2D, shadow_map_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowTexels, kShadowTexels, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
   const float lit_border[4] = {1.0f, 1.0f, 1.0f, 1.0f};

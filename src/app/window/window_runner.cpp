@@ -99,6 +99,7 @@ class FrameLoop {
         frame_times_.Add(engine_.ActiveScene().name(), draw_seconds, Seconds(Clock::now() - before_present));
       } else {
         renderer_.FollowUndrawnFrame(engine_);
+        game_view_.Follow(engine_);
       }
       if (last_frame) running = false;
       if (!options_.fast) Pace();
