@@ -790,13 +790,29 @@ def load_logs():
 
 
 def crop():
-    # A field piece's standing crop, 2.6 x 1.3 x 2.6: rows of stalks with ears on top.
+    # A field piece's standing crop, 2.6 x 1.3 x 2.6: one solid block whose top
+    # is four ridged rows of ears over their stalks, so the ground between the
+    # rows is never drawn and then covered again.
     m = Model("crop", (-1.3, -0.65, -1.3), (1.3, 0.65, 1.3))
     h = Mesh()
-    for k in range(4):
-        x = -0.98 + k * 0.65
-        h.prism_x(PAINT_DARK, x - 0.22, x + 0.22, [(-1.25, -0.65), (1.25, -0.65), (1.2, 0.35), (-1.2, 0.35)])
-        h.prism_x(PAINT, x - 0.25, x + 0.25, [(-1.25, 0.3), (1.25, 0.3), (1.1, 0.65), (-1.1, 0.65)])
+    low, valley, peak = -0.65, 0.47, 0.65
+    z0, z1 = -1.25, 1.25
+    rows = 4
+    width = 2.6 / rows
+    for k in range(rows):
+        a = -1.3 + k * width
+        b = a + width
+        c = (a + b) / 2
+        below = (c, low, 0.0)
+        h.oriented_quad(PAINT, ((a, valley, z0), (c, peak, z0), (c, peak, z1), (a, valley, z1)), below)
+        h.oriented_quad(PAINT, ((c, peak, z0), (b, valley, z0), (b, valley, z1), (c, peak, z1)), below)
+        inside = (c, (low + valley) / 2, 0.0)
+        for z in (z0, z1):
+            ends = [(a, low, z), (b, low, z), (b, valley, z), (c, peak, z), (a, valley, z)]
+            for i in range(1, 4):
+                h.oriented_tri(PAINT_DARK, (ends[0], ends[i], ends[i + 1]), inside)
+    for x in (-1.3, 1.3):
+        h.oriented_quad(PAINT_DARK, ((x, low, z0), (x, valley, z0), (x, valley, z1), (x, low, z1)), (0.0, 0.0, 0.0))
     m.part("Crop", h)
     return m
 

@@ -212,7 +212,11 @@ out vec4 fragColor;
 void main() {
   float sun = 1.0;
 #ifdef SHADOWS
-  sun = texture(uShadow, vec3(vShadowAt.xy, min(vShadowAt.z, 1.0)));
+  // Only where the sun reaches the face and the map covers it: the lookup
+  // is a good part of a software rasteriser's time per pixel.
+  if (vSunLit != vec3(0.0) && all(lessThan(abs(vShadowAt.xy - 0.5), vec2(0.5)))) {
+    sun = texture(uShadow, vec3(vShadowAt.xy, min(vShadowAt.z, 1.0)));
+  }
 #endif
   vec4 c = vec4(vSkyLit.rgb + vSunLit * sun, vSkyLit.a);
 #ifdef TEXTURED
