@@ -11,6 +11,7 @@
 #include "app/cli_checks.h"
 #include "app/data_folders.h"
 #include "app/exit_codes.h"
+#include "app/window/replay_view.h"
 #include "app/window/window_runner.h"
 
 namespace farmapp {
@@ -57,6 +58,13 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_option("--input", options->input_script,
                    "Play an input script (presses, touches, keys at game times), as `run --replay` does")
       ->type_name("PATH");
+  play->add_option("--replay", options->replay_path,
+                   "Watch a run recorded by `run --record` or `play --record`, set up as the headless run is")
+      ->type_name("PATH");
+  play->add_option("--record", options->record_path, "Write every input of the run here")->type_name("PATH");
+  auto summary_json = std::make_shared<std::string>();
+  play->add_option("--summary-json", *summary_json, "With --replay: write the run's summary here, as `run` does")
+      ->type_name("PATH");
   play->add_flag("--frame-times", options->print_frame_times, "Print per scene the median, 99th percentile and worst time to draw and to show a frame");
   play->add_flag("!--no-sound", options->audio, "Play without sound");
   play->add_flag("!--no-browser", options->open_browser, "Only log web addresses instead of opening them");
@@ -67,8 +75,8 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   auto levels = std::make_shared<std::vector<int>>(std::vector<int>{0});
   play->add_flag("--autopilot", *autopilot, "Let the game play itself through the on-screen controls");
   play->add_option("--levels", *levels, "Levels the autopilot plays, in order")->type_name("N")->delimiter(',');
-  play->callback([options, data, shots, shot_times, autopilot, levels, &action] {
-    action = [options, data, shots, shot_times, autopilot, levels] {
+  play->callback([options, data, shots, shot_times, autopilot, levels, summary_json, &action] {
+    action = [options, data, shots, shot_times, autopilot, levels, summary_json] {
       if (shots->size() != shot_times->size()) {
         std::cerr << "play: every --screenshot needs its --at\n";
         return kExitBadArguments;
@@ -76,8 +84,21 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
       if (!FindProgramDataFolders(data->scenes, data->assets, options->scenes_dir, options->assets_dir, std::cerr)) {
         return kExitScenesDoNotLoad;
       }
+      if (!summary_json->empty() && options->replay_path.empty()) {
+        std::cerr << "play: --summary-json needs --replay\n";
+        return kExitBadArguments;
+      }
+      if (*autopilot && !options->replay_path.empty()) {
+        std::cerr << "play: --replay plays a recording without the autopilot\n";
+        return kExitBadArguments;
+      }
       for (size_t i = 0; i < shots->size(); ++i) options->screenshots.push_back({(*shots)[i], (*shot_times)[i]});
       window::WindowRunner runner(*options);
+      std::unique_ptr<window::ReplayView> replay;
+      if (!options->replay_path.empty()) {
+        replay = std::make_unique<window::ReplayView>(*summary_json, std::cout);
+        replay->Attach(runner);
+      }
       std::unique_ptr<Autopilot> pilot;
       if (*autopilot) {
         runner.before_first_scene.push_back([&pilot, levels](platform::Engine& engine) {
@@ -91,7 +112,8 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
         // The pilot leaves the engine's systems before the engine goes.
         runner.before_engine_ends.push_back([&pilot](platform::Engine&) { pilot.reset(); });
       }
-      return runner.Run();
+      const int code = runner.Run();
+      return replay ? replay->Finish(code) : code;
     };
   });
 }

@@ -70,9 +70,13 @@ class FrameLoop {
  public:
   FrameLoop(const PlayOptions& options, GlWindow& display, platform::Engine& engine,
             const std::vector<std::function<void(platform::Engine&)>>& before_frame,
-            const std::vector<std::function<bool(platform::Engine&)>>& after_frame)
+            const std::vector<std::function<bool(platform::Engine&)>>& after_frame,
+            const std::vector<std::function<void(float, float)>>& paint_overlays,
+            const std::vector<std::function<bool(const SDL_Event&)>>& window_events,
+            const std::function<int(platform::Engine&)>& frames_this_turn)
       : options_(options), display_(display), engine_(engine), before_frame_(before_frame),
-        after_frame_(after_frame),
+        after_frame_(after_frame), paint_overlays_(paint_overlays), window_events_(window_events),
+        frames_this_turn_(frames_this_turn),
         renderer_((std::filesystem::path(options.scenes_dir).parent_path() / "assets").string()),
         input_(engine, [&display] { ToggleFullScreen(display.window()); }),
         taken_(options.screenshots.size(), false) {
@@ -88,7 +92,9 @@ class FrameLoop {
       SDL_GL_GetDrawableSize(display_.window(), &width, &height);
       const glm::vec2 window_size(std::max(width, 1), std::max(height, 1));
       running = PollEvents(window_size);
-      running = StepGame() && running;
+      const int frames = frames_this_turn_ ? frames_this_turn_(engine_) : 1;
+      for (int i = 0; i < frames && running; ++i) running = StepGame();
+      if (frames <= 0) last_step_ = Clock::now();
       const double game_time = engine_.time().time;
       const bool last_frame = !running || (options_.quit_after > 0.0 && game_time >= options_.quit_after);
       if (ShouldDraw(game_time, last_frame)) {
@@ -122,7 +128,10 @@ class FrameLoop {
     while (SDL_PollEvent(&event)) {
       ImGui_ImplSDL2_ProcessEvent(&event);
       if (event.type == SDL_QUIT) running = false;
-      input_.Handle(event, window_size, ImGui::GetIO().WantCaptureMouse);
+      bool taken = false;
+      for (auto& hook : window_events_) taken = hook(event) || taken;
+      // A replay's only player is its recording.
+      if (!taken && options_.replay_path.empty()) input_.Handle(event, window_size, ImGui::GetIO().WantCaptureMouse);
     }
     return running;
   }
@@ -172,6 +181,7 @@ class FrameLoop {
     ImGui::NewFrame();
     painter_.PaintSceneUi(engine_, window_size);
     painter_.PaintAds(engine_, window_size);
+    for (auto& paint : paint_overlays_) paint(window_size.x, window_size.y);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     ++frames_drawn_;
@@ -217,6 +227,9 @@ class FrameLoop {
   platform::Engine& engine_;
   const std::vector<std::function<void(platform::Engine&)>>& before_frame_;
   const std::vector<std::function<bool(platform::Engine&)>>& after_frame_;
+  const std::vector<std::function<void(float, float)>>& paint_overlays_;
+  const std::vector<std::function<bool(const SDL_Event&)>>& window_events_;
+  const std::function<int(platform::Engine&)>& frames_this_turn_;
   AdHold ad_hold_;
   SceneRenderer renderer_;
   OverviewCamera overview_;
@@ -252,6 +265,13 @@ bool FindFirstScene(const std::vector<std::string>& list, const std::string& ask
 WindowRunner::WindowRunner(PlayOptions options) : options_(std::move(options)) {}
 
 int WindowRunner::Run() {
+  const bool replaying = !options_.replay_path.empty();
+  if (replaying && !options_.input_script.empty()) {
+    std::cerr << "play: --replay plays a recording on its own, without --input\n";
+    return kExitBadArguments;
+  }
+  // The headless run's frame: --fps 60.
+  if (replaying && options_.fixed_step <= 0.0) options_.fixed_step = 1.0 / 60.0;
   if (options_.fast && options_.fixed_step <= 0.0) {
     std::cerr << "play: --fast needs --step, so every frame is the same length of game time\n";
     return kExitBadArguments;
@@ -272,6 +292,8 @@ int WindowRunner::Run() {
       }
     } end_hooks{*this, engine};
     engine.random().Seed(options_.seed);
+    // As the headless run hears them, so the recording meets the same ads at the same frames.
+    if (replaying) engine.Service<platform::Settings>().Set("ads.sim.primary.thread.init", std::string("main"));
     if (!options_.settings_path.empty()) {
       std::string error;
       if (!engine.Service<platform::Settings>().LoadFile(options_.settings_path, &error)) {
@@ -311,13 +333,23 @@ int WindowRunner::Run() {
     // the first scene so its first frame already sees them.
     // Input first, then what the hooks add (the autopilot writes input at the
     // frame's start), then the UI dispatch that reads it in the same frame.
-    engine.Service<platform::Input>().bindings().Load(engine.Service<platform::Settings>());
-    if (!options_.input_script.empty()) {
+    platform::Input& input = engine.Service<platform::Input>();
+    input.bindings().Load(engine.Service<platform::Settings>());
+    platform::InputScript& script = engine.Service<platform::InputScript>();
+    script.KeepRecording(!options_.record_path.empty());
+    const std::string& played = replaying ? options_.replay_path : options_.input_script;
+    if (!played.empty()) {
       std::string error;
-      if (!engine.Service<platform::InputScript>().LoadFile(options_.input_script, &error)) {
+      if (!script.LoadFile(played, &error)) {
         std::cerr << "play: " << error << "\n";
         return kExitBadArguments;
       }
+    }
+    // The ad screen is not in a recording: it is answered as the headless player answers it.
+    if (replaying) {
+      before_frame.insert(before_frame.begin(), [](platform::Engine& e) {
+        if (auto* screen = e.TryService<platform::ads::AdScreen>()) AnswerAdScreen(*screen);
+      });
     }
     for (auto& hook : before_first_scene) hook(engine);
     engine.Service<platform::UISystem>();
@@ -328,11 +360,19 @@ int WindowRunner::Run() {
 
     std::unique_ptr<FrameLoop> loop;
     try {
-      loop = std::make_unique<FrameLoop>(options_, display, engine, before_frame, after_frame);
+      loop = std::make_unique<FrameLoop>(options_, display, engine, before_frame, after_frame, paint_overlays,
+                                         window_events, frames_this_turn);
     } catch (const std::exception& e) {
       throw NoGraphics(e.what());  // a GL that cannot run our shaders is no window for the game
     }
     int code = loop->Run();
+    if (!options_.record_path.empty()) {
+      std::string error;
+      if (!script.SaveRecording(options_.record_path, &error)) {
+        std::cerr << "play: " << error << "\n";
+        code = WorseExit(code, kExitOutputNotWritten);
+      }
+    }
     if (ProgressNotKept(options_.store_path, store)) {
       std::cerr << "play: the progress of this run is not kept in " << options_.store_path << "\n";
       code = WorseExit(code, kExitOutputNotWritten);

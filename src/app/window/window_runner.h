@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+union SDL_Event;
+
 namespace platform {
 class Engine;
 }
@@ -47,6 +49,16 @@ struct PlayOptions {
   // played as `run --replay` plays one; empty: none.
   std::string settings_path;
   std::string input_script;
+  // A recorded run to watch (`run --record`, `play --record`): played from
+  // the start as `run --replay` plays it, and set up as the headless run is,
+  // so the window shows exactly what happened there: the ad networks heard on
+  // the main thread, the keys bound from the settings, a frame of 1/60 s
+  // unless `fixed_step` says otherwise. The window's own mouse, keys and
+  // focus do not reach the game then; the recording is the only player.
+  std::string replay_path;
+  // Every input of the run is written here at its end, in the input script's
+  // format; empty: none kept.
+  std::string record_path;
   bool print_frame_times = false;
   // "low" or "high" over the settings' "graphics.quality"; empty: the settings'.
   std::string quality;
@@ -69,6 +81,14 @@ class WindowRunner {
   std::vector<std::function<bool(platform::Engine&)>> after_frame;
   // Before the engine is torn down, for what holds on to it.
   std::vector<std::function<void(platform::Engine&)>> before_engine_ends;
+  // The window's own panels over everything else of a drawn frame (the UI
+  // toolkit's frame is open), given the window's size in pixels.
+  std::vector<std::function<void(float width, float height)>> paint_overlays;
+  // Every window event first; returning true keeps it from the game.
+  std::vector<std::function<bool(const SDL_Event&)>> window_events;
+  // How many frames to step in this turn of the loop (each turn draws once):
+  // 0 holds the game where it is, more fast-forwards. Unset: one.
+  std::function<int(platform::Engine&)> frames_this_turn;
 
   // Returns the process exit code.
   int Run();

@@ -1,0 +1,158 @@
+// A run recorded headless, watched in the window under a virtual X display:
+// the window plays it with the headless run's seed, frame time and ad
+// answers, so it ends where the headless run ended, with the same levels,
+// frames and game time. Skips when there is no Xvfb or no GL.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[maybe_unused]] bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// An Xvfb of our own, so the test neither needs nor disturbs a desktop.
+class VirtualDisplay {
+ public:
+  bool Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      return false;
+    }
+    std::string number;
+    pollfd wait_for{fds[0], POLLIN, 0};
+    while (poll(&wait_for, 1, 10000) > 0) {
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return false;
+    display_ = ":" + number;
+    return true;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class ReplayInTheWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the window is not run under the thread sanitizer";
+#endif
+#ifndef FARMGAME_BINARY
+    GTEST_SKIP() << "farmgame is built without the window";
+#else
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "no Xvfb";
+    if (!display_.Start()) GTEST_SKIP() << "Xvfb does not start";
+    dir_ = fs::temp_directory_path() / ("farm_replay_test_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+#endif
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+
+  // Runs farmgame with these arguments (after the scenes and a store of its
+  // own); returns the exit code, its output in `output_`.
+  int Farmgame(const std::string& command, const std::string& arguments) {
+#ifdef FARMGAME_BINARY
+    const fs::path log = dir_ / "out.log";
+    const std::string line = "DISPLAY=" + display_.name() + " ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+                             std::string(FARMGAME_BINARY) + " " + command + " --store :memory: --scenes " +
+                             std::string(FARM_SOURCE_DIR) + "/scenes " + arguments + " > " + log.string() + " 2>&1";
+    const int status = std::system(line.c_str());
+    std::ifstream in(log);
+    output_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#else
+    (void)command;
+    (void)arguments;
+    return -1;
+#endif
+  }
+
+  nlohmann::json Summary(const std::string& name) {
+    std::ifstream in(dir_ / name);
+    nlohmann::json summary = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    EXPECT_FALSE(summary.is_discarded()) << name << " is no summary\n" << output_;
+    // The real time a run took is the one thing two plays of it do not share.
+    summary.erase("wall_seconds");
+    summary.erase("game_to_wall");
+    return summary;
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  VirtualDisplay display_;
+  fs::path dir_;
+  std::string output_;
+};
+
+// The autopilot's first level, from the splash screen to its outcome panel:
+// menus, the instruction panel's ads, the drive and the field work.
+TEST_F(ReplayInTheWindow, ARecordedRunEndsWithTheHeadlessRunsSummary) {
+  ASSERT_EQ(Farmgame("run", "--autopilot --level 0 --skip-cutscenes --record " + Path("run.json") +
+                                " --summary-json " + Path("headless.json")),
+            0)
+      << output_;
+  const int code = Farmgame("play", "--no-browser --no-sound --fps 0 --width 320 --height 180 --fast --step " +
+                                        std::string("0.016666666666666666 --replay ") + Path("run.json") +
+                                        " --summary-json " + Path("window.json"));
+  if (code != 0 && output_.find("play: no window") != std::string::npos) GTEST_SKIP() << "no GL window:\n" << output_;
+  ASSERT_EQ(code, 0) << output_;
+  const nlohmann::json headless = Summary("headless.json");
+  const nlohmann::json window = Summary("window.json");
+  ASSERT_FALSE(headless["levels"].empty()) << output_;
+  EXPECT_EQ(window["levels"], headless["levels"]) << output_;
+  EXPECT_EQ(window, headless) << output_;
+}
+
+}  // namespace
