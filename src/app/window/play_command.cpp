@@ -59,7 +59,7 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
                    "Play an input script (presses, touches, keys at game times), as `run --replay` does")
       ->type_name("PATH");
   play->add_option("--replay", options->replay_path,
-                   "Watch a run recorded by `run --record` or `play --record`, set up as the headless run is")
+                   "Watch a run recorded by `run --record`, set up as the headless run is")
       ->type_name("PATH");
   play->add_option("--record", options->record_path, "Write every input of the run here")->type_name("PATH");
   auto summary_json = std::make_shared<std::string>();
