@@ -186,6 +186,8 @@ TEST_F(CommandLine, EveryBadInputIsOneClearLineAndItsExitCode) {
                               "'); c.execute('CREATE TABLE photos(id INTEGER)'); c.commit()\"";
   ASSERT_EQ(std::system(make_db.c_str()), 0);
   for (const BadInput& c : kBadInputs) {
+    // A build without the window has no play command to check the options of.
+    if (!window_built_ && std::string(c.arguments).rfind("play", 0) == 0) continue;
     const Outcome outcome = Farmgame(Expand(c.arguments, dir_.string()));
     EXPECT_EQ(outcome.exit_code, c.exit_code) << c.name << "\n" << outcome.output;
     EXPECT_TRUE(Contains(outcome.output, Expand(c.says, dir_.string()))) << c.name << "\n" << outcome.output;
