@@ -555,7 +555,8 @@ def hud_canvas():
                             comp("Text", text="1 0 : 3 0", fontSize=40)]),
         obj("FieldSlider", comps=[rect([0.5, 1], [420, 24], [0, -90], raycast=False),
                                   comp("Slider", minValue=0, maxValue=287)]),
-        ui_button("Pause", "||", "Pause", [1, 1], [-70, -50], size=(90, 70)),
+        # Below the 50-unit strip where the panels' top corner banners lie.
+        ui_button("Pause", "||", "Pause", [1, 1], [-70, -100], size=(90, 70)),
         obj("CheckPointPanal", active=False, comps=[rect([0.5, 0.5], [560, 110], [0, 200], raycast=False),
                                                     comp("Image", color=[0.1, 0.6, 0.2, 0.85]),
                                                     comp("Text", text="Checkpoint!", fontSize=52)]),

@@ -283,7 +283,7 @@ TEST_F(WindowScreenshots, AutopilotPloughsTheFieldUntilTheLevelIsComplete) {
   // Mid-work the level's screen shows over the field: the pause button at
   // the top right stands out from the grass around it.
   for (const Picture* picture : {&early, &later}) {
-    EXPECT_GT(ColourDistance(picture->Mean(0.92, 0.03, 0.97, 0.10), picture->Mean(0.80, 0.01, 0.86, 0.05)), 40.0);
+    EXPECT_GT(ColourDistance(picture->Mean(0.92, 0.11, 0.97, 0.17), picture->Mean(0.80, 0.11, 0.86, 0.17)), 40.0);
   }
   // The plough has turned part of the field early on, and much more of it later.
   const int pixels = early.width * early.height;
