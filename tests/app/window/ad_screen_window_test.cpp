@@ -359,6 +359,9 @@ TEST(AdScreenWindow, BannersFormAndFullScreenAdsAreOnScreenAndAnsweredByClicks) 
   EXPECT_TRUE(LiveGame::WaitFor([&] { return game.ShowsNear(close, kCloseReadyColour); }, 10.0));
   game.Click(close);
   EXPECT_TRUE(LiveGame::WaitFor([&] { return !ad_covers(); }, 10.0));
+  // The ad's closed event comes with the game's next frame.
+  EXPECT_TRUE(LiveGame::WaitFor(
+      [&] { return game.Log().find("App open ad full screen content closed.") != std::string::npos; }, 10.0));
   ASSERT_TRUE(game.Running()) << game.Log();
   EXPECT_EQ(game.Close(), 0) << game.Log();
   const std::string log = game.Log();
