@@ -1,12 +1,14 @@
 // Level 0 played from the keyboard through an input script: the walk keys
 // push the on-screen joystick, so the character walks from its start point
 // into the tractor's pick-up trigger; the camera-turn keys drag the touch
-// field. Nothing here touches the game's objects except to look.
+// field; the pause key presses the level's own pause and resume buttons.
+// Nothing here touches the game's objects except to look.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "app/button_keys.h"
 #include "game/controls/third_person_input.h"
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"
@@ -24,12 +26,13 @@ using game::GameManager;
 
 const std::filesystem::path kScenes = std::filesystem::path(FARM_SOURCE_DIR) / "scenes";
 
-class KeyboardWalk : public farmtest::EngineFixture {
+class KeyboardPlay : public farmtest::EngineFixture {
  protected:
   void SetUp() override {
     engine.Service<platform::Input>();
     engine.Service<platform::InputScript>();
     engine.Service<platform::UISystem>();
+    farmapp::InstallButtonKeys(engine);
     platform::InstallSceneFiles(engine, kScenes);
     game::MainMenuManager::Level_num = 0;
     engine.LoadSceneNow("Splash");  // the ad service the panels' ad moments use
@@ -47,7 +50,7 @@ class KeyboardWalk : public farmtest::EngineFixture {
 // The camera starts behind the character looking along -z, and the pick-up
 // trigger lies ahead-left of the start point, behind the camera's back: S and
 // A together walk straight at it.
-TEST_F(KeyboardWalk, WalkKeysTakeTheCharacterFromItsStartIntoTheTractorPickUp) {
+TEST_F(KeyboardPlay, WalkKeysTakeTheCharacterFromItsStartIntoTheTractorPickUp) {
   Play(R"([
     {"frame": 3, "button": "Skip"},
     {"frame": 5, "key": "S", "held": true},
@@ -67,7 +70,7 @@ TEST_F(KeyboardWalk, WalkKeysTakeTheCharacterFromItsStartIntoTheTractorPickUp) {
   EXPECT_TRUE(gm().KartCanvas->activeSelf());
 }
 
-TEST_F(KeyboardWalk, TheCameraTurnKeysTurnTheOnFootCamera) {
+TEST_F(KeyboardPlay, TheCameraTurnKeysTurnTheOnFootCamera) {
   Play(R"([
     {"frame": 3, "button": "Skip"},
     {"frame": 5, "key": "E", "held": true},
@@ -86,6 +89,28 @@ TEST_F(KeyboardWalk, TheCameraTurnKeysTurnTheOnFootCamera) {
   EXPECT_NEAR(view.cameraAngle() - before, 90.0f * (1.5f - held_from - 1.0f), 3.0f);
   EXPECT_NEAR(glm::length(gm().Player->GetComponent<platform::Rigidbody>()->velocity()), 0.0f, 0.2f)
       << "turning the camera does not walk";
+}
+
+// Behind the instruction panel the pause button cannot be pressed, so the
+// key does nothing; in play it pauses (time all but stopped) and resumes.
+TEST_F(KeyboardPlay, ThePauseKeyPausesAndResumesOnlyWhenThePauseButtonIsUncovered) {
+  Play(R"([
+    {"frame": 4, "key": "Escape"},
+    {"frame": 8, "key": "Return"},
+    {"frame": 12, "key": "Escape"},
+    {"frame": 16, "key": "P"}
+  ])");
+  Step(4);  // the run's frames 3 to 6
+  EXPECT_TRUE(gm().InstructionPanal->activeSelf());
+  EXPECT_FALSE(gm().LevelPausePanal->activeSelf()) << "the pause button is behind the instruction panel";
+  Step(4);
+  EXPECT_FALSE(gm().InstructionPanal->activeSelf()) << "Enter pressed the panel's only button";
+  Step(4);
+  EXPECT_TRUE(gm().LevelPausePanal->activeSelf());
+  EXPECT_FLOAT_EQ(engine.time().timeScale, 0.001f);
+  Step(4);
+  EXPECT_FALSE(gm().LevelPausePanal->activeSelf());
+  EXPECT_FLOAT_EQ(engine.time().timeScale, 1.0f);
 }
 
 }  // namespace
