@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/core/portable.h"
+
 namespace farmapp {
 
 namespace {
@@ -24,7 +26,7 @@ template <class T>
 bool ParseAll(const std::string& text, T& value) {
   const char* first = text.data();
   const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(first, last, value);
+  const auto [end, error] = platform::portable::FromChars(first, last, value);
   return !text.empty() && error == std::errc() && end == last;
 }
 

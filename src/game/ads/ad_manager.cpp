@@ -5,6 +5,7 @@
 #include "game/ads/ad_settings.h"
 #include "game/ads/main_thread_relay.h"
 #include "game/level/saved_keys.h"
+#include "platform/core/portable.h"
 #include "platform/store/key_value_store.h"
 
 namespace game {
@@ -29,7 +30,7 @@ std::string ResponseText(const ads::FullScreenAd& ad) {
 // The shortest text that reads back as the same number ("10", "2.5").
 std::string NumberText(double value) {
   char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto result = platform::portable::ToChars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 

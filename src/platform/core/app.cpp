@@ -1,13 +1,11 @@
 #include "platform/core/app.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cctype>
 
 #include "platform/core/log.h"
-
-extern char** environ;
+#include "platform/core/portable.h"
 
 namespace platform {
 
@@ -52,17 +50,14 @@ bool App::OpenURL(std::string_view url) {
     Log::Info("Open URL: " + std::string(url));
     return true;
   }
-  // Started directly, never through a shell, so the address cannot run commands.
   ReapOpeners();
   std::string address(url);
-  char program[] = "xdg-open";
-  char* argv[] = {program, address.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+  int pid = portable::OpenAddressOutside(address);
+  if (pid < 0) {
     Log::Warning("No system opener for \"" + address + "\"");
     return false;
   }
-  opener_pids_.push_back(pid);
+  if (pid > 0) opener_pids_.push_back(pid);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/core/file_text.h"
+#include "platform/core/portable.h"
 #include "platform/scene/scene_file_error.h"
 
 namespace platform {
@@ -300,7 +301,7 @@ class JsonParser {
     const char* first = text_.data() + start;
     const char* last = text_.data() + pos_;
     double number = 0.0;
-    const auto [end, error] = std::from_chars(first, last, number);
+    const auto [end, error] = platform::portable::FromChars(first, last, number);
     if (error != std::errc() || end != last) FailAt(v.line, v.column, "number out of range");
     v.kind = SceneValue::Kind::Number;
     v.number = number;

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/core/log.h"
+#include "platform/core/portable.h"
 
 namespace platform {
 
@@ -281,7 +282,7 @@ class Attempt {
 
 // Renames without replacing anything already at `to`.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (portable::RenameNoReplaceCall(from.c_str(), to.c_str())) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // The file system cannot rename without replacing: a hard link fails on an
   // existing name just the same.
