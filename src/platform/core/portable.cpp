@@ -16,6 +16,16 @@
 extern char** environ;
 #endif
 
+#ifdef __EMSCRIPTEN__
+// A new tab, never this one: the game keeps running behind it. Under node
+// there is no page, and nothing opens.
+EM_JS(int, OpenInNewTab, (const char* address), {
+  if (typeof window === "undefined") return 0;
+  window.open(UTF8ToString(address), "_blank", "noopener");
+  return 1;
+});
+#endif
+
 namespace platform::portable {
 
 namespace {
@@ -121,13 +131,7 @@ bool RenameNoReplaceCall(const char* from, const char* to) {
 
 int OpenAddressOutside(const std::string& address) {
 #ifdef __EMSCRIPTEN__
-  // A new tab, never this one: the game keeps running behind it.
-  int opened = EM_ASM_INT({
-    if (typeof window === "undefined") return 0;
-    window.open(UTF8ToString($0), "_blank", "noopener");
-    return 1;
-  }, address.c_str());
-  return opened ? 0 : -1;
+  return OpenInNewTab(address.c_str()) ? 0 : -1;
 #else
   // Started directly, never through a shell, so the address cannot run commands.
   std::string copy(address);
