@@ -93,11 +93,16 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
         return kExitBadArguments;
       }
       for (size_t i = 0; i < shots->size(); ++i) options->screenshots.push_back({(*shots)[i], (*shot_times)[i]});
+      if (!options->replay_path.empty()) {
+        // Watching a run does not touch the player's progress unless asked to.
+        if (options->store_path.empty()) options->store_path = ":memory:";
+        if (options->fixed_step <= 0.0) options->fixed_step = 1.0 / 60.0;  // the headless run's frame
+      }
       window::WindowRunner runner(*options);
       std::unique_ptr<window::ReplayView> replay;
       if (!options->replay_path.empty()) {
         replay = std::make_unique<window::ReplayView>(*summary_json, std::cout);
-        replay->Attach(runner);
+        replay->Attach(runner, *options);
       }
       std::unique_ptr<Autopilot> pilot;
       if (*autopilot) {

@@ -1,9 +1,15 @@
 #include "app/window/replay_view.h"
 
+#include <imgui.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 
 #include "app/exit_codes.h"
+#include "app/headless_runner.h"
 #include "app/run_summary.h"
 #include "app/window/window_runner.h"
 #include "platform/engine.h"
@@ -21,11 +27,50 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+void Print(std::ostream& out, const std::string& line) { out << "play: " << line << "\n" << std::flush; }
+
 }  // namespace
+
+std::vector<TimelineMark> LearnTimeline(const PlayOptions& options, int64_t& length) {
+  RunOptions run;
+  run.scenes_dir = options.scenes_dir;
+  run.assets_dir = options.assets_dir;
+  run.scene = options.scene;
+  run.fps = 1.0 / options.fixed_step;
+  run.seed = options.seed;
+  run.settings_path = options.settings_path;
+  run.replay_path = options.replay_path;
+  // A store the window is given starts the headless play too, from a copy.
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::temp_directory_path() / ("farmgame-timeline-" + std::to_string(getpid()) + ".store");
+  run.store_path = ":memory:";
+  std::error_code error;
+  if (options.store_path != ":memory:" && fs::is_regular_file(options.store_path, error) &&
+      fs::copy_file(options.store_path, copy, fs::copy_options::overwrite_existing, error)) {
+    run.store_path = copy.string();
+  }
+  std::vector<TimelineMark> marks;
+  std::ostream quiet(nullptr);
+  LevelWatch watch([](const std::string&) {}, "");
+  HeadlessRunner runner(run, quiet);
+  size_t levels = 0, outcomes = 0;
+  length = 0;
+  runner.after_frame.push_back([&](platform::Engine& engine) {
+    watch.AfterFrame(engine);
+    length = engine.time().frameCount;
+    if (watch.results().size() > levels) marks.push_back({length, watch.results().back().level, LevelOutcome::None});
+    if (watch.outcomes() > outcomes) marks.push_back({length, watch.results().back().level, watch.results().back().outcome});
+    levels = watch.results().size();
+    outcomes = watch.outcomes();
+    return true;
+  });
+  runner.Run();
+  fs::remove(copy, error);
+  return marks;
+}
 
 ReplayView::ReplayView(std::string summary_json, std::ostream& out)
     : summary_json_(std::move(summary_json)), out_(out),
-      watch_([this](const std::string& line) { out_ << "play: " << line << "\n" << std::flush; }, ""),
       wall_start_(WallSeconds()) {
   // Counted to the very end: what the scenes log as they are torn down belongs to the run too.
   listener_ = platform::Log::AddListener([this](const platform::LogLine& line) {
@@ -36,30 +81,63 @@ ReplayView::ReplayView(std::string summary_json, std::ostream& out)
 
 ReplayView::~ReplayView() { platform::Log::RemoveListener(listener_); }
 
-void ReplayView::Attach(WindowRunner& runner) {
+void ReplayView::Attach(WindowRunner& runner, const PlayOptions& options) {
+  marks_ = LearnTimeline(options, length_);
+  runner.before_first_scene.push_back([this](platform::Engine&) { StartOver(); });
+  runner.paint_overlays.push_back([this](float width, float height) { PaintTimeline(width, height); });
+  runner.restart_wanted = [this] {
+    const bool restart = restart_;
+    restart_ = false;
+    return restart;
+  };
   runner.after_frame.push_back([this](platform::Engine& engine) {
     AfterFrame(engine);
     return !ReplayOver(engine);
   });
   runner.before_engine_ends.push_back([this](platform::Engine& engine) {
-    watch_.Finish(engine);
+    watch_->Finish(engine);
     last_scene_ = engine.ActiveScene().name();
   });
   runner.window_events.push_back([this](const SDL_Event& event) { return HandleEvent(event); });
   runner.frames_this_turn = [this](platform::Engine&) { return FramesThisTurn(); };
 }
 
+// Every game of the window, the first and each after a jump, from nothing.
+void ReplayView::StartOver() {
+  watch_ = std::make_unique<LevelWatch>([this](const std::string& line) { Print(out_, line); }, "");
+  frames_ = 0;
+  game_seconds_ = 0.0;
+  errors_ = 0;
+  warnings_ = 0;
+}
+
 void ReplayView::AfterFrame(platform::Engine& engine) {
   ++frames_;
   game_seconds_ = engine.time().time;
-  watch_.AfterFrame(engine);
+  watch_->AfterFrame(engine);
+  if (frames_ == jump_to_) {
+    jump_to_ = -1;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", game_seconds_);
+    Print(out_, "jumped to frame " + std::to_string(frames_) + ", " + seconds + " s of game time");
+  }
+}
+
+int64_t ReplayView::FrameAt(float share) const {
+  const auto frame = static_cast<int64_t>(std::clamp(share, 0.0f, 1.0f) * static_cast<float>(length_));
+  return std::clamp<int64_t>(frame, 1, std::max<int64_t>(length_, 1));
+}
+
+void ReplayView::JumpTo(int64_t frame) {
+  jump_to_ = frame;
+  restart_ = true;
 }
 
 // Where the headless replay stops: the recording played out and an outcome
 // showing, or its time limit.
 bool ReplayView::ReplayOver(platform::Engine& engine) const {
   const auto* script = engine.TryService<platform::InputScript>();
-  if (script && script->finished() && watch_.outcome_showing()) return true;
+  if (script && script->finished() && watch_->outcome_showing()) return true;
   if (engine.time().time >= kReplayTimeLimit) {
     out_ << "play: the game time limit was reached\n";
     return true;
@@ -87,10 +165,71 @@ bool ReplayView::HandleEvent(const SDL_Event& event) {
 }
 
 int ReplayView::FramesThisTurn() {
+  if (jump_to_ > frames_) return static_cast<int>(jump_to_ - frames_);  // all at once, drawn only at the end
   if (!paused_) return speed_;
   const int frames = step_one_ ? 1 : 0;
   step_one_ = false;
   return frames;
+}
+
+namespace {
+
+ImU32 OutcomeColour(LevelOutcome outcome) {
+  switch (outcome) {
+    case LevelOutcome::Complete: return IM_COL32(70, 200, 90, 255);
+    case LevelOutcome::Failed: return IM_COL32(220, 70, 60, 255);
+    case LevelOutcome::None: break;
+  }
+  return IM_COL32(230, 200, 80, 255);
+}
+
+}  // namespace
+
+// A strip along the bottom of the window: the run's length, its levels as
+// spans from their first frame to their outcome, a mark at each outcome, the
+// frame shown now, and the speed.
+void ReplayView::PaintTimeline(float width, float height) {
+  constexpr float kStrip = 30.0f, kMargin = 8.0f;
+  ImGui::SetNextWindowPos(ImVec2(0.0f, height - kStrip));
+  ImGui::SetNextWindowSize(ImVec2(width, kStrip));
+  ImGui::SetNextWindowBgAlpha(0.55f);
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+  if (ImGui::Begin("Replay timeline", nullptr, flags)) {
+    char label[48];
+    std::snprintf(label, sizeof label, "%s x%d", paused_ ? "||" : ">", speed_);
+    const float label_width = 60.0f;
+    const float x0 = kMargin + label_width, x1 = width - kMargin, y0 = height - kStrip + 9.0f, y1 = height - 9.0f;
+    const float span = std::max(x1 - x0, 1.0f);
+    const float per_frame = span / static_cast<float>(std::max<int64_t>(length_, 1));
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddText(ImVec2(kMargin, height - kStrip + 7.0f), IM_COL32(255, 255, 255, 255), label);
+    draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), IM_COL32(60, 60, 60, 255), 3.0f);
+    for (size_t i = 0; i < marks_.size(); ++i) {
+      const TimelineMark& mark = marks_[i];
+      const float x = x0 + per_frame * static_cast<float>(mark.frame);
+      if (mark.outcome == LevelOutcome::None) {
+        // The level's span: up to its outcome, else to the next mark or the end.
+        int64_t end = length_;
+        if (i + 1 < marks_.size()) end = marks_[i + 1].frame;
+        const LevelOutcome outcome = i + 1 < marks_.size() ? marks_[i + 1].outcome : LevelOutcome::None;
+        draw->AddRectFilled(ImVec2(x, y0 + 3.0f), ImVec2(x0 + per_frame * static_cast<float>(end), y1 - 3.0f),
+                            (OutcomeColour(outcome) & 0x00FFFFFF) | 0x90000000);
+        std::snprintf(label, sizeof label, "L%d", mark.level);
+        draw->AddText(ImVec2(x + 3.0f, y0 - 1.0f), IM_COL32(255, 255, 255, 255), label);
+      } else {
+        draw->AddRectFilled(ImVec2(x - 2.0f, y0 - 4.0f), ImVec2(x + 2.0f, y1 + 4.0f), OutcomeColour(mark.outcome));
+      }
+    }
+    const float now = x0 + per_frame * static_cast<float>(std::min(frames_, length_));
+    draw->AddRectFilled(ImVec2(now - 1.5f, y0 - 6.0f), ImVec2(now + 1.5f, y1 + 6.0f), IM_COL32(255, 255, 255, 255));
+    ImGui::SetCursorScreenPos(ImVec2(x0, height - kStrip));
+    ImGui::InvisibleButton("timeline", ImVec2(span, kStrip));
+    if (ImGui::IsItemClicked()) JumpTo(FrameAt((ImGui::GetIO().MousePos.x - x0) / span));
+  }
+  ImGui::End();
+  ImGui::PopStyleVar();
 }
 
 int ReplayView::Finish(int code) {
@@ -101,7 +240,7 @@ int ReplayView::Finish(int code) {
        << "\"; errors logged: " << errors_ << ", warnings logged: " << warnings_ << "\n";
   if (summary_json_.empty()) return code;
   RunSummary summary;
-  summary.levels = watch_.results();
+  summary.levels = watch_->results();
   summary.game_seconds = game_seconds_;
   summary.frames = frames_;
   summary.errors = errors_;

@@ -5,14 +5,21 @@
 //   Space      pause, or go on
 //   . or Right one frame on (and pause)
 //   F          fast-forward: x1, x4, x16, then x1 again
+// and a timeline at the bottom: the recording's length, each level of the
+// run from its first frame to its outcome (green complete, red failed),
+// learnt by playing the recording once headless before the window opens.
+// A click on it jumps there: the game starts again from a fresh engine and
+// is stepped to that frame at full speed without drawing.
 // The keys are the window's own, not the game's: a replay's only player is
 // its recording.
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/level_watch.h"
 
@@ -23,6 +30,19 @@ class Engine;
 namespace farmapp::window {
 
 class WindowRunner;
+struct PlayOptions;
+
+// A moment of the recorded run the timeline marks.
+struct TimelineMark {
+  int64_t frame = 0;  // the run's frame, counted from 1
+  int level = 0;
+  LevelOutcome outcome = LevelOutcome::None;  // None: the level's first frame
+};
+
+// Plays the recording once headless, as the window will, and returns where
+// its levels begin and their outcomes come, and its length in frames.
+// Progress goes to a store of its own: the player's is not touched.
+std::vector<TimelineMark> LearnTimeline(const PlayOptions& options, int64_t& length);
 
 class ReplayView {
  public:
@@ -33,7 +53,8 @@ class ReplayView {
   ReplayView& operator=(const ReplayView&) = delete;
 
   // Hooks the view into the window's frame loop. Call before the runner runs.
-  void Attach(WindowRunner& runner);
+  // Plays the recording headless first, for the timeline.
+  void Attach(WindowRunner& runner, const PlayOptions& options);
   // After the window has closed: the closing line and the summary. Returns
   // the run's exit code, made worse when the summary cannot be written.
   int Finish(int code);
@@ -41,16 +62,25 @@ class ReplayView {
   // The watcher's controls, one turn of the window's loop at a time.
   bool HandleEvent(const SDL_Event& event);
   int FramesThisTurn();
+  // The frame a click at `share` of the timeline's width jumps to.
+  int64_t FrameAt(float share) const;
+  void JumpTo(int64_t frame);
   bool paused() const { return paused_; }
   int speed() const { return speed_; }
 
  private:
   void AfterFrame(platform::Engine& engine);
   bool ReplayOver(platform::Engine& engine) const;
+  void StartOver();
+  void PaintTimeline(float width, float height);
 
   std::string summary_json_;
   std::ostream& out_;
-  LevelWatch watch_;
+  std::unique_ptr<LevelWatch> watch_;
+  std::vector<TimelineMark> marks_;
+  int64_t length_ = 0;
+  int64_t jump_to_ = -1;  // the frame a jump is on its way to
+  bool restart_ = false;
   int listener_ = 0;
   int64_t errors_ = 0;
   int64_t warnings_ = 0;

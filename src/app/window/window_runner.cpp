@@ -73,15 +73,18 @@ class FrameLoop {
             const std::vector<std::function<bool(platform::Engine&)>>& after_frame,
             const std::vector<std::function<void(float, float)>>& paint_overlays,
             const std::vector<std::function<bool(const SDL_Event&)>>& window_events,
-            const std::function<int(platform::Engine&)>& frames_this_turn)
+            const std::function<int(platform::Engine&)>& frames_this_turn,
+            const std::function<bool()>& restart_wanted)
       : options_(options), display_(display), engine_(engine), before_frame_(before_frame),
         after_frame_(after_frame), paint_overlays_(paint_overlays), window_events_(window_events),
-        frames_this_turn_(frames_this_turn),
+        frames_this_turn_(frames_this_turn), restart_wanted_(restart_wanted),
         renderer_((std::filesystem::path(options.scenes_dir).parent_path() / "assets").string()),
         input_(engine, [&display] { ToggleFullScreen(display.window()); }),
         taken_(options.screenshots.size(), false) {
     renderer_.SetQuality(GraphicsQualityFrom(engine.Service<platform::Settings>()));
   }
+
+  bool restarting() const { return restarting_; }
 
   // Returns the process exit code.
   int Run() {
@@ -92,6 +95,10 @@ class FrameLoop {
       SDL_GL_GetDrawableSize(display_.window(), &width, &height);
       const glm::vec2 window_size(std::max(width, 1), std::max(height, 1));
       running = PollEvents(window_size);
+      if (restart_wanted_ && restart_wanted_()) {
+        restarting_ = true;
+        break;
+      }
       const int frames = frames_this_turn_ ? frames_this_turn_(engine_) : 1;
       for (int i = 0; i < frames && running; ++i) running = StepGame();
       if (frames <= 0) last_step_ = Clock::now();
@@ -230,6 +237,8 @@ class FrameLoop {
   const std::vector<std::function<void(float, float)>>& paint_overlays_;
   const std::vector<std::function<bool(const SDL_Event&)>>& window_events_;
   const std::function<int(platform::Engine&)>& frames_this_turn_;
+  const std::function<bool()>& restart_wanted_;
+  bool restarting_ = false;
   AdHold ad_hold_;
   SceneRenderer renderer_;
   OverviewCamera overview_;
@@ -281,6 +290,23 @@ int WindowRunner::Run() {
     std::cerr << "play: no window: " << error << "\n";
     return kExitFailure;
   }
+  // The ad screen is not in a recording: it is answered as the headless player answers it.
+  if (replaying) {
+    before_frame.insert(before_frame.begin(), [](platform::Engine& e) {
+      if (auto* screen = e.TryService<platform::ads::AdScreen>()) AnswerAdScreen(*screen);
+    });
+  }
+  for (;;) {
+    bool again = false;
+    const int code = PlayOnce(display, again);
+    if (!again) return code;
+  }
+}
+
+// One game from a fresh engine to its end; `again` is set when the loop was
+// left to start over (a replay jumping back).
+int WindowRunner::PlayOnce(GlWindow& display, bool& again) {
+  const bool replaying = !options_.replay_path.empty();
   try {
     platform::Engine engine;
     // Runs the end hooks however the loop is left, while the engine lives.
@@ -345,12 +371,6 @@ int WindowRunner::Run() {
         return kExitBadArguments;
       }
     }
-    // The ad screen is not in a recording: it is answered as the headless player answers it.
-    if (replaying) {
-      before_frame.insert(before_frame.begin(), [](platform::Engine& e) {
-        if (auto* screen = e.TryService<platform::ads::AdScreen>()) AnswerAdScreen(*screen);
-      });
-    }
     for (auto& hook : before_first_scene) hook(engine);
     engine.Service<platform::UISystem>();
     InstallButtonKeys(engine);
@@ -361,11 +381,12 @@ int WindowRunner::Run() {
     std::unique_ptr<FrameLoop> loop;
     try {
       loop = std::make_unique<FrameLoop>(options_, display, engine, before_frame, after_frame, paint_overlays,
-                                         window_events, frames_this_turn);
+                                         window_events, frames_this_turn, restart_wanted);
     } catch (const std::exception& e) {
       throw NoGraphics(e.what());  // a GL that cannot run our shaders is no window for the game
     }
     int code = loop->Run();
+    again = loop->restarting();
     if (!options_.record_path.empty()) {
       std::string error;
       if (!script.SaveRecording(options_.record_path, &error)) {

@@ -22,6 +22,8 @@ class Engine;
 
 namespace farmapp::window {
 
+class GlWindow;
+
 struct Screenshot {
   std::string path;
   double at = 0.0;  // game seconds
@@ -89,11 +91,15 @@ class WindowRunner {
   // How many frames to step in this turn of the loop (each turn draws once):
   // 0 holds the game where it is, more fast-forwards. Unset: one.
   std::function<int(platform::Engine&)> frames_this_turn;
+  // Asked every turn: true ends this game and starts it again from a fresh
+  // engine (the hooks above run again), in the same window.
+  std::function<bool()> restart_wanted;
 
   // Returns the process exit code.
   int Run();
 
  private:
+  int PlayOnce(GlWindow& display, bool& again);
   PlayOptions options_;
 };
 
