@@ -1,7 +1,9 @@
 // A run recorded headless, watched in the window under a virtual X display:
 // the window plays it with the headless run's seed, frame time and ad
 // answers, so it ends where the headless run ended, with the same levels,
-// frames and game time. Skips when there is no Xvfb or no GL.
+// frames and game time; a click on its timeline jumps to the very state a
+// play through to that frame has. Skips when there is no Xvfb or no GL (and
+// the jump without xdotool).
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,6 +125,28 @@ class ReplayInTheWindow : public ::testing::Test {
 #endif
   }
 
+  // Runs a shell command line, returning its output.
+  static std::string Output(const std::string& line) {
+    std::string text;
+    if (FILE* pipe = popen(line.c_str(), "r")) {
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+      pclose(pipe);
+    }
+    return text;
+  }
+  static bool WaitFor(const std::function<bool()>& done) {
+    for (int tries = 0; tries < 300; ++tries) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  std::string Log() const {
+    std::ifstream in(dir_ / "window.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
   nlohmann::json Summary(const std::string& name) {
     std::ifstream in(dir_ / name);
     nlohmann::json summary = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
@@ -153,6 +180,55 @@ TEST_F(ReplayInTheWindow, ARecordedRunEndsWithTheHeadlessRunsSummary) {
   ASSERT_FALSE(headless["levels"].empty()) << output_;
   EXPECT_EQ(window["levels"], headless["levels"]) << output_;
   EXPECT_EQ(window, headless) << output_;
+}
+
+// Paused early, a click in the middle of the timeline and three single
+// frames on: the window's state then (frame, game time, the level watch's
+// results) is the headless play's after as many frames.
+TEST_F(ReplayInTheWindow, ATimelineJumpLandsWhereAPlayThroughDoes) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "no xdotool";
+  ASSERT_EQ(Farmgame("run", "--autopilot --level 0 --skip-cutscenes --record " + Path("run.json")), 0)
+      << output_;
+#ifdef FARMGAME_BINARY
+  const std::string display = "DISPLAY=" + display_.name() + " ";
+  const std::string start = display + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+                            std::string(FARMGAME_BINARY) + " play --no-browser --no-sound --width 640 --height 360 " +
+                            "--store :memory: --scenes " + std::string(FARM_SOURCE_DIR) + "/scenes --replay " +
+                            Path("run.json") + " --summary-json " + Path("window.json") + " > " + Path("window.log") +
+                            " 2>&1 & echo $!";
+  const std::string pid = Output(start);
+  ASSERT_FALSE(pid.empty());
+  std::string window;
+  WaitFor([&] {
+    window = Output(display + "xdotool search --name '^farmgame$' 2>/dev/null | head -1");
+    return !window.empty() || Log().find("no window") != std::string::npos;
+  });
+  if (window.empty()) {
+    Output("kill " + pid);
+    GTEST_SKIP() << "no GL window:\n" << Log();
+  }
+  window.erase(window.find_last_not_of("\n") + 1);
+  Output(display + "xdotool key --window " + window + " space");
+  // The timeline's bar runs from 68 px to 8 px short of the right edge, along the bottom.
+  Output(display + "xdotool mousemove --window " + window + " 350 345 click 1");
+  ASSERT_TRUE(WaitFor([&] { return Log().find("jumped to frame") != std::string::npos; })) << Log();
+  for (int i = 0; i < 3; ++i) Output(display + "xdotool key --window " + window + " period");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Output("kill -TERM " + pid);  // the window hears it as a close
+  ASSERT_TRUE(WaitFor([&] {
+    std::ifstream in(dir_ / "window.json");
+    const nlohmann::json written = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    return !written.is_discarded() && written.contains("exit_code");
+  })) << Log();
+#endif
+  const nlohmann::json window_state = Summary("window.json");
+  const int64_t frames = window_state.value("frames", int64_t{0});
+  ASSERT_GT(frames, 1000) << Log();
+  ASSERT_EQ(Farmgame("run", "--replay " + Path("run.json") + " --frames " + std::to_string(frames) +
+                                " --summary-json " + Path("through.json")),
+            0)
+      << output_;
+  EXPECT_EQ(window_state, Summary("through.json")) << Log();
 }
 
 }  // namespace
