@@ -100,7 +100,10 @@ class FrameLoop {
         break;
       }
       const int frames = frames_this_turn_ ? frames_this_turn_(engine_) : 1;
-      for (int i = 0; i < frames && running; ++i) running = StepGame();
+      // A close still gets its frame stepped: what the last presses set off is logged.
+      bool go_on = true;
+      for (int i = 0; i < frames && go_on; ++i) go_on = StepGame();
+      running = go_on && running;
       if (frames <= 0) last_step_ = Clock::now();
       const double game_time = engine_.time().time;
       const bool last_frame = !running || (options_.quit_after > 0.0 && game_time >= options_.quit_after);
