@@ -3,11 +3,15 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
+#include <set>
+#include <sstream>
 
 #include "app/cli.h"
 #include "app/data_folders.h"
 #include "app/exit_codes.h"
 #include "app/level_report.h"
+#include "platform/scene/file_watcher.h"
 #include "platform/scene/scene_files.h"
 
 namespace farmapp {
@@ -42,18 +46,86 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
   return kExitFailure;
 }
 
+namespace {
+
+// The summary lines begin with the command's name; every other line is a
+// fault or a level's report.
+bool IsSummary(const std::string& line) { return line.rfind("check: ", 0) == 0; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The lines of `now` not in `before`, in the order `now` has them.
+std::vector<std::string> Missing(const std::vector<std::string>& now, const std::vector<std::string>& before) {
+  std::multiset<std::string> old(before.begin(), before.end());
+  std::vector<std::string> added;
+  for (const std::string& line : now) {
+    if (auto it = old.find(line); it != old.end()) {
+      old.erase(it);
+    } else {
+      added.push_back(line);
+    }
+  }
+  return added;
+}
+
+}  // namespace
+
+std::string CheckWatch::Recheck() {
+  std::ostringstream report;
+  exit_code_ = RunCheck(options_, report);
+  std::vector<std::string> faults, summary;
+  for (std::string& line : Lines(report.str())) (IsSummary(line) ? summary : faults).push_back(std::move(line));
+  std::string out;
+  if (first_) {
+    out = report.str();
+  } else {
+    for (const std::string& line : Missing(faults, faults_)) out += "+ " + line + "\n";
+    for (const std::string& line : Missing(faults_, faults)) out += "- " + line + "\n";
+    if (summary != summary_)
+      for (const std::string& line : summary) out += line + "\n";
+    if (out.empty()) out = "check: nothing changed\n";
+  }
+  first_ = false;
+  faults_ = std::move(faults);
+  summary_ = std::move(summary);
+  return out;
+}
+
+int RunCheckWatch(const CheckOptions& options, std::ostream& out) {
+  platform::FileWatcher watcher({options.scenes_dir});
+  if (!watcher.ok()) {
+    out << "check: " << watcher.error() << "\n";
+    return kExitFailure;
+  }
+  CheckWatch checks(options);
+  out << checks.Recheck() << "check: watching " << options.scenes_dir << " (Ctrl+C ends)\n" << std::flush;
+  while (watcher.Wait(std::nullopt)) {
+    std::string saved;
+    for (const auto& path : watcher.changed()) saved += (saved.empty() ? "" : ", ") + path.filename().string();
+    out << "check: " << saved << " saved\n" << checks.Recheck() << std::flush;
+  }
+  return checks.exit_code();
+}
+
 void AddCheckCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<CheckOptions>();
   CLI::App* check = app.add_subcommand("check", "Load every scene of the build list and list every error");
   auto data = std::make_shared<DataOptions>();
   AddDataOptions(*check, *data, false);
+  check->add_flag("--watch", options->watch,
+                  "Check again whenever a file of the scenes folder is saved, printing only what changed");
   check->callback([options, data, &action] {
     action = [options, data] {
       std::string assets_dir;  // the check reads the asset table, not the files it names
       if (!FindProgramDataFolders(data->scenes, "", options->scenes_dir, assets_dir, std::cerr)) {
         return kExitScenesDoNotLoad;
       }
-      return RunCheck(*options, std::cout);
+      return options->watch ? RunCheckWatch(*options, std::cout) : RunCheck(*options, std::cout);
     };
   });
 }

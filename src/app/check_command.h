@@ -4,15 +4,41 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace farmapp {
 
 struct CheckOptions {
   std::string scenes_dir = "scenes";
+  bool watch = false;  // check again on every save, printing what changed
 };
 
 // Prints one "file:line:column: ..." line per fault and a summary; returns
 // kExitFailure when there is any fault.
 int RunCheck(const CheckOptions& options, std::ostream& out);
+
+// `check --watch`: the checks again after every save, told as what changed
+// since the last time. The first check prints everything; each later one
+// prints its new faults ("+ ..."), the faults gone ("- ..."), and the
+// summary when it changed, or one line saying nothing changed.
+class CheckWatch {
+ public:
+  explicit CheckWatch(CheckOptions options) : options_(std::move(options)) {}
+  // Checks the folder as it is now; returns what to print.
+  std::string Recheck();
+  int exit_code() const { return exit_code_; }
+
+ private:
+  CheckOptions options_;
+  bool first_ = true;
+  std::vector<std::string> faults_;
+  std::vector<std::string> summary_;
+  int exit_code_ = 0;
+};
+
+// Checks, then checks again whenever a file of the scenes folder is saved,
+// until the process is stopped.
+int RunCheckWatch(const CheckOptions& options, std::ostream& out);
 
 }  // namespace farmapp
