@@ -12,9 +12,40 @@
 #include "app/data_folders.h"
 #include "app/exit_codes.h"
 #include "app/window/replay_view.h"
+#include "app/scene_reload.h"
+#include "app/window/reload_panel.h"
 #include "app/window/window_runner.h"
 
 namespace farmapp {
+
+namespace {
+
+// --watch: the reload looks at the disk after every frame and paints its
+// panel over the game; it lets go of the engine before the engine goes.
+void WatchSceneFiles(window::WindowRunner& runner, const window::PlayOptions& options,
+                     std::unique_ptr<SceneReload>& reload) {
+  runner.before_first_scene.push_back([&reload, &options](platform::Engine& engine) {
+    std::vector<std::string> settings;
+    if (!options.settings_path.empty()) settings.push_back(options.settings_path);
+    reload = std::make_unique<SceneReload>(engine, options.scenes_dir, settings);
+    if (!reload->watching()) std::cerr << "play: " << reload->watch_error() << "; saves will not reload" << std::endl;
+  });
+  // Said once the first scene is up, so a save from then on is a reload.
+  auto told = std::make_shared<bool>(false);
+  runner.after_frame.push_back([&reload, &options, told](platform::Engine&) {
+    if (!reload) return true;
+    if (!*told && reload->watching()) std::cout << "play: watching " << options.scenes_dir << " for saves" << std::endl;
+    *told = true;
+    reload->AfterFrame();
+    return true;
+  });
+  runner.paint_overlays.push_back([&reload](float width, float height) {
+    if (reload) window::PaintReloadPanel(*reload, width, height);
+  });
+  runner.before_engine_ends.push_back([&reload](platform::Engine&) { reload.reset(); });
+}
+
+}  // namespace
 
 void AddPlayCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<window::PlayOptions>();
@@ -75,8 +106,12 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   auto levels = std::make_shared<std::vector<int>>(std::vector<int>{0});
   play->add_flag("--autopilot", *autopilot, "Let the game play itself through the on-screen controls");
   play->add_option("--levels", *levels, "Levels the autopilot plays, in order")->type_name("N")->delimiter(',');
-  play->callback([options, data, shots, shot_times, autopilot, levels, summary_json, &action] {
-    action = [options, data, shots, shot_times, autopilot, levels, summary_json] {
+  auto watch = std::make_shared<bool>(false);
+  play->add_flag("--watch", *watch,
+                 "Reload the scene in play whenever its file, the build list, the asset table or the --settings "
+                 "file is saved; a save that does not load is shown and the game plays on");
+  play->callback([options, data, shots, shot_times, autopilot, levels, summary_json, watch, &action] {
+    action = [options, data, shots, shot_times, autopilot, levels, summary_json, watch] {
       if (shots->size() != shot_times->size()) {
         std::cerr << "play: every --screenshot needs its --at\n";
         return kExitBadArguments;
@@ -117,6 +152,8 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
         // The pilot leaves the engine's systems before the engine goes.
         runner.before_engine_ends.push_back([&pilot](platform::Engine&) { pilot.reset(); });
       }
+      std::unique_ptr<SceneReload> reload;
+      if (*watch) WatchSceneFiles(runner, *options, reload);
       const int code = runner.Run();
       return replay ? replay->Finish(code) : code;
     };

@@ -203,7 +203,7 @@ class FrameLoop {
       if (taken_[i] || game_time < options_.screenshots[i].at) continue;
       taken_[i] = true;
       if (WriteBackBufferPng(options_.screenshots[i].path, width, height)) {
-        std::cout << "play: screenshot " << options_.screenshots[i].path << " at " << game_time << " s\n";
+        std::cout << "play: screenshot " << options_.screenshots[i].path << " at " << game_time << " s" << std::endl;
       } else {
         std::cerr << "play: cannot write " << options_.screenshots[i].path << "\n";
         exit_code_ = WorseExit(exit_code_, kExitOutputNotWritten);
