@@ -5,6 +5,7 @@ assets/sfx. The files are kept in the repository; run this again only to
 change them (it needs espeak-ng and sox): python3 assets/tools/make_sounds.py"""
 
 import os
+import re
 import subprocess
 import tempfile
 
@@ -14,34 +15,36 @@ RATE = "16000"
 FARMER = "en-gb+m3"
 CALLERS = ["en-us+m1", "en-us+m4", "en-gb+m2", "en-us+f3"]  # Farmer2, Jhon, Bus Driver, School Bus Driver
 
-# The farmer's half of every call, steps 1, 3, 5, 7 and 9 (step 0 is the ring).
-FARMER_LINES = {1: "Good Evening Man, How are you and what is going on?", 3: "Tell me How can I Help you",
-                5: "Ok I Will be There Soon.", 7: "Can You Please Send Me Your Address.",
-                9: "I will reach there soon. Good Bye"}
-# The caller's lines A to E (steps 2, 4, 6, 8, 10) of the four calls.
-CALLER_LINES = [
-    ["I am Fine, I Want your Help.", "My Tractor is Not Working. Can you take it to the WorkShop.", "Thanks alot.",
-     "Ok I will Send You.", "Good Bye."],
-    ["I am Fine, I Want your Help.", "My Truck is Not Working. Can you take it to the WorkShop.", "Thanks alot.",
-     "Ok I will Send You.", "Good Bye."],
-    ["I am Fine, I Want your Help.", "My Bus is Not Working. Can you take it to the WorkShop.", "Thanks alot.",
-     "Ok I will Send You.", "Good Bye."],
-    ["I am Fine, I Want your Help.",
-     "My School Bus is Not Working. Can you take it to the WorkShop In The City.", "Thanks alot.",
-     "Ok I will Send You.", "Good Bye."],
-]
-CUES = {
-    "voice_instruction": "Read your mission, then press start.",
-    "voice_check_post_ahead": "Check post ahead. Slow down and stop at the gate.",
-    "voice_check_post_clear": "The check post is clear. You may go.",
-    "voice_go_straight": "Go straight ahead and follow the arrow.",
-    "voice_remark_1": "Careful!",
-    "voice_remark_2": "Watch the road!",
-    "voice_remark_3": "Drive slowly!",
-    "voice_remark_4": "Oops! Mind the way.",
-    "voice_remark_5": "Look where you are going!",
-    "voice_remark_6": "Easy with the tractor!",
-}
+# The texts come from the game's own tables, so the subtitles and the
+# dialogue label show what the clips say: the voice-over cues from
+# src/game/audio/spoken_lines.h, the calls from src/game/cutscene/dialogue_script.h.
+# The speaker's name before the first colon is shown, not spoken.
+SOURCE = os.environ.get("FARM_SOURCE_ROOT", os.path.join(ROOT, ".."))
+CALLS = ["kFarmerCall", "kTruckCall", "kBusCall", "kSchoolBusCall"]  # call1 .. call4
+STRING = r'"((?:[^"\\]|\\.)*)"'
+
+
+def read_source(*parts):
+    with open(os.path.join(SOURCE, *parts), encoding="utf-8") as f:
+        return f.read()
+
+
+def unspeaker(line):
+    return re.sub(r"^\s*[^:]*?\s*:\s*", "", line, count=1).strip()
+
+
+def game_lines():
+    cues = dict(re.findall(r'\{"(voice_\w+)", ' + STRING + r"\}", read_source("src", "game", "audio", "spoken_lines.h")))
+    dialogue = read_source("src", "game", "cutscene", "dialogue_script.h")
+    steps = re.search(r"kDialogueSteps = \{\{(.*?)\}\};", dialogue, re.S).group(1)
+    # One entry a step: {wait, "shared line" or nullptr, caller line}.
+    shared = [m or None for m in re.findall(r"\{[0-9.]+f, (?:" + STRING + r"|nullptr), -?\d\}", steps)]
+    farmer = {step: unspeaker(text) for step, text in enumerate(shared) if text and step > 0}
+    callers = []
+    for name in CALLS:
+        body = re.search(name + r" = \{(.*?)\};", dialogue, re.S).group(1)
+        callers.append([unspeaker(t) for t in re.findall(STRING, body)])
+    return cues, farmer, callers
 
 
 def run(*args):
@@ -64,15 +67,16 @@ def main():
     sfx = os.path.join(ROOT, "sfx")
     for d in (voice, music, sfx):
         os.makedirs(d, exist_ok=True)
-    for name, text in CUES.items():
+    cues, farmer_lines, caller_lines = game_lines()
+    for name, text in cues.items():
         speak(text, FARMER, os.path.join(voice, name + ".wav"))
-    for call, lines in enumerate(CALLER_LINES):
+    for call, lines in enumerate(caller_lines):
         for step in range(11):
             out = os.path.join(voice, "call%d_%02d.wav" % (call + 1, step))
             if step == 0:  # the phone rings twice
                 sox_synth(out, "synth", "0.4", "sine", "440", "sine", "480", "pad", "0", "0.3", "repeat", "1")
-            elif step in FARMER_LINES:
-                speak(FARMER_LINES[step], FARMER, out)
+            elif step in farmer_lines:
+                speak(farmer_lines[step], FARMER, out)
             else:
                 speak(lines[(step - 2) // 2], CALLERS[call], out)
     # Short loops: a few bars of plucked chords each.

@@ -11,7 +11,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene_writer import bind, comp, inst, mesh, obj, rect, write_scene  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FULL = [1920, 1080]
+# Laid out for the UI's 1280 x 720 reference screen (offsets from the anchor,
+# origin at the bottom left); the window's canvas scaler fits it to any window.
+# The top 100 units of each side are kept clear: the menu and the loading
+# screens show the networks' small banners in the top corners there.
+FULL = [1280, 720]
 
 BUTTON = obj("Button", comps=[rect([0.5, 0.5], [240, 70]), comp("Image", color=[0.95, 0.75, 0.2, 1]), comp("Button")],
              children=[obj("Label", comps=[rect([0.5, 0.5], [240, 70], raycast=False),
@@ -32,8 +36,20 @@ def label(name, text, size=(900, 90), offset=(0, 0), font=40, anchor=(0.5, 0.5))
 
 
 def screen(name, children, active=False, color=(0.1, 0.2, 0.1, 0.9), extra=None):
-    return obj(name, active=active, comps=[rect([0.5, 0.5], FULL), comp("Image", color=list(color))] + (extra or []),
+    return obj(name, active=active, comps=[stretch(), comp("Image", color=list(color))] + (extra or []),
                children=children)
+
+
+def stretch():
+    r = rect([0.5, 0.5], FULL)
+    r["stretch"] = True
+    return r
+
+
+def progress_bar():
+    # Filled by the loading screen's own wait (LoadingProgress beside its script).
+    return obj("Progress", comps=[rect([0.5, 0.5], [600, 24], [0, -190], raycast=False),
+                                  comp("Slider", minValue=0, maxValue=1)])
 
 
 def camera():
@@ -49,8 +65,8 @@ def splash():
         obj("GDPR", comps=[comp("GDPRScript")]),
         obj("Canvas", comps=[comp("Canvas")], children=[
             screen("Loading", [label("Title", "Farm Driving", font=72, offset=(0, 80)),
-                               label("Hint", "Loading...", offset=(0, -120))],
-                   active=True, extra=[comp("LoadingAdsScript1")]),
+                               label("Hint", "Loading...", offset=(0, -120)), progress_bar()],
+                   active=True, extra=[comp("LoadingAdsScript1"), comp("LoadingProgress", bar="Canvas/Loading/Progress#Slider")]),
         ]),
     ]
     write_scene(os.path.join(HERE, "..", "Splash.scene.json"), """
@@ -78,12 +94,20 @@ def menu_button(name, text, offset, size=(240, 70)):
     return button(name, text, bind(MENU, "MainMenuFunc", name), offset=offset, size=size)
 
 
+def corner_button(name, text, anchor, offset, size):
+    return button(name, text, bind(MENU, "MainMenuFunc", name), anchor=anchor, offset=offset, size=size)
+
+
+def back_button():
+    return corner_button("Back", "Back", (0, 0), (110, 50), (180, 60))
+
+
 def level_buttons(first, operation, unlock):
     buttons = []
     for k in range(12):
         lv = first + k
         col, line = k % 4, k // 4
-        b = button(str(lv), str(lv + 1), bind(MENU, operation, lv), offset=(-390 + 260 * col, 170 - 130 * line),
+        b = button(str(lv), str(lv + 1), bind(MENU, operation, lv), offset=(-390 + 260 * col, 150 - 125 * line),
                    size=(200, 100), extra=[comp(unlock, **({"Locked": "LockedBadge"} if unlock == "LevelUnlock" else {}))])
         buttons.append(b)
     return buttons
@@ -95,29 +119,30 @@ def main_menu():
                                                        fontSize=44)]) for lv in range(24)]
     canvas = obj(PANELS, comps=[comp("Canvas")], children=[
         screen("MainCanvas", [
-            label("Title", "Farm Driving", font=80, offset=(0, 320)),
-            menu_button("Play", "Play", (0, 80), (320, 100)),
-            menu_button("Quit", "Quit", (0, -60)),
-            menu_button("Rate", "Rate", (-700, -430), (180, 60)),
-            menu_button("Privacy", "Privacy", (-480, -430), (180, 60)),
-            menu_button("Zanbo", "More: Zanbo", (480, -430), (220, 60)),
-            menu_button("Quillet", "More: Quillet", (720, -430), (220, 60)),
-            menu_button("Sound", "Sound on", (800, 430), (200, 60)),
-            dict(menu_button("SoundOff", "Sound off", (800, 430), (200, 60)), active=False),
+            label("Title", "Farm Driving", size=(900, 100), font=80, offset=(0, 190)),
+            menu_button("Play", "Play", (0, 30), (320, 100)),
+            menu_button("Quit", "Quit", (0, -100)),
+            corner_button("Rate", "Rate", (0, 0), (110, 50), (180, 60)),
+            corner_button("Privacy", "Privacy", (0, 0), (310, 50), (180, 60)),
+            corner_button("Zanbo", "More: Zanbo", (1, 0), (-400, 50), (240, 60)),
+            corner_button("Quillet", "More: Quillet", (1, 0), (-140, 50), (240, 60)),
+            corner_button("Sound", "Sound on", (1, 1), (-120, -140), (200, 60)),
+            dict(corner_button("SoundOff", "Sound off", (1, 1), (-120, -140), (200, 60)), active=False),
         ], active=True, extra=[comp("MainMenuAds")]),
         screen("Quite", [label("Ask", "Leave the farm?", offset=(0, 120)),
                          menu_button("Yes", "Yes", (-150, -40)), menu_button("No", "No", (150, -40))]),
-        screen("ModeSelection", [label("Ask", "Choose your work", offset=(0, 260)),
+        screen("ModeSelection", [label("Ask", "Choose your work", offset=(0, 200)),
                                  menu_button("F1", "Farm work", (-220, 0), (340, 160)),
                                  menu_button("C1", "Country roads", (220, 0), (340, 160)),
-                                 menu_button("Back", "Back", (-780, -440), (180, 60))]),
-        screen("LevelPanel1", [label("Title", "Farm work", offset=(0, 380))] + level_buttons(0, "Level", "LevelUnlock1")
-               + [menu_button("Back", "Back", (-780, -440), (180, 60))]),
-        screen("LevelPanel2", [label("Title", "Country roads", offset=(0, 380))]
-               + level_buttons(12, "Level1", "LevelUnlock") + [menu_button("Back", "Back", (-780, -440), (180, 60))]),
-        screen("SelectionPanal", sel + [button("Start", "Start", bind(MENU, "StartMission"), offset=(0, -300),
+                                 back_button()]),
+        screen("LevelPanel1", [label("Title", "Farm work", size=(900, 60), offset=(0, 225))]
+               + level_buttons(0, "Level", "LevelUnlock1") + [back_button()]),
+        screen("LevelPanel2", [label("Title", "Country roads", size=(900, 60), offset=(0, 225))]
+               + level_buttons(12, "Level1", "LevelUnlock") + [back_button()]),
+        screen("SelectionPanal", sel + [button("Start", "Start", bind(MENU, "StartMission"), offset=(0, -200),
                                                size=(320, 100))], color=(0, 0, 0, 0.3)),
-        screen("loading", [label("Hint", "Loading...", offset=(0, -120))], extra=[comp("LoadingAdsScript")],
+        screen("loading", [label("Hint", "Loading...", offset=(0, -120)), progress_bar()],
+               extra=[comp("LoadingAdsScript"), comp("LoadingProgress", bar=PANELS + "/loading/Progress#Slider")],
                color=(0, 0, 0, 1)),
     ])
     objects = [
@@ -195,11 +220,12 @@ def cut_scene():
                  Collect2=["Call3_%02d" % k for k in range(11)], Collect3=["Call4_%02d" % k for k in range(11)],
                  blurPanal="Canvas/Blur", textchange="Canvas/Dialogue#Text")]),
         obj("Canvas", comps=[comp("Canvas")], children=[
-            obj("Dialogue", comps=[rect([0.5, 0], [1400, 160], [0, 140], raycast=False),
+            # Wide enough for the longest call line in two lines at its font size.
+            obj("Dialogue", comps=[rect([0.5, 0], [1180, 160], [0, 110], raycast=False),
                                    comp("Image", color=[0, 0, 0, 0.6]), comp("Text", text="", fontSize=36)]),
             button("Skip", "Skip", bind("CutSceneManager#CutSceneManager", "SkipButton"), anchor=(1, 1),
                    offset=(-150, -70), size=(200, 70)),
-            obj("Blur", active=False, comps=[rect([0.5, 0.5], FULL), comp("Image", color=[0.9, 0.9, 0.9, 0.8])]),
+            obj("Blur", active=False, comps=[stretch(), comp("Image", color=[0.9, 0.9, 0.9, 0.8])]),
         ]),
     ]
     write_scene(os.path.join(HERE, "..", "CutScene.scene.json"), """

@@ -515,14 +515,25 @@ def fields():
 
 # ---- panels and controls --------------------------------------------------------------------
 
-FULL = [1920, 1080]
+# Laid out for the UI's 1280 x 720 reference screen; the window's canvas
+# scaler fits it to any window. The HUD keeps out of the top 100 units of the
+# screen and the bottom 100 of its corners, where the networks' small banners
+# are anchored (the panels show the top-corner ones).
+FULL = [1280, 720]
+
+
+def stretch(size=FULL):
+    r = rect([0.5, 0.5], size)
+    r["stretch"] = True
+    return r
 
 
 def panel(name, title, buttons, active=False, ads=None, color=(0, 0, 0, 0.7), extra=None):
-    comps = [rect([0.5, 0.5], FULL), comp("Image", color=list(color))]
+    comps = [stretch(), comp("Image", color=list(color))]
     if ads:
         comps.append(comp(ads))
-    children = [obj("Title", comps=[rect([0.5, 0.5], [900, 80], [0, 180], raycast=False),
+    # Below the countdown and the field's bar, which show through the panel.
+    children = [obj("Title", comps=[rect([0.5, 0.5], [900, 70], [0, 110], raycast=False),
                                     comp("Text", text=title, fontSize=48)])]
     children += extra or []
     children += buttons
@@ -534,9 +545,9 @@ def row(i, n):
 
 
 def hud_canvas():
-    inst_panel = panel("InstructionPanal", "Mission", [ui_button("Skip", "Start", "Skip", [0.5, 0.5], [0, -170])],
+    inst_panel = panel("InstructionPanal", "Mission", [ui_button("Skip", "Start", "Skip", [0.5, 0.5], [0, -190])],
                        active=True, ads="GamePlayAds", extra=[
-                           obj("Inst", comps=[rect([0.5, 0.5], [900, 220], [0, 20], raycast=False),
+                           obj("Inst", comps=[rect([0.5, 0.5], [900, 180], [0, -30], raycast=False),
                                               comp("Text", text="", fontSize=32)])])
     pause = panel("LevelPausePanal", "Paused", [
         ui_button(n, n, n, [0.5, 0.5], [row(i, 3), -60]) for i, n in enumerate(["Resume", "Restart", "Menu"])],
@@ -546,22 +557,28 @@ def hud_canvas():
         ads="GamePlayAds")
     failed = panel("LevelFailedPanal", "Level Failed", [
         ui_button(n, n, n, [0.5, 0.5], [row(i, 2), -60]) for i, n in enumerate(["Restart", "Menu"])],
-        ads="GamePlayAds")
+        ads="GamePlayAds", extra=[obj("Reason", comps=[rect([0.5, 0.5], [900, 60], [0, 30], raycast=False),
+                                                      comp("Text", text="", fontSize=36)])])
+    failed["components"].append(comp("FailedCaption", caption="Canvas/LevelFailedPanal/Reason#Text"))
     careful = [obj("Careful%d" % i, active=False, comps=[
-        rect([0.5, 0.5], [520, 110], [(i - 1) * 40, 120 + 30 * i], raycast=False),
+        rect([0.5, 0.5], [520, 110], [(i - 1) * 40, 40 + 30 * i], raycast=False),
         comp("Image", color=[0.9, 0.2, 0.1, 0.85]), comp("Text", text="Careful!", fontSize=56)]) for i in range(3)]
     return obj("Canvas", comps=[comp("Canvas", sortingOrder=1)], children=[
-        obj("Timer", comps=[rect([0.5, 1], [260, 60], [0, -40], raycast=False),
+        obj("Timer", comps=[rect([0.5, 1], [260, 60], [0, -135], raycast=False),
                             comp("Text", text="1 0 : 3 0", fontSize=40)]),
-        obj("FieldSlider", comps=[rect([0.5, 1], [420, 24], [0, -90], raycast=False),
+        obj("FieldSlider", comps=[rect([0.5, 1], [420, 24], [0, -185], raycast=False),
                                   comp("Slider", minValue=0, maxValue=287)]),
-        # Below the 50-unit strip where the panels' top corner banners lie.
-        ui_button("Pause", "||", "Pause", [1, 1], [-70, -100], size=(90, 70)),
-        obj("CheckPointPanal", active=False, comps=[rect([0.5, 0.5], [560, 110], [0, 200], raycast=False),
+        # Below the strip where the panels' top corner banners lie.
+        ui_button("Pause", "||", "Pause", [1, 1], [-70, -150], size=(90, 70)),
+        obj("CheckPointPanal", active=False, comps=[rect([0.5, 0.5], [560, 110], [0, 100], raycast=False),
                                                     comp("Image", color=[0.1, 0.6, 0.2, 0.85]),
                                                     comp("Text", text="Checkpoint!", fontSize=52)]),
     ] + careful + [inst_panel, pause, complete, failed,
-                   obj("FlickerPanal", active=False, comps=[rect([0.5, 0.5], FULL), comp("Image", color=[0, 0, 0, 1])])])
+                   obj("FlickerPanal", active=False, comps=[
+                       stretch(), comp("Image", color=[0, 0, 0, 1]),
+                       comp("FlickerCaption", caption="Canvas/FlickerPanal/Caption#Text")], children=[
+                       obj("Caption", comps=[rect([0.5, 0.5], [900, 60], [0, 0], raycast=False),
+                                             comp("Text", text="", fontSize=36, color=[0.85, 0.85, 0.85, 1])])])])
 
 
 def pedal(name, axis, value, anchor, offset):
@@ -571,16 +588,17 @@ def pedal(name, axis, value, anchor, offset):
 
 def control_canvases():
     on_foot = obj("BGCanvas", active=False, comps=[comp("Canvas")], children=[
-        obj("TouchField", comps=[rect([0.75, 0.5], [960, 1080]), comp("Image", color=[1, 1, 1, 0]),
+        # The right half of the screen turns the camera; taller than any window's canvas.
+        obj("TouchField", comps=[rect([1, 0.5], [640, 2000], pivot=[1, 0.5]), comp("Image", color=[1, 1, 1, 0]),
                                  comp("FixedTouchField")]),
-        obj("Joystick", comps=[rect([0, 0], [220, 220], [180, 180]), comp("Image", color=[1, 1, 1, 0.35]),
+        obj("Joystick", comps=[rect([0, 0], [220, 220], [180, 210]), comp("Image", color=[1, 1, 1, 0.35]),
                                comp("FixedJoystick", radius=90)]),
-        obj("Hop", comps=[rect([1, 0], [120, 120], [-150, 150]), comp("Image", color=[1, 1, 1, 0.35]),
+        obj("Hop", comps=[rect([1, 0], [120, 120], [-150, 190]), comp("Image", color=[1, 1, 1, 0.35]),
                           comp("FixedButton")]),
     ])
     driving = obj("KartCanvas", active=False, comps=[comp("Canvas")], children=[
-        pedal("Left", "Steer", -1, [0, 0], [130, 130]), pedal("Right", "Steer", 1, [0, 0], [310, 130]),
-        pedal("Brake", "Brake", 1, [1, 0], [-310, 130]), pedal("Accelerate", "Throttle", 1, [1, 0], [-130, 130]),
+        pedal("Left", "Steer", -1, [0, 0], [130, 190]), pedal("Right", "Steer", 1, [0, 0], [310, 190]),
+        pedal("Brake", "Brake", 1, [1, 0], [-310, 190]), pedal("Accelerate", "Throttle", 1, [1, 0], [-130, 190]),
     ])
     return [on_foot, driving]
 

@@ -11,10 +11,31 @@
 #include "app/data_folders.h"
 #include "app/exit_codes.h"
 #include "app/level_report.h"
+#include "platform/engine.h"
 #include "platform/scene/file_watcher.h"
 #include "platform/scene/scene_files.h"
+#include "platform/ui/ui.h"
 
 namespace farmapp {
+
+std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scenes_dir) {
+  std::vector<platform::SceneFileError> errors;
+  const auto library = platform::SceneLibrary::Open(scenes_dir);
+  for (const std::string& scene : library->build_list()) {
+    platform::Engine scratch;
+    scratch.BeginBatch();  // built, never awoken: the layout is the scene file's
+    library->Build(scratch, scene);
+    for (const platform::LayoutFault& fault : platform::CheckLayout(scratch)) {
+      platform::SceneFileError error;
+      error.file = library->SceneFileName(scene);
+      error.subject_kind = "object";
+      error.subject = fault.path;
+      error.message = fault.what;
+      errors.push_back(std::move(error));
+    }
+  }
+  return errors;
+}
 
 int RunCheck(const CheckOptions& options, std::ostream& out) {
   const platform::SceneCheckReport report = platform::CheckSceneFiles(options.scenes_dir);
@@ -23,8 +44,16 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
   const std::string scene_count = std::to_string(scenes) + (scenes == 1 ? " scene" : " scenes");
   if (report.errors.empty()) {
     out << "check: " << scene_count << " of " << options.scenes_dir << " load\n";
+    const std::vector<platform::SceneFileError> layout = CheckScreenLayouts(options.scenes_dir);
+    for (const platform::SceneFileError& error : layout) out << error.ToString() << "\n";
+    if (!layout.empty()) {
+      out << "check: " << layout.size() << (layout.size() == 1 ? " screen layout error" : " screen layout errors")
+          << " on the " << platform::UIRect::kReferenceScreen.x << " x " << platform::UIRect::kReferenceScreen.y
+          << " screen\n";
+    }
+    const int layout_code = layout.empty() ? kExitOk : kExitFailure;
     const LevelReport levels = BuildLevelReport(options.scenes_dir);
-    if (levels.levels.empty() && levels.scene_error.empty() && levels.button_faults.empty()) return kExitOk;
+    if (levels.levels.empty() && levels.scene_error.empty() && levels.button_faults.empty()) return layout_code;
     const int impossible = PrintLevelReport(levels, out);
     out << "check: " << levels.levels.size() << " levels, " << impossible << " impossible";
     if (const int faulty = levels.LevelsWithFaults(); faulty > 0) out << ", " << faulty << " with faults";
@@ -32,7 +61,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
       out << "; " << buttons << (buttons == 1 ? " faulty level button" : " faulty level buttons");
     }
     out << "\n";
-    return levels.Clean() ? kExitOk : kExitFailure;
+    return levels.Clean() ? layout_code : kExitFailure;
   }
   const size_t errors = report.errors.size();
   out << "check: " << errors << (errors == 1 ? " error" : " errors");

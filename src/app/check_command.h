@@ -7,12 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scene/scene_file_error.h"
+
 namespace farmapp {
 
 struct CheckOptions {
   std::string scenes_dir = "scenes";
   bool watch = false;  // check again on every save, printing what changed
 };
+
+// Every button and label of the build list's scenes that lies partly outside
+// the reference screen, or whose text does not fit its rectangle: one error
+// naming the scene file and the object for each. The scenes must load.
+std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scenes_dir);
 
 // Prints one "file:line:column: ..." line per fault and a summary; returns
 // kExitFailure when there is any fault.

@@ -124,9 +124,9 @@ void InputLayer::Handle(const SDL_Event& e, glm::vec2 window_size, bool pointer_
 
 void InputLayer::HandlePointer(const SDL_Event& e, glm::vec2 window_size, bool pointer_taken) {
   platform::Input& input = engine_.Service<platform::Input>();
-  auto to_ref = [&](float x, float y) {
-    return glm::vec2(x / window_size.x, 1.0f - y / window_size.y) * platform::UIRect::kReferenceScreen;
-  };
+  // Canvas units, through the same transform the painter draws the canvases with.
+  const platform::CanvasScaler scaler(window_size);
+  auto to_ref = [&](float x, float y) { return scaler.ToCanvas({x, y}); };
   switch (e.type) {
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // already seen as a touch

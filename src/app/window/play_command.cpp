@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <memory>
 
 #include "app/ad_front.h"
@@ -71,6 +73,10 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_option("--at", *shot_times, "Game seconds at which the matching --screenshot is taken")
       ->type_name("SECONDS")
       ->check(FiniteNumberIn(0.0, 1e6));
+  auto clicks = std::make_shared<std::vector<std::string>>();
+  play->add_option("--click", *clicks,
+                   "Click the left mouse button at a window pixel at a game time, as SECONDS:X,Y (repeatable)")
+      ->type_name("SECONDS:X,Y");
   play->add_option("--quit-after", options->quit_after, "End the run after this many game seconds")
       ->type_name("SECONDS")
       ->check(FiniteNumberIn(0.0, 1e6));
@@ -85,7 +91,9 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_option("--quality", options->quality, "Graphics quality: low (no shadows) or high (default)")
       ->type_name("low|high")
       ->check(CLI::IsMember({"low", "high"}));
-  play->add_option("--settings", options->settings_path, "A settings file (JSON), as for `run`")->type_name("PATH");
+  play->add_option("--settings", options->settings_path,
+                   "A settings file read over the player's own ($XDG_CONFIG_HOME/farmgame/settings.json), as for `run`")
+      ->type_name("PATH");
   play->add_option("--input", options->input_script,
                    "Play an input script (presses, touches, keys at game times), as `run --replay` does")
       ->type_name("PATH");
@@ -110,8 +118,23 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_flag("--watch", *watch,
                  "Reload the scene in play whenever its file, the build list, the asset table or the --settings "
                  "file is saved; a save that does not load is shown and the game plays on");
-  play->callback([options, data, shots, shot_times, autopilot, levels, summary_json, watch, &action] {
-    action = [options, data, shots, shot_times, autopilot, levels, summary_json, watch] {
+  auto skip_cutscenes = std::make_shared<bool>(false);
+  play->add_flag("--skip-cutscenes", *skip_cutscenes, "The autopilot skips the phone-call cutscenes");
+  play->callback([options, data, shots, shot_times, clicks, autopilot, levels, summary_json, skip_cutscenes, watch, &action] {
+    action = [options, data, shots, shot_times, clicks, autopilot, levels, summary_json, skip_cutscenes, watch] {
+      for (const std::string& text : *clicks) {
+        window::Click click;
+        char colon = 0, comma = 0;
+        std::istringstream in(text);
+        if (!(in >> click.at >> colon >> click.x >> comma >> click.y) || colon != ':' || comma != ',' || click.at < 0 ||
+            !in.eof()) {
+          std::cerr << "play: --click takes SECONDS:X,Y (a game time and a window pixel), not \"" << text << "\"\n";
+          return kExitBadArguments;
+        }
+        options->clicks.push_back(click);
+      }
+      std::stable_sort(options->clicks.begin(), options->clicks.end(),
+                       [](const window::Click& a, const window::Click& b) { return a.at < b.at; });
       if (shots->size() != shot_times->size()) {
         std::cerr << "play: every --screenshot needs its --at\n";
         return kExitBadArguments;
@@ -140,9 +163,16 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
         replay->Attach(runner, *options);
       }
       std::unique_ptr<Autopilot> pilot;
+      std::string gave_up;
       if (*autopilot) {
-        runner.before_first_scene.push_back([&pilot, levels](platform::Engine& engine) {
-          pilot = std::make_unique<Autopilot>(engine, AutopilotPlan{*levels, true});
+        runner.before_first_scene.push_back([&pilot, levels, skip_cutscenes](platform::Engine& engine) {
+          pilot = std::make_unique<Autopilot>(engine, AutopilotPlan{*levels, *skip_cutscenes});
+        });
+        // A level the pilot cannot start (locked in the menu) ends the run, as `run` does.
+        runner.after_frame.push_back([&pilot, &gave_up](platform::Engine&) {
+          if (!pilot || !pilot->gave_up()) return true;
+          gave_up = pilot->gave_up_reason();
+          return false;
         });
         // The pilot answers the ad screen as the headless player does: a tap
         // on the close control once it works, "Consent" on the form.
@@ -155,7 +185,10 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
       std::unique_ptr<SceneReload> reload;
       if (*watch) WatchSceneFiles(runner, *options, reload);
       const int code = runner.Run();
-      return replay ? replay->Finish(code) : code;
+      if (replay) return replay->Finish(code);
+      if (gave_up.empty()) return code;
+      std::cout << "play: " << gave_up << "\n";
+      return code == kExitOk ? kExitFailure : code;
     };
   });
 }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
+#include "platform/kits/kits.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 
@@ -17,25 +19,34 @@ namespace {
 
 ImU32 Colour(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
+// Canvas rectangles (bottom-left origin, canvas units) to window corners
+// (top-left origin, pixels), through the UI system's canvas scaler.
 struct ScreenMap {
-  glm::vec2 scale;
-  float window_height;
-  // Reference rectangle (bottom-left origin) to window corners (top-left origin).
+  const platform::CanvasScaler& scaler;
   void Corners(const glm::vec4& r, ImVec2& top_left, ImVec2& bottom_right) const {
-    top_left = ImVec2(r.x * scale.x, window_height - (r.y + r.w) * scale.y);
-    bottom_right = ImVec2((r.x + r.z) * scale.x, window_height - r.y * scale.y);
+    const glm::vec2 lo = scaler.ToWindow({r.x, r.y + r.w});
+    const glm::vec2 hi = scaler.ToWindow({r.x + r.z, r.y});
+    top_left = ImVec2(lo.x, lo.y);
+    bottom_right = ImVec2(hi.x, hi.y);
   }
 };
 
+// The lines the scene checker measured, each centred, the block centred in
+// the rectangle: wrapped in canvas units, so a label wraps the same way in
+// every window.
 void PaintText(ImDrawList& draw, const platform::Text& text, ImVec2 lo, ImVec2 hi, float scale) {
   if (text.text.empty()) return;
   ImFont* font = ImGui::GetFont();
-  const float size = std::max(6.0f, static_cast<float>(text.fontSize) * scale);
-  const float width = std::max(1.0f, hi.x - lo.x);
-  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, width, text.text.c_str());
-  // Labels sit centred in their rectangle, as the panels are laid out for.
-  const ImVec2 at(lo.x + (width - extent.x) * 0.5f, lo.y + (hi.y - lo.y - extent.y) * 0.5f);
-  draw.AddText(font, size, at, Colour(text.color), text.text.c_str(), nullptr, width);
+  const float canvas_size = static_cast<float>(text.fontSize);
+  const float size = std::max(6.0f, canvas_size * scale);
+  const std::vector<std::string> lines =
+      platform::WrapText(text.text, canvas_size, std::max(1.0f, (hi.x - lo.x) / scale));
+  float y = lo.y + (hi.y - lo.y - size * static_cast<float>(lines.size())) * 0.5f;
+  for (const std::string& line : lines) {
+    const float width = platform::TextWidth(line, canvas_size) * scale;
+    draw.AddText(font, size, ImVec2(lo.x + (hi.x - lo.x - width) * 0.5f, y), Colour(text.color), line.c_str());
+    y += size;
+  }
 }
 
 void PaintSlider(ImDrawList& draw, const platform::Slider& slider, ImVec2 lo, ImVec2 hi) {
@@ -45,13 +56,36 @@ void PaintSlider(ImDrawList& draw, const platform::Slider& slider, ImVec2 lo, Im
   draw.AddRect(lo, hi, IM_COL32(255, 255, 255, 200), 4.0f);
 }
 
-// A locked button is greyed out and carries a padlock mark.
+// A locked button is dimmed and carries a padlock in its right quarter,
+// beside the level number (which is centred and stays readable).
 void PaintLock(ImDrawList& draw, ImVec2 lo, ImVec2 hi) {
-  draw.AddRectFilled(lo, hi, IM_COL32(30, 30, 30, 150));
-  const float s = std::min(hi.x - lo.x, hi.y - lo.y) * 0.18f;
+  draw.AddRectFilled(lo, hi, IM_COL32(30, 30, 30, 110), 6.0f);
+  const float s = std::min(hi.x - lo.x, hi.y - lo.y) * 0.14f;
+  const ImVec2 c(hi.x - (hi.x - lo.x) * 0.17f, (lo.y + hi.y) * 0.5f);
+  const ImU32 ink = IM_COL32(240, 240, 240, 255);
+  draw.AddCircle(ImVec2(c.x, c.y - s * 0.6f), s * 0.6f, ink, 12, std::max(2.0f, s * 0.2f));
+  draw.AddRectFilled(ImVec2(c.x - s, c.y - s * 0.3f), ImVec2(c.x + s, c.y + s), ink, 2.0f);
+}
+
+// The drive buttons' actions as drawn icons: an arrow left or right to
+// steer, an arrow up for the throttle, a bar with "R" beneath for brake and
+// reverse (holding it with the vehicle stopped backs it up).
+void PaintDriveIcon(ImDrawList& draw, const platform::DriveButton& drive, ImVec2 lo, ImVec2 hi) {
   const ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
-  draw.AddCircle(ImVec2(c.x, c.y - s * 0.6f), s * 0.6f, IM_COL32(230, 230, 230, 255), 12, 2.0f);
-  draw.AddRectFilled(ImVec2(c.x - s, c.y - s * 0.3f), ImVec2(c.x + s, c.y + s), IM_COL32(230, 230, 230, 255), 2.0f);
+  const float s = std::min(hi.x - lo.x, hi.y - lo.y) * 0.3f;
+  const ImU32 ink = IM_COL32(255, 255, 255, 235);
+  if (drive.axis == "Steer") {
+    const float d = drive.value < 0.0f ? -1.0f : 1.0f;
+    draw.AddTriangleFilled(ImVec2(c.x + d * s, c.y), ImVec2(c.x - d * s * 0.4f, c.y - s),
+                           ImVec2(c.x - d * s * 0.4f, c.y + s), ink);
+  } else if (drive.axis == "Throttle") {
+    draw.AddTriangleFilled(ImVec2(c.x, c.y - s), ImVec2(c.x + s, c.y + s * 0.2f), ImVec2(c.x - s, c.y + s * 0.2f), ink);
+    draw.AddRectFilled(ImVec2(c.x - s * 0.35f, c.y + s * 0.2f), ImVec2(c.x + s * 0.35f, c.y + s), ink);
+  } else {
+    draw.AddRectFilled(ImVec2(c.x - s, c.y - s * 0.75f), ImVec2(c.x + s, c.y - s * 0.25f), ink, 3.0f);
+    const float size = s * 1.1f;
+    draw.AddText(ImGui::GetFont(), size, ImVec2(c.x - size * platform::kGlyphAdvancePerSize * 0.5f, c.y), ink, "R");
+  }
 }
 
 // Ad screen colours: banners cream with a dark edge (grey while their ad
@@ -95,7 +129,7 @@ void PaintAdControl(ImDrawList& draw, const platform::ads::AdControl& c, const S
   draw.AddRectFilled(lo, hi, FillOf(c), rounding);
   if (c.kind != platform::ads::AdControlKind::FullScreenAd) draw.AddRect(lo, hi, IM_COL32(60, 60, 60, 255), rounding, 0, 2.0f);
   ImFont* font = ImGui::GetFont();
-  const float size = std::max(8.0f, 22.0f * map.scale.y);
+  const float size = std::max(8.0f, 22.0f * map.scaler.scale());
   const float width = std::max(1.0f, hi.x - lo.x - 8.0f);
   const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, width, c.label.c_str());
   draw.AddText(font, size, LabelPlace(c, lo, hi, extent), InkOf(c), c.label.c_str(), nullptr, width);
@@ -119,8 +153,9 @@ void PaintFocus(platform::Engine& engine, const ScreenMap& map, ImDrawList& draw
 void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size) {
   auto* ui = engine.TryService<platform::UISystem>();
   if (!ui) return;
-  const glm::vec2 scale = window_size / platform::UIRect::kReferenceScreen;
-  const ScreenMap map{scale, window_size.y};
+  ui->SetWindowSize(window_size);
+  const ScreenMap map{ui->scaler()};
+  const float scale = ui->scaler().scale();
   ImDrawList& draw = *ImGui::GetBackgroundDrawList();
   for (platform::UIRect* rect : ui->DrawOrder()) {
     platform::SceneObject& object = rect->sceneObject();
@@ -141,8 +176,11 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size) {
       draw.AddRectFilled(lo, hi, IM_COL32(70, 110, 60, 230), 6.0f);
     }
     if (button && button->enabled()) draw.AddRect(lo, hi, IM_COL32(255, 255, 255, 160), 6.0f, 0, 2.0f);
+    if (auto* drive = object.GetComponent<platform::DriveButton>(); drive && drive->enabled()) {
+      PaintDriveIcon(draw, *drive, lo, hi);
+    }
     if (auto* text = object.GetComponent<platform::Text>(); text && text->enabled()) {
-      PaintText(draw, *text, lo, hi, scale.y);
+      PaintText(draw, *text, lo, hi, scale);
     }
     if (locked) PaintLock(draw, lo, hi);
   }
@@ -152,8 +190,10 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size) {
 void UiPainter::PaintAds(platform::Engine& engine, glm::vec2 window_size) {
   auto* screen = engine.TryService<platform::ads::AdScreen>();
   if (!screen) return;
-  // The ad screen is laid out in the UI's units and scaled to the window as the UI is.
-  const ScreenMap map{window_size / screen->ScreenSize(), window_size.y};
+  // The ad screen is laid out in the UI's units, on the canvas the window's
+  // scaler gives, and drawn through the same scaler as the UI.
+  const platform::CanvasScaler scaler(window_size);
+  const ScreenMap map{scaler};
   ImDrawList& draw = *ImGui::GetForegroundDrawList();
   for (const platform::ads::AdControl& control : screen->Controls()) PaintAdControl(draw, control, map);
 }

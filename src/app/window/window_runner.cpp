@@ -26,6 +26,7 @@
 #include "app/window/graphics_quality.h"
 #include "app/window/input_layer.h"
 #include "app/window/scene_renderer.h"
+#include "app/window/settings_screen.h"
 #include "app/window/ui_painter.h"
 #include "app/window/view_point.h"
 #include "platform/ads/ad_screen.h"
@@ -37,6 +38,7 @@
 #include "platform/scene/asset_table.h"
 #include "platform/scene/scene_files.h"
 #include "platform/settings/settings.h"
+#include "platform/settings/user_settings.h"
 #include "platform/store/run_store.h"
 #include "platform/ui/input_script.h"
 #include "platform/ui/ui.h"
@@ -74,14 +76,16 @@ class FrameLoop {
             const std::vector<std::function<void(float, float)>>& paint_overlays,
             const std::vector<std::function<bool(const SDL_Event&)>>& window_events,
             const std::function<int(platform::Engine&)>& frames_this_turn,
-            const std::function<bool()>& restart_wanted)
+            const std::function<bool()>& restart_wanted, platform::UserSettings& user)
       : options_(options), display_(display), engine_(engine), before_frame_(before_frame),
         after_frame_(after_frame), paint_overlays_(paint_overlays), window_events_(window_events),
         frames_this_turn_(frames_this_turn), restart_wanted_(restart_wanted),
         renderer_((std::filesystem::path(options.scenes_dir).parent_path() / "assets").string()),
         input_(engine, [&display] { ToggleFullScreen(display.window()); }),
+        settings_screen_(engine, user, engine.Service<platform::Settings>(), display.window()),
         taken_(options.screenshots.size(), false) {
     renderer_.SetQuality(GraphicsQualityFrom(engine.Service<platform::Settings>()));
+    settings_screen_.Apply();
   }
 
   bool restarting() const { return restarting_; }
@@ -94,6 +98,14 @@ class FrameLoop {
       int width = 0, height = 0;
       SDL_GL_GetDrawableSize(display_.window(), &width, &height);
       const glm::vec2 window_size(std::max(width, 1), std::max(height, 1));
+      // The canvases fill this window for the frame's presses and its drawing
+      // alike, and the ad networks' banners sit at the canvas's edges.
+      platform::UISystem& ui = engine_.Service<platform::UISystem>();
+      ui.SetWindowSize(window_size);
+      if (auto* ads = engine_.TryService<platform::ads::AdScreen>(); ads && ads->ScreenSize() != ui.scaler().canvasSize()) {
+        ads->SetScreenSize(ui.scaler().canvasSize());
+      }
+      PushDueClicks(engine_.time().time);
       running = PollEvents(window_size);
       if (restart_wanted_ && restart_wanted_()) {
         restarting_ = true;
@@ -137,13 +149,30 @@ class FrameLoop {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       ImGui_ImplSDL2_ProcessEvent(&event);
+      FollowPointer(event);
       if (event.type == SDL_QUIT) running = false;
+      // The settings screen takes the keys and the pointer while it is open.
+      if (settings_screen_.open() && event.type != SDL_MOUSEBUTTONUP && event.type != SDL_FINGERUP &&
+          event.type != SDL_KEYUP) {
+        continue;
+      }
       bool taken = false;
       for (auto& hook : window_events_) taken = hook(event) || taken;
       // A replay's only player is its recording.
       if (!taken && options_.replay_path.empty()) input_.Handle(event, window_size, ImGui::GetIO().WantCaptureMouse);
     }
     return running;
+  }
+
+  void FollowPointer(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) pointer_seen_ = false;
+    if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) {
+      pointer_ = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      pointer_seen_ = true;
+    } else if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which != SDL_TOUCH_MOUSEID) {
+      pointer_ = ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      pointer_seen_ = true;
+    }
   }
 
   bool StepGame() {
@@ -163,6 +192,45 @@ class FrameLoop {
     return running;
   }
 
+  // A click of --click, as a mouse makes one over three frames: the pointer
+  // moves there (warped, so SDL, the UI toolkit and the game all see it
+  // there), the button goes down, then up.
+  void PushDueClicks(double game_time) {
+    click_drawn_ = click_step_ > 0;
+    if (click_step_ == 1) PushButton(SDL_MOUSEBUTTONDOWN, clicking_);
+    if (click_step_ == 2) PushButton(SDL_MOUSEBUTTONUP, clicking_);
+    if (click_step_ > 0) {
+      click_step_ = (click_step_ + 1) % 3;
+      return;
+    }
+    if (next_click_ >= options_.clicks.size() || game_time < options_.clicks[next_click_].at) return;
+    clicking_ = options_.clicks[next_click_++];
+    // A window that is clicked has the focus (a virtual display may have no
+    // window manager to give it).
+    SDL_SetWindowInputFocus(display_.window());
+    SDL_WarpMouseInWindow(display_.window(), clicking_.x, clicking_.y);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(display_.window());
+    motion.motion.x = clicking_.x;
+    motion.motion.y = clicking_.y;
+    SDL_PushEvent(&motion);
+    click_step_ = 1;
+    click_drawn_ = true;
+  }
+  void PushButton(Uint32 type, const Click& click) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = SDL_GetWindowID(display_.window());
+    event.button.which = 0;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = click.x;
+    event.button.y = click.y;
+    SDL_PushEvent(&event);
+  }
+
   bool ScreenshotDue(double game_time) const {
     for (size_t i = 0; i < options_.screenshots.size(); ++i) {
       if (!taken_[i] && game_time >= options_.screenshots[i].at) return true;
@@ -171,7 +239,9 @@ class FrameLoop {
   }
 
   bool ShouldDraw(double game_time, bool last_frame) const {
-    if (!options_.fast || last_frame || ScreenshotDue(game_time)) return true;
+    // Fast-forward draws the frames of a click too: the window's own screens
+    // see the pointer only in frames they draw.
+    if (!options_.fast || last_frame || click_drawn_ || ScreenshotDue(game_time)) return true;
     return Seconds(Clock::now() - last_draw_) >= kFastPresentGap;
   }
 
@@ -188,8 +258,16 @@ class FrameLoop {
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The toolkit's backend reads the pointer only in a window with the
+    // keyboard focus, and may read it before the latest move is in; the
+    // window's own screens follow the mouse's events instead.
+    if (pointer_seen_) ImGui::GetIO().MousePos = pointer_;
     ImGui::NewFrame();
     painter_.PaintSceneUi(engine_, window_size);
+    const platform::CanvasScaler scaler(window_size);
+    settings_screen_.PaintSubtitle(scaler);
+    settings_screen_.Paint(scaler);
+    if (const std::string message = settings_screen_.TakeMessage(); !message.empty()) std::cerr << message << "\n";
     painter_.PaintAds(engine_, window_size);
     for (auto& paint : paint_overlays_) paint(window_size.x, window_size.y);
     ImGui::Render();
@@ -248,7 +326,14 @@ class FrameLoop {
   GameView game_view_;
   UiPainter painter_;
   InputLayer input_;
+  SettingsScreen settings_screen_;
   std::vector<bool> taken_;
+  ImVec2 pointer_;
+  bool pointer_seen_ = false;
+  size_t next_click_ = 0;
+  int click_step_ = 0;  // 1: the button goes down next, 2: up next
+  bool click_drawn_ = false;
+  Click clicking_;
   int exit_code_ = kExitOk;
   Clock::time_point last_step_, last_draw_, next_frame_;
   int64_t frames_ = 0;
@@ -323,6 +408,13 @@ int WindowRunner::PlayOnce(GlWindow& display, bool& again) {
     engine.random().Seed(options_.seed);
     // As the headless run hears them, so the recording meets the same ads at the same frames.
     if (replaying) engine.Service<platform::Settings>().Set("ads.sim.primary.thread.init", std::string("main"));
+    // The player's settings file (not for a replay, which is set up as the
+    // headless run was), then a --settings file on top of it, then --quality.
+    platform::UserSettings user(platform::UserSettingsPath());
+    const platform::UserSettings::LoadReport user_report = user.Load();
+    if (!user_report.error.empty()) std::cerr << user_report.error << "\n";
+    for (const std::string& warning : user_report.warnings) std::cerr << warning << "\n";
+    if (!replaying) user.ApplyTo(engine.Service<platform::Settings>());
     if (!options_.settings_path.empty()) {
       std::string error;
       if (!engine.Service<platform::Settings>().LoadFile(options_.settings_path, &error)) {
@@ -384,7 +476,7 @@ int WindowRunner::PlayOnce(GlWindow& display, bool& again) {
     std::unique_ptr<FrameLoop> loop;
     try {
       loop = std::make_unique<FrameLoop>(options_, display, engine, before_frame, after_frame, paint_overlays,
-                                         window_events, frames_this_turn, restart_wanted);
+                                         window_events, frames_this_turn, restart_wanted, user);
     } catch (const std::exception& e) {
       throw NoGraphics(e.what());  // a GL that cannot run our shaders is no window for the game
     }

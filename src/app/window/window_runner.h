@@ -29,6 +29,15 @@ struct Screenshot {
   double at = 0.0;  // game seconds
 };
 
+// A left click at a window pixel (origin top left) at a moment of game time,
+// made as the mouse makes one: the pointer is moved there and the button
+// goes down and, a frame later, up, through SDL's event queue.
+struct Click {
+  double at = 0.0;  // game seconds
+  int x = 0;
+  int y = 0;
+};
+
 struct PlayOptions {
   std::string scenes_dir = "scenes";
   std::string assets_dir;  // empty: the "assets" folder beside the scenes folder
@@ -47,8 +56,8 @@ struct PlayOptions {
   // The saved-progress store; empty: the user's data folder (":memory:" for
   // one that lives only as long as the run).
   std::string store_path;
-  // A settings file (the ad networks' behaviour, ...) and an input script
-  // played as `run --replay` plays one; empty: none.
+  // A settings file read over the player's own (the XDG settings file), and
+  // an input script played as `run --replay` plays one; empty: none.
   std::string settings_path;
   std::string input_script;
   // A recorded run to watch (`run --record`, `play --record`): played from
@@ -68,6 +77,7 @@ struct PlayOptions {
   bool audio = true;
   uint64_t seed = 1;
   std::vector<Screenshot> screenshots;
+  std::vector<Click> clicks;
 };
 
 class WindowRunner {

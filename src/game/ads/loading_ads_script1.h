@@ -9,8 +9,12 @@ namespace game {
 class LoadingAdsScript1 : public platform::Component {
  public:
   void OnEnable() override;
+  // How far the screen's wait has come, 0 when it opens to 1 when it loads
+  // the next scene, in scaled game time as its waits count.
+  float progress() const;
 
  private:
+  double opened_at_ = 0.0;
   platform::Sequence AppOpenAdThenLoad();
 };
 

@@ -26,7 +26,10 @@ struct Voice {
   bool loop = false;
   bool main = false;  // the source's own clip, as opposed to one played once over it
   bool paused = false;
+  bool music = false;
 };
+
+bool IsMusicFile(const std::string& path) { return path.find("music/") != std::string::npos; }
 
 std::shared_ptr<const Samples> LoadWav(const std::string& path) {
   SDL_AudioSpec spec;
@@ -60,6 +63,7 @@ struct SdlAudioBackend::Impl {
   SDL_AudioDeviceID device = 0;
   std::map<std::string, std::shared_ptr<const Samples>> loaded;  // by file; null: does not load
   std::vector<Voice> voices;  // touched by the mixer thread; locked around changes
+  float music_volume = 1.0f, effects_volume = 1.0f;  // as voices: locked
 
   static void Mix(void* self, Uint8* stream, int bytes) {
     auto& impl = *static_cast<Impl*>(self);
@@ -69,12 +73,13 @@ struct SdlAudioBackend::Impl {
     for (Voice& v : impl.voices) {
       if (v.paused || !v.samples || v.samples->empty()) continue;
       const Samples& s = *v.samples;
+      const float volume = v.volume * (v.music ? impl.music_volume : impl.effects_volume);
       for (size_t i = 0; i < count; ++i) {
         if (v.position >= s.size()) {
           if (!v.loop) break;
           v.position = 0;
         }
-        out[i] += s[v.position++] * v.volume;
+        out[i] += s[v.position++] * volume;
       }
     }
     for (size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
@@ -115,14 +120,23 @@ void SdlAudioBackend::SetPaused(bool paused) {
   if (impl_->device != 0) SDL_PauseAudioDevice(impl_->device, paused ? 1 : 0);
 }
 
+void SdlAudioBackend::SetVolumes(float music, float effects) {
+  if (impl_->device == 0) return;
+  SDL_LockAudioDevice(impl_->device);
+  impl_->music_volume = std::clamp(music, 0.0f, 1.0f);
+  impl_->effects_volume = std::clamp(effects, 0.0f, 1.0f);
+  SDL_UnlockAudioDevice(impl_->device);
+}
+
 void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event) {
   if (impl_->device == 0) return;
   using Kind = AudioEvent::Kind;
   std::shared_ptr<const Samples> samples;
-  if (!event.silent && event.kind == Kind::Play && source.clip) samples = impl_->Clip(source.clip->ResolvedPath());
-  if (!event.silent && event.kind == Kind::PlayOneShot && impl_->resolver) {
-    samples = impl_->Clip(impl_->resolver(event.clip));
-  }
+  std::string file;
+  if (!event.silent && event.kind == Kind::Play && source.clip) file = source.clip->ResolvedPath();
+  if (!event.silent && event.kind == Kind::PlayOneShot && impl_->resolver) file = impl_->resolver(event.clip);
+  if (!file.empty()) samples = impl_->Clip(file);
+  const bool music = IsMusicFile(file);
   SDL_LockAudioDevice(impl_->device);
   auto& voices = impl_->voices;
   auto of_source = [&](const Voice& v) { return v.source == event.source; };
@@ -130,11 +144,13 @@ void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event
     case Kind::Play:
       std::erase_if(voices, [&](const Voice& v) { return of_source(v) && v.main; });
       if (samples && source.isActiveAndEnabled()) {
-        voices.push_back({event.source, samples, 0, source.volume, source.loop, true, false});
+        voices.push_back({event.source, samples, 0, source.volume, source.loop, true, false, music});
       }
       break;
     case Kind::PlayOneShot:
-      if (samples && source.isActiveAndEnabled()) voices.push_back({event.source, samples, 0, source.volume, false, false, false});
+      if (samples && source.isActiveAndEnabled()) {
+        voices.push_back({event.source, samples, 0, source.volume, false, false, false, music});
+      }
       break;
     case Kind::Pause:
     case Kind::UnPause:
@@ -161,6 +177,7 @@ struct SdlAudioBackend::Impl {};
 SdlAudioBackend::SdlAudioBackend(ClipFileResolver) : impl_(std::make_unique<Impl>()) {}
 SdlAudioBackend::~SdlAudioBackend() = default;
 bool SdlAudioBackend::is_open() const { return false; }
+void SdlAudioBackend::SetVolumes(float, float) {}
 void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event) { AudioBackend::OnEvent(source, event); }
 void SdlAudioBackend::SetPaused(bool paused) { AudioBackend::SetPaused(paused); }
 

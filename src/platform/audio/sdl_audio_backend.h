@@ -23,6 +23,9 @@ class SdlAudioBackend : public AudioBackend {
 
   // False when no sound device opened: everything then plays silently.
   bool is_open() const;
+  // The player's volumes, 0 to 1: music (clips under a "music" folder) and
+  // everything else. Applied to what plays now and what plays later.
+  void SetVolumes(float music, float effects);
   void OnEvent(const AudioSource& source, const AudioEvent& event) override;
   void SetPaused(bool paused) override;
 

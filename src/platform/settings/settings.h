@@ -51,6 +51,7 @@ class Settings {
   void Set(std::string_view key, Value value) { values_[std::string(key)] = std::move(value); }
   void SetList(std::string_view key, std::vector<std::string> list) { lists_[std::string(key)] = std::move(list); }
   const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+  const std::map<std::string, std::vector<std::string>, std::less<>>& lists() const { return lists_; }
 
  private:
   // Logs once per key why its value was not taken.

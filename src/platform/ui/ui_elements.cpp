@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/render/render.h"
+#include "platform/ui/ui_system.h"
 
 namespace platform {
 
@@ -11,12 +12,19 @@ void UIRect::Describe(Fields<UIRect>& f) {
       .field("pivot", &UIRect::pivot)
       .field("offset", &UIRect::offset)
       .field("size", &UIRect::size)
+      .field("stretch", &UIRect::stretch)
       .field("order", &UIRect::order)
       .field("raycastTarget", &UIRect::raycastTarget);
 }
 
+glm::vec4 UIRect::CanvasRect() const {
+  const UISystem* ui = engine().TryService<UISystem>();
+  const glm::vec2 size = ui ? ui->scaler().canvasSize() : kReferenceScreen;
+  return {0.0f, 0.0f, size.x, size.y};
+}
+
 glm::vec4 UIRect::ScreenRect() const {
-  const glm::vec4 screen(0.0f, 0.0f, kReferenceScreen.x, kReferenceScreen.y);
+  const glm::vec4 screen = CanvasRect();
   if (sceneObject().GetComponent<Canvas>()) return screen;
   glm::vec4 parent_rect = screen;
   for (Transform* p = transform().parent(); p; p = p->parent()) {
@@ -26,6 +34,7 @@ glm::vec4 UIRect::ScreenRect() const {
       break;
     }
   }
+  if (stretch) return parent_rect;
   const glm::vec2 anchor_point =
       glm::vec2(parent_rect.x, parent_rect.y) + anchor * glm::vec2(parent_rect.z, parent_rect.w);
   const glm::vec2 corner = anchor_point + offset - pivot * size;

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/ui_elements.h"
 
 namespace platform {
@@ -55,6 +56,10 @@ class UISystem : public EngineSystem {
 
   // Presses go to the cover first; null for none.
   void SetCover(std::shared_ptr<ScreenCover> cover) { cover_ = std::move(cover); }
+  // The window the canvases fill, in pixels; until set, the reference
+  // screen (headless runs lay the UI out on it).
+  void SetWindowSize(glm::vec2 pixels) { scaler_ = CanvasScaler(pixels); }
+  const CanvasScaler& scaler() const { return scaler_; }
 
   // The topmost live raycast-target UIRect under a point, if any.
   UIRect* HitTest(glm::vec2 screen_point);
@@ -82,6 +87,7 @@ class UISystem : public EngineSystem {
 
   Engine& engine_;
   std::shared_ptr<ScreenCover> cover_;
+  CanvasScaler scaler_;
   std::vector<Held> held_;
   bool mouse_was_down_ = false;
   uint64_t replayed_serial_ = 0;  // the last pointer change sent on

@@ -137,6 +137,20 @@ struct Picture {
   }
 };
 
+// Pixels of a region (fractions of the pictures, top-left origin) whose
+// colour differs between two pictures of one size.
+int DifferentPixels(const Picture& a, const Picture& b, double x0, double y0, double x1, double y1) {
+  int count = 0;
+  for (int y = static_cast<int>(y0 * a.height); y < static_cast<int>(y1 * a.height); ++y) {
+    for (int x = static_cast<int>(x0 * a.width); x < static_cast<int>(x1 * a.width); ++x) {
+      const unsigned char* p = a.At(x, y);
+      const unsigned char* q = b.At(x, y);
+      count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
 double ColourDistance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
@@ -194,6 +208,8 @@ class WindowScreenshots : public ::testing::Test {
     if (display_) command += "DISPLAY=" + display_->name() + " ";
     // Leaks inside the GL driver and SDL at exit are theirs, not the game's.
     // No saved progress of the machine's user, so every run starts alike.
+    // The player's settings file of the test's own folder, never the machine user's.
+    command += "XDG_CONFIG_HOME=" + (out_dir_ / "config").string() + " ";
     command += "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(FARMGAME_BINARY) +
                " play --no-browser --no-sound --fps 0 --store :memory: --scenes " + std::string(FARM_SOURCE_DIR) +
                "/scenes " + arguments + " > " + log.string() + " 2>&1";
@@ -238,10 +254,10 @@ TEST_F(WindowScreenshots, MenuShowsItsButtonsOverTheScene) {
   const Picture menu = Shot("menu.png");
   ASSERT_GT(menu.width, 0);
   EXPECT_GT(menu.BrightnessSpread(), 10.0);
-  // The "Play" button sits in the middle of the upper half; the lower
-  // corners show the dimmed scene behind the menu.
-  const auto button = menu.Mean(0.40, 0.34, 0.60, 0.44);
-  const auto background = menu.Mean(0.02, 0.85, 0.15, 0.98);
+  // The "Play" button sits in the middle, just above the centre; the left
+  // edge above the corner buttons shows the dimmed scene behind the menu.
+  const auto button = menu.Mean(0.40, 0.41, 0.60, 0.51);
+  const auto background = menu.Mean(0.02, 0.70, 0.15, 0.80);
   EXPECT_GT(ColourDistance(button, background), 60.0);
 }
 
@@ -281,9 +297,9 @@ TEST_F(WindowScreenshots, AutopilotPloughsTheFieldUntilTheLevelIsComplete) {
   for (const Picture* picture : {&early, &later, &outcome}) EXPECT_GT(picture->BrightnessSpread(), 10.0);
 
   // Mid-work the level's screen shows over the field: the pause button at
-  // the top right stands out from the grass around it.
+  // the top right (below the banners' strip) stands out from the grass around it.
   for (const Picture* picture : {&early, &later}) {
-    EXPECT_GT(ColourDistance(picture->Mean(0.92, 0.11, 0.97, 0.17), picture->Mean(0.80, 0.11, 0.86, 0.17)), 40.0);
+    EXPECT_GT(ColourDistance(picture->Mean(0.91, 0.18, 0.95, 0.24), picture->Mean(0.80, 0.17, 0.86, 0.24)), 40.0);
   }
   // The plough has turned part of the field early on, and much more of it later.
   const int pixels = early.width * early.height;
@@ -345,3 +361,79 @@ TEST_F(WindowScreenshots, ShadowsDarkenTheGroundBesideTheTractorAtHighQualityOnl
 }
 
 }  // namespace
+
+// The window's autopilot takes the run's choices: a locked level ends the
+// run with the run's message and exit code, and cutscenes play unless
+// --skip-cutscenes is given.
+TEST_F(WindowScreenshots, AutopilotStopsAtALockedLevelAsRunDoes) {
+  const int code = Play(kStep + "--fast --autopilot --levels 4 --quit-after 60");
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  EXPECT_EQ(code, 1) << output_;
+  EXPECT_NE(output_.find("play: level 4 is locked (its button in the menu cannot be pressed)"), std::string::npos)
+      << output_;
+}
+
+TEST_F(WindowScreenshots, AutopilotWatchesTheCutsceneUnlessToldToSkipIt) {
+  // Level 12 opens with its phone call: at 25 s of game time it is still on.
+  const std::string run = kStep + "--fast --frame-times --autopilot --levels 12 --quit-after 25 --at 24.9 --screenshot ";
+  const int watched = Play(run + Path("watched.png"));
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(watched, 0) << output_;
+  EXPECT_NE(output_.find("play: CutScene: "), std::string::npos) << output_;
+  EXPECT_EQ(output_.find("play: SampleScene: "), std::string::npos) << output_;
+  ASSERT_EQ(Play(run + Path("skipped.png") + " --skip-cutscenes"), 0) << output_;
+  EXPECT_NE(output_.find("play: SampleScene: "), std::string::npos) << output_;
+}
+
+// Clicks at window pixels, pushed through SDL's event queue as a mouse makes
+// them, in a window narrower than the reference screen (1024 x 720: the
+// canvas is scaled by 0.8 and is 1280 x 900 units), so the canvas scaler's
+// pointer mapping and its corner anchors are what make them land.
+TEST_F(WindowScreenshots, ClicksAtScreenPositionsWorkTheMenu) {
+  const std::string clicks =
+      " --click 6:928,112"    // "Sound on" (top right): the music stops and "Sound off" shows
+      " --click 7:928,112"    // "Sound off": back to "Sound on"
+      " --click 8:88,680"     // "Rate" (bottom left): the store page
+      " --click 9:512,336"    // "Play"
+      " --click 10:336,360"   // "Farm work": the first level panel
+      " --click 11:88,680";   // the level panel's "Back" (bottom left): the choice of work again
+  std::string shots;
+  for (const char* at : {"5.9", "6.5", "7.5", "10.5", "11.5"}) {
+    shots += std::string(" --screenshot ") + Path(std::string("at") + at + ".png") + " --at " + at;
+  }
+  const int code = Play(kStep + "--fast --width 1024 --height 720 --scene MainMenu" + clicks + shots + " --quit-after 11.6");
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(code, 0) << output_;
+  const Picture before = Shot("at5.9.png"), off = Shot("at6.5.png"), on = Shot("at7.5.png");
+  const Picture panel = Shot("at10.5.png"), back = Shot("at11.5.png");
+  ASSERT_EQ(before.width, 1024);
+  // The sound button's label: another text after the first click, the first one again after the second.
+  EXPECT_GT(DifferentPixels(before, off, 0.83, 0.12, 0.98, 0.19), 20);
+  EXPECT_EQ(DifferentPixels(before, on, 0.83, 0.12, 0.98, 0.19), 0);
+  EXPECT_NE(output_.find("Open URL: https://store.example.com/apps/farmgame"), std::string::npos) << output_;
+  // The level panel's first (unlocked, bright) level button, then the dimmed scene where it was.
+  const auto level_one = panel.Mean(0.13, 0.29, 0.26, 0.37);
+  EXPECT_GT(ColourDistance(level_one, back.Mean(0.13, 0.29, 0.26, 0.37)), 60.0);
+  // Back on the choice of work: its bright "Farm work" button stands out from the scene behind.
+  EXPECT_GT(ColourDistance(back.Mean(0.22, 0.45, 0.44, 0.55), back.Mean(0.02, 0.75, 0.12, 0.85)), 60.0);
+}
+
+// The settings screen opens from the gear in the menu's top-left corner,
+// and what the player sets is in their settings file once they press "Done".
+TEST_F(WindowScreenshots, TheSettingsScreenKeepsWhatThePlayerSets) {
+  const std::string clicks =
+      " --click 6:46,273"     // the gear
+      " --click 7:227,239"    // "Subtitles", on by default
+      " --click 8:240,300";   // "Done"
+  const int code = Play(kStep + "--fast --width 1024 --height 720 --scene MainMenu" + clicks + " --screenshot " +
+                        Path("open.png") + " --at 7.5 --quit-after 8.5");
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(code, 0) << output_;
+  // The screen covers the middle of the menu, "Play" included.
+  const Picture open = Shot("open.png");
+  EXPECT_LT(open.Mean(0.40, 0.42, 0.60, 0.50)[0], 60.0);
+  std::ifstream file(out_dir_ / "config" / "farmgame" / "settings.json");
+  ASSERT_TRUE(file) << output_;
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"enabled\": false"), std::string::npos) << text;
+}

@@ -1,0 +1,173 @@
+#include "app/window/settings_screen.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/audio/subtitles.h"
+#include "platform/audio/sdl_audio_backend.h"
+#include "platform/engine.h"
+#include "platform/settings/user_settings.h"
+#include "platform/ui/ui.h"
+
+namespace farmapp::window {
+
+namespace {
+
+// The gear's place on the reference screen, below the small banner that the
+// menu and the panels show in the top-left corner.
+constexpr glm::vec4 kGearRect{20.0f, 520.0f, 76.0f, 76.0f};
+
+bool ActiveByPath(platform::Engine& engine, const char* path) {
+  const platform::SceneObject* o = engine.FindByPath(path);
+  return o && o->activeInHierarchy();
+}
+
+void DrawGear(ImDrawList& draw, ImVec2 centre, float radius, ImU32 ink, ImU32 hole) {
+  constexpr int kTeeth = 8;
+  for (int i = 0; i < kTeeth; ++i) {
+    const float a = static_cast<float>(i) * 6.2831853f / kTeeth;
+    const ImVec2 dir(std::cos(a), std::sin(a));
+    draw.AddLine(ImVec2(centre.x + dir.x * radius * 0.5f, centre.y + dir.y * radius * 0.5f),
+                 ImVec2(centre.x + dir.x * radius, centre.y + dir.y * radius), ink, radius * 0.38f);
+  }
+  draw.AddCircleFilled(centre, radius * 0.72f, ink, 24);
+  draw.AddCircleFilled(centre, radius * 0.3f, hole, 16);
+}
+
+}  // namespace
+
+SettingsScreen::SettingsScreen(platform::Engine& engine, platform::UserSettings& user, platform::Settings& live,
+                               SDL_Window* window)
+    : engine_(engine), user_(user), live_(live), window_(window) {}
+
+template <class T>
+void SettingsScreen::Set(const char* key, T value) {
+  live_.Set(key, value);
+  user_.values().Set(key, value);
+  changed_ = true;
+  Apply();
+}
+
+void SettingsScreen::Apply() {
+  if (auto* sound = dynamic_cast<platform::SdlAudioBackend*>(engine_.TryService<platform::AudioBackend>())) {
+    sound->SetVolumes(static_cast<float>(live_.GetNumber(kMusicVolumeKey, 1.0)),
+                      static_cast<float>(live_.GetNumber(kEffectsVolumeKey, 1.0)));
+  }
+  if (window_) {
+    const bool want = live_.GetBool(kFullScreenKey, false);
+    const bool is = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (want != is) SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+}
+
+bool SettingsScreen::GearShows() const {
+  // The menu's first screen, and the pause panel of a level.
+  return ActiveByPath(engine_, "MenuCanvas/MainCanvas") || ActiveByPath(engine_, "Canvas/LevelPausePanal");
+}
+
+bool SettingsScreen::Paint(const platform::CanvasScaler& scaler) {
+  if (open_) {
+    PaintScreen(scaler);
+  } else if (GearShows()) {
+    PaintGear(scaler);
+  }
+  return open_;
+}
+
+void SettingsScreen::PaintGear(const platform::CanvasScaler& scaler) {
+  const glm::vec2 lo = scaler.ToWindow({kGearRect.x, kGearRect.y + kGearRect.w});
+  const glm::vec2 size = glm::vec2(kGearRect.z, kGearRect.w) * scaler.scale();
+  ImGui::SetNextWindowPos(ImVec2(lo.x, lo.y));
+  ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::Begin("##settings_gear", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoBackground);
+  if (ImGui::InvisibleButton("Settings", ImVec2(size.x, size.y))) open_ = true;
+  const bool hovered = ImGui::IsItemHovered();
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  const ImVec2 a(lo.x, lo.y), b(lo.x + size.x, lo.y + size.y);
+  draw.AddRectFilled(a, b, hovered ? IM_COL32(250, 200, 70, 255) : IM_COL32(242, 191, 51, 255), 6.0f);
+  draw.AddRect(a, b, IM_COL32(255, 255, 255, 160), 6.0f, 0, 2.0f);
+  DrawGear(draw, ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f), size.x * 0.36f, IM_COL32(30, 30, 30, 255),
+           IM_COL32(242, 191, 51, 255));
+  ImGui::End();
+  ImGui::PopStyleVar();
+}
+
+void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
+  const glm::vec2 window = scaler.window();
+  const float s = scaler.scale();
+  ImGui::SetNextWindowPos(ImVec2(window.x * 0.5f, window.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  // A fixed size: a window that sizes itself is hidden on its first frame,
+  // and fast-forward may draw only that one.
+  ImGui::SetNextWindowSize(ImVec2(760.0f * s, 560.0f * s));
+  ImGui::SetNextWindowBgAlpha(0.95f);
+  ImGui::Begin("Settings", nullptr,
+               ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
+                   ImGuiWindowFlags_NoResize);
+  ImGui::SetWindowFontScale(std::max(0.5f, s));
+  ImGui::PushItemWidth(360.0f * s);
+
+  float music = static_cast<float>(live_.GetNumber(kMusicVolumeKey, 1.0));
+  if (ImGui::SliderFloat("Music volume", &music, 0.0f, 1.0f, "%.2f")) Set(kMusicVolumeKey, static_cast<double>(music));
+  float effects = static_cast<float>(live_.GetNumber(kEffectsVolumeKey, 1.0));
+  if (ImGui::SliderFloat("Effects volume", &effects, 0.0f, 1.0f, "%.2f")) {
+    Set(kEffectsVolumeKey, static_cast<double>(effects));
+  }
+  bool subtitles = live_.GetBool(kSubtitlesKey, true);
+  if (ImGui::Checkbox("Subtitles", &subtitles)) Set(kSubtitlesKey, subtitles);
+  bool full_screen = live_.GetBool(kFullScreenKey, false);
+  if (ImGui::Checkbox("Full screen", &full_screen)) Set(kFullScreenKey, full_screen);
+
+  ImGui::PopItemWidth();
+  ImGui::Separator();
+  if (user_.damaged()) ImGui::TextWrapped("Your settings file is damaged; it is kept aside when these are saved.");
+  if (ImGui::Button("Done") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) Close();
+  ImGui::End();
+}
+
+void SettingsScreen::Close() {
+  open_ = false;
+  if (!changed_) return;
+  changed_ = false;
+  std::string error, note;
+  if (!user_.Save(&error, &note)) message_ = error;
+  if (!note.empty()) message_ = note;
+}
+
+std::string SettingsScreen::TakeMessage() { return std::exchange(message_, std::string()); }
+
+void SettingsScreen::PaintSubtitle(const platform::CanvasScaler& scaler) {
+  if (!live_.GetBool(kSubtitlesKey, true)) return;
+  // Finding the playing voice looks through the whole scene, so it is done a
+  // few times a second, not every frame; a line shows at most that late.
+  if (subtitle_wait_-- <= 0) {
+    subtitle_ = game::SubtitleNow(engine_);
+    subtitle_wait_ = kFramesBetweenSubtitleLooks;
+  }
+  const std::string_view line = subtitle_;
+  if (line.empty()) return;
+  // Bottom centre, between the drive buttons, wrapped to two lines at most.
+  constexpr float kFont = 28.0f, kWidth = 560.0f;
+  const glm::vec2 canvas = scaler.canvasSize();
+  const std::vector<std::string> lines = platform::WrapText(line, kFont, kWidth);
+  const float height = kFont * static_cast<float>(lines.size()) + 16.0f;
+  const glm::vec2 top_left = scaler.ToWindow({(canvas.x - kWidth) * 0.5f - 10.0f, 20.0f + height});
+  const glm::vec2 bottom_right = scaler.ToWindow({(canvas.x + kWidth) * 0.5f + 10.0f, 20.0f});
+  ImDrawList& draw = *ImGui::GetBackgroundDrawList();
+  draw.AddRectFilled(ImVec2(top_left.x, top_left.y), ImVec2(bottom_right.x, bottom_right.y), IM_COL32(0, 0, 0, 170),
+                     6.0f);
+  const float s = scaler.scale();
+  float y = top_left.y + 8.0f * s;
+  for (const std::string& text : lines) {
+    const float width = platform::TextWidth(text, kFont) * s;
+    draw.AddText(ImGui::GetFont(), kFont * s, ImVec2((top_left.x + bottom_right.x - width) * 0.5f, y),
+                 IM_COL32(255, 255, 255, 255), text.c_str());
+    y += kFont * s;
+  }
+}
+
+}  // namespace farmapp::window

@@ -1,0 +1,70 @@
+#pragma once
+// The window's settings screen: music and effects volume, subtitles, full
+// screen, and the other parts' settings. It opens from a gear in the top-left
+// corner of the main menu's first screen and of the pause panel, is drawn by
+// the window (the game's scenes and rules know nothing of it), and keeps what
+// the player sets in the player's settings file, saved when it closes.
+//
+// The subtitle line is drawn here too: the spoken line of the voice clip
+// playing now, unless the player switched subtitles off.
+
+#include <SDL.h>
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace platform {
+class CanvasScaler;
+class Engine;
+class Settings;
+class UserSettings;
+}  // namespace platform
+
+namespace farmapp::window {
+
+// The keys and defaults of the screen's own rows.
+inline constexpr const char* kMusicVolumeKey = "audio.music_volume";
+inline constexpr const char* kEffectsVolumeKey = "audio.effects_volume";
+inline constexpr const char* kSubtitlesKey = "subtitles.enabled";
+inline constexpr const char* kFullScreenKey = "window.fullscreen";
+
+class SettingsScreen {
+ public:
+  // `live` is the run's settings (what the game and the window read);
+  // `user` the player's file. A change goes into both.
+  SettingsScreen(platform::Engine& engine, platform::UserSettings& user, platform::Settings& live, SDL_Window* window);
+
+  // The settings the window applies itself (volumes, full screen), from
+  // the live settings: at the start and after each change.
+  void Apply();
+  // The gear where the screen can be opened, then the screen while open.
+  // Returns true while the screen is open: the game's UI takes no pointer then.
+  bool Paint(const platform::CanvasScaler& scaler);
+  // The subtitle of the moment, at the bottom of the screen.
+  void PaintSubtitle(const platform::CanvasScaler& scaler);
+  bool open() const { return open_; }
+  // Lines for the player (a file that cannot be written), printed by the window.
+  std::string TakeMessage();
+
+ private:
+  bool GearShows() const;
+  void PaintGear(const platform::CanvasScaler& scaler);
+  void PaintScreen(const platform::CanvasScaler& scaler);
+  void Close();
+  template <class T>
+  void Set(const char* key, T value);
+
+  platform::Engine& engine_;
+  platform::UserSettings& user_;
+  platform::Settings& live_;
+  SDL_Window* window_;
+  bool open_ = false;
+  bool changed_ = false;
+  std::string message_;
+  static constexpr int kFramesBetweenSubtitleLooks = 8;
+  int subtitle_wait_ = 0;
+  std::string subtitle_;
+};
+
+}  // namespace farmapp::window

@@ -1,0 +1,19 @@
+#pragma once
+// The subtitle of the moment: the spoken line of a voice clip that is
+// playing now (the instruction voice, the voice-over cues). The cutscene's
+// calls need none: their lines stand in the dialogue label as they play.
+// The window draws it; nothing here knows of a window.
+
+#include <string_view>
+
+namespace platform {
+class Engine;
+}
+
+namespace game {
+
+// Empty when no spoken clip plays. With several at once, the one that
+// started last (the least played into) wins: a new cue cuts in.
+std::string_view SubtitleNow(platform::Engine& engine);
+
+}  // namespace game

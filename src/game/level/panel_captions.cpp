@@ -1,0 +1,43 @@
+#include "game/level/panel_captions.h"
+
+#include "game/level/game_manager.h"
+#include "platform/physics/physics.h"
+
+namespace game {
+
+std::string FlickerCaption::WhatIsHappening() {
+  const GameManager* director = GameManager::instance.TryGet();
+  if (!director) return {};
+  // On foot, the flicker is the climb into the tractor.
+  if (const platform::SceneObject* player = director->Player.TryGet(); player && player->activeSelf()) {
+    return "Getting into the tractor\u2026";
+  }
+  // The gate holds the vehicle fast for the officer's walk round it; a
+  // pick-up holds it kinematic while the tool or load goes on.
+  const platform::SceneObject* vehicle =
+      director->vheno >= 0 && static_cast<size_t>(director->vheno) < director->Vehicale.size()
+          ? director->Vehicale[static_cast<size_t>(director->vheno)].TryGet()
+          : nullptr;
+  const platform::Rigidbody* body = vehicle ? vehicle->GetComponent<platform::Rigidbody>() : nullptr;
+  if (body && body->constraints() == platform::RigidbodyConstraints::FreezeAll) return "Inspection\u2026";
+  return "Loading the tool\u2026";
+}
+
+void FlickerCaption::OnEnable() {
+  if (caption) caption->text = WhatIsHappening();
+}
+
+void FlickerCaption::Describe(platform::Fields<FlickerCaption>& f) { f.field("caption", &FlickerCaption::caption); }
+
+void FailedCaption::OnEnable() {
+  if (!caption) return;
+  const GameManager* director = GameManager::instance.TryGet();
+  caption->text = director && director->m_leftTime <= 0.0f ? "Time's up" : "";
+}
+
+void FailedCaption::Describe(platform::Fields<FailedCaption>& f) { f.field("caption", &FailedCaption::caption); }
+
+FARM_REGISTER_TYPE(FlickerCaption);
+FARM_REGISTER_TYPE(FailedCaption);
+
+}  // namespace game

@@ -1,0 +1,70 @@
+#include "platform/ui/layout_check.h"
+
+#include <cstdio>
+
+#include "platform/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_layout.h"
+#include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_system.h"
+
+namespace platform {
+
+namespace {
+
+// Canvas units are whole pixels of the reference screen; half of one is rounding.
+constexpr float kSlack = 0.5f;
+
+bool UnderCanvas(const SceneObject& object) {
+  for (const SceneObject* o = &object; o; o = o->parent()) {
+    if (o->GetComponent<Canvas>()) return true;
+  }
+  return false;
+}
+
+std::string Describe(const glm::vec4& r) {
+  char text[96];
+  std::snprintf(text, sizeof text, "x %.0f..%.0f, y %.0f..%.0f", r.x, r.x + r.z, r.y, r.y + r.w);
+  return text;
+}
+
+std::string Size(glm::vec2 s) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.0f x %.0f", s.x, s.y);
+  return text;
+}
+
+}  // namespace
+
+bool RectInside(const glm::vec4& inner, const glm::vec4& outer) {
+  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+         inner.x + inner.z <= outer.x + outer.z + kSlack && inner.y + inner.w <= outer.y + outer.w + kSlack;
+}
+
+std::vector<LayoutFault> CheckLayout(Engine& engine) {
+  std::vector<LayoutFault> faults;
+  const UISystem* ui = engine.TryService<UISystem>();
+  const glm::vec2 canvas = ui ? ui->scaler().canvasSize() : UIRect::kReferenceScreen;
+  engine.ForEachObject([&](SceneObject& object) {
+    const UIRect* rect = object.GetComponent<UIRect>();
+    const Button* button = object.GetComponent<Button>();
+    const Text* text = object.GetComponent<Text>();
+    if (!rect || (!button && !text) || object.GetComponent<Canvas>() || !UnderCanvas(object)) return;
+    const glm::vec4 r = rect->ScreenRect();
+    if (!RectInside(r, glm::vec4(0.0f, 0.0f, canvas.x, canvas.y))) {
+      faults.push_back({object.Path(), std::string(button ? "the button" : "the label") + " lies partly outside the " +
+                                           Size(canvas) + " screen (" + Describe(r) + ")"});
+    }
+    if (text && !text->text.empty()) {
+      const TextFit fit = FitText(text->text, static_cast<float>(text->fontSize), glm::vec2(r.z, r.w));
+      if (!fit.fits) {
+        faults.push_back({object.Path(), "the text \"" + text->text + "\" needs " + Size(fit.needed) + " at font size " +
+                                             std::to_string(text->fontSize) + " but its rectangle is " +
+                                             Size(glm::vec2(r.z, r.w))});
+      }
+    }
+  });
+  return faults;
+}
+
+}  // namespace platform

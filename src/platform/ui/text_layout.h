@@ -1,0 +1,34 @@
+#pragma once
+// How a label's text is laid out in its rectangle: the UI's one font has
+// glyphs of one width (7/13 of the font size) and lines as tall as the font
+// size; text wraps at spaces to the rectangle's width. The window draws the
+// lines this gives, and the scene checker measures with it, so a label the
+// checker passes is drawn whole.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace platform {
+
+// Width of one glyph at a font size, in the units of the font size.
+inline constexpr float kGlyphAdvancePerSize = 7.0f / 13.0f;
+
+// Glyphs in a UTF-8 text (continuation bytes do not count).
+size_t GlyphCount(std::string_view text);
+float TextWidth(std::string_view text, float font_size);
+
+// The lines a text takes in a rectangle `width` wide: split at line breaks,
+// then at the last space that keeps a line within the width. A word wider
+// than the width stands on a line of its own (and does not fit).
+std::vector<std::string> WrapText(std::string_view text, float font_size, float width);
+
+struct TextFit {
+  bool fits = true;
+  glm::vec2 needed{0.0f};  // the wrapped text's width and height
+};
+TextFit FitText(std::string_view text, float font_size, glm::vec2 box);
+
+}  // namespace platform

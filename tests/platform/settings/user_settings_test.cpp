@@ -1,0 +1,134 @@
+// The player's settings file: where it lives, a round trip, a damaged file
+// kept and never written over silently, unknown keys warned and kept.
+
+#include "platform/settings/user_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::UserSettings;
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class UserSettingsFile : public ::testing::Test {
+ protected:
+  farmtest::TempFolder folder{"farm-user-settings"};
+  const std::string path = folder.File("farmgame/settings.json");
+  void Write(const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+};
+
+TEST_F(UserSettingsFile, WhatIsSavedIsReadBack) {
+  UserSettings saved(path);
+  EXPECT_TRUE(saved.Load().error.empty());  // no file yet: the defaults, no fault
+  saved.values().Set("audio.music_volume", 0.25);
+  saved.values().Set("subtitles.enabled", false);
+  saved.values().Set("graphics.quality", std::string("low"));
+  saved.values().SetList("controls.throttle", {"W", "Up"});
+  std::string error;
+  ASSERT_TRUE(saved.Save(&error)) << error;  // the folder is made on the way
+
+  UserSettings read(path);
+  const UserSettings::LoadReport report = read.Load();
+  EXPECT_TRUE(report.error.empty()) << report.error;
+  EXPECT_TRUE(report.warnings.empty());
+  EXPECT_DOUBLE_EQ(read.values().GetNumber("audio.music_volume", 1.0), 0.25);
+  EXPECT_FALSE(read.values().GetBool("subtitles.enabled", true));
+  EXPECT_EQ(read.values().GetString("graphics.quality", "high"), "low");
+  EXPECT_EQ(read.values().GetStringList("controls.throttle", {}), (std::vector<std::string>{"W", "Up"}));
+  // Written whole and renamed: nothing but the file is left in its folder.
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(UserSettingsFile, ADamagedFileGivesOneErrorAndTheDefaultsAndIsKept) {
+  const std::string damaged = "{\"audio\": {\"music_volume\": 0.5,";
+  Write(damaged);
+  UserSettings settings(path);
+  const UserSettings::LoadReport report = settings.Load();
+  EXPECT_NE(report.error.find(path + " is damaged"), std::string::npos) << report.error;
+  EXPECT_NE(report.error.find("the file is kept"), std::string::npos) << report.error;
+  EXPECT_TRUE(settings.damaged());
+  EXPECT_FALSE(settings.values().Has("audio.music_volume"));
+  EXPECT_EQ(Read(path), damaged);  // reading changed nothing
+
+  // A save moves the damaged file aside, says so, and writes the new one.
+  settings.values().Set("audio.music_volume", 0.75);
+  std::string error, note;
+  ASSERT_TRUE(settings.Save(&error, &note)) << error;
+  EXPECT_EQ(Read(path + ".damaged"), damaged);
+  EXPECT_NE(note.find("kept as " + path + ".damaged"), std::string::npos) << note;
+  UserSettings again(path);
+  EXPECT_TRUE(again.Load().error.empty());
+  EXPECT_DOUBLE_EQ(again.values().GetNumber("audio.music_volume", 1.0), 0.75);
+}
+
+TEST_F(UserSettingsFile, UnknownKeysAreWarnedNotUsedAndKeptOnSave) {
+  Write(R"({"audio": {"music_volume": 0.4, "musik_volume": 0.1}, "ads": {"sim": {"fill": false}}})");
+  UserSettings settings(path);
+  const UserSettings::LoadReport report = settings.Load();
+  EXPECT_TRUE(report.error.empty());
+  ASSERT_EQ(report.warnings.size(), 2u);
+  EXPECT_NE(report.warnings[0].find("unknown key \"ads.sim.fill\""), std::string::npos) << report.warnings[0];
+  EXPECT_NE(report.warnings[1].find("unknown key \"audio.musik_volume\""), std::string::npos) << report.warnings[1];
+  EXPECT_FALSE(settings.values().Has("ads.sim.fill"));
+  settings.values().Set("audio.music_volume", 0.9);
+  ASSERT_TRUE(settings.Save(nullptr));
+  platform::Settings all;
+  ASSERT_TRUE(all.LoadFile(path, nullptr));
+  EXPECT_FALSE(all.GetBool("ads.sim.fill", true));
+  EXPECT_DOUBLE_EQ(all.GetNumber("audio.musik_volume", 0), 0.1);
+  EXPECT_DOUBLE_EQ(all.GetNumber("audio.music_volume", 0), 0.9);
+}
+
+TEST_F(UserSettingsFile, AFileThatCannotBeWrittenLeavesTheOldOneAndSaysWhy) {
+  Write(R"({"subtitles": {"enabled": false}})");
+  UserSettings blocked(folder.File("farmgame/settings.json/inside.json"));  // its folder is a file
+  blocked.values().Set("subtitles.enabled", true);
+  std::string error;
+  EXPECT_FALSE(blocked.Save(&error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  EXPECT_EQ(Read(path), R"({"subtitles": {"enabled": false}})");
+}
+
+TEST(UserSettingsPath, FollowsXdgConfigHomeElseHome) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string old_xdg = xdg ? xdg : "", old_home = home ? home : "";
+  struct Case {
+    const char* xdg;  // null: unset
+    const char* home;
+    const char* expected;
+  } cases[] = {
+      {"/cfg", "/home/pat", "/cfg/farmgame/settings.json"},
+      {nullptr, "/home/pat", "/home/pat/.config/farmgame/settings.json"},
+      {"", "/home/pat", "/home/pat/.config/farmgame/settings.json"},
+      {"relative/cfg", "/home/pat", "/home/pat/.config/farmgame/settings.json"},  // not absolute: ignored
+  };
+  for (const Case& c : cases) {
+    if (c.xdg) setenv("XDG_CONFIG_HOME", c.xdg, 1); else unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", c.home, 1);
+    EXPECT_EQ(platform::UserSettingsPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+  }
+  if (xdg) setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  if (home) setenv("HOME", old_home.c_str(), 1); else unsetenv("HOME");
+}
+
+}  // namespace
