@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/graphics_quality.h"
+#include "app/window/input_layer.h"
 #include "game/audio/subtitles.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/settings/user_settings.h"
 #include "platform/ui/ui.h"
 
@@ -121,12 +124,76 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   if (ImGui::Checkbox("Subtitles", &subtitles)) Set(kSubtitlesKey, subtitles);
   bool full_screen = live_.GetBool(kFullScreenKey, false);
   if (ImGui::Checkbox("Full screen", &full_screen)) Set(kFullScreenKey, full_screen);
+  const char* qualities[] = {"low (no shadows)", "high"};
+  int quality = GraphicsQualityFrom(live_) == GraphicsQuality::Low ? 0 : 1;
+  if (ImGui::Combo("Graphics quality", &quality, qualities, 2)) {
+    Set(std::string(kGraphicsQualityKey).c_str(),
+        std::string(GraphicsQualityName(quality == 0 ? GraphicsQuality::Low : GraphicsQuality::High)));
+    quality_changed_ = true;
+  }
+  PaintControls(s);
 
   ImGui::PopItemWidth();
   ImGui::Separator();
   if (user_.damaged()) ImGui::TextWrapped("Your settings file is damaged; it is kept aside when these are saved.");
-  if (ImGui::Button("Done") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) Close();
+  const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && rebinding_ < 0 && !escape_taken_;
+  escape_taken_ = false;
+  if (ImGui::Button("Done") || escape) Close();
   ImGui::End();
+}
+
+void SettingsScreen::PaintControls(float scale) {
+  platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
+  float dead_zone = bindings.deadZone();
+  if (ImGui::SliderFloat("Gamepad dead zone", &dead_zone, 0.0f, platform::Bindings::kMostDeadZone, "%.2f")) {
+    bindings.SetDeadZone(dead_zone);
+    SaveBindings();
+  }
+  ImGui::TextUnformatted(rebinding_ >= 0 ? "Press the new key (Escape keeps the old one)"
+                                         : "Keys: press Change, then the key");
+  // The list scrolls in what is left above the closing row.
+  ImGui::BeginChild("##controls", ImVec2(0, -2.0f * ImGui::GetFrameHeightWithSpacing()), true);
+  for (platform::Action action : platform::Bindings::AllActions()) {
+    const int index = static_cast<int>(action);
+    std::string keys;
+    for (platform::Key key : bindings.keys(action)) keys += (keys.empty() ? "" : ", ") + std::string(platform::KeyName(key));
+    ImGui::PushID(index);
+    ImGui::TextUnformatted(platform::Bindings::Label(action));
+    ImGui::SameLine(260.0f * scale);
+    ImGui::TextUnformatted(rebinding_ == index ? "..." : (keys.empty() ? "(none)" : keys.c_str()));
+    ImGui::SameLine(520.0f * scale);
+    if (ImGui::SmallButton("Change")) rebinding_ = index;
+    ImGui::PopID();
+  }
+  ImGui::EndChild();
+}
+
+bool SettingsScreen::TakeKey(const SDL_Event& event) {
+  if (!open_ || rebinding_ < 0 || event.type != SDL_KEYDOWN || event.key.repeat) return false;
+  platform::Key key;
+  if (!KeyForScancode(event.key.keysym.scancode, key)) return true;  // a key the game has no name for
+  escape_taken_ = key == platform::Key::Escape;
+  if (!escape_taken_) {
+    engine_.Service<platform::Input>().bindings().SetKeys(static_cast<platform::Action>(rebinding_), {key});
+    SaveBindings();
+  }
+  rebinding_ = -1;
+  return true;
+}
+
+bool SettingsScreen::TakeQualityChange() {
+  const bool changed = quality_changed_;
+  quality_changed_ = false;
+  return changed;
+}
+
+// The whole table goes into the run's settings and the player's file, as
+// the game reads it back: `controls.<action>` lists and the dead zone.
+void SettingsScreen::SaveBindings() {
+  const platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
+  bindings.Save(live_);
+  bindings.Save(user_.values());
+  changed_ = true;
 }
 
 void SettingsScreen::Close() {

@@ -44,6 +44,11 @@ class SettingsScreen {
   // The subtitle of the moment, at the bottom of the screen.
   void PaintSubtitle(const platform::CanvasScaler& scaler);
   bool open() const { return open_; }
+  // While the screen waits for the key of a control: that key, from the
+  // window's event. Returns true when the event was taken.
+  bool TakeKey(const SDL_Event& event);
+  // True once after the graphics quality was changed on the screen.
+  bool TakeQualityChange();
   // Lines for the player (a file that cannot be written), printed by the window.
   std::string TakeMessage();
 
@@ -52,6 +57,8 @@ class SettingsScreen {
   void PaintGear(const platform::CanvasScaler& scaler);
   void PaintScreen(const platform::CanvasScaler& scaler);
   void Close();
+  void PaintControls(float scale);
+  void SaveBindings();
   template <class T>
   void Set(const char* key, T value);
 
@@ -62,6 +69,10 @@ class SettingsScreen {
   bool open_ = false;
   bool changed_ = false;
   std::string message_;
+  bool quality_changed_ = false;
+  // The index of the action whose key the screen waits for; -1: none.
+  int rebinding_ = -1;
+  bool escape_taken_ = false;  // the Escape that ended a wait for a key closes nothing
   static constexpr int kFramesBetweenSubtitleLooks = 8;
   int subtitle_wait_ = 0;
   std::string subtitle_;

@@ -152,6 +152,7 @@ class FrameLoop {
       FollowPointer(event);
       if (event.type == SDL_QUIT) running = false;
       // The settings screen takes the keys and the pointer while it is open.
+      if (settings_screen_.TakeKey(event)) continue;
       if (settings_screen_.open() && event.type != SDL_MOUSEBUTTONUP && event.type != SDL_FINGERUP &&
           event.type != SDL_KEYUP) {
         continue;
@@ -267,6 +268,9 @@ class FrameLoop {
     const platform::CanvasScaler scaler(window_size);
     settings_screen_.PaintSubtitle(scaler);
     settings_screen_.Paint(scaler);
+    if (settings_screen_.TakeQualityChange()) {
+      renderer_.SetQuality(GraphicsQualityFrom(engine_.Service<platform::Settings>()));
+    }
     if (const std::string message = settings_screen_.TakeMessage(); !message.empty()) std::cerr << message << "\n";
     painter_.PaintAds(engine_, window_size);
     for (auto& paint : paint_overlays_) paint(window_size.x, window_size.y);
@@ -419,7 +423,7 @@ int WindowRunner::PlayOnce(GlWindow& display, bool& again) {
       std::string error;
       if (!engine.Service<platform::Settings>().LoadFile(options_.settings_path, &error)) {
         std::cerr << "play: " << error << "\n";
-        return kExitScenesDoNotLoad;
+        return kExitBadArguments;
       }
     }
     if (!options_.quality.empty()) {

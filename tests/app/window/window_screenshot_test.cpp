@@ -424,7 +424,7 @@ TEST_F(WindowScreenshots, TheSettingsScreenKeepsWhatThePlayerSets) {
   const std::string clicks =
       " --click 6:46,273"     // the gear
       " --click 7:227,239"    // "Subtitles", on by default
-      " --click 8:240,300";   // "Done"
+      " --click 8:241,537";   // "Done", below the keys of the controls
   const int code = Play(kStep + "--fast --width 1024 --height 720 --scene MainMenu" + clicks + " --screenshot " +
                         Path("open.png") + " --at 7.5 --quit-after 8.5");
   if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
