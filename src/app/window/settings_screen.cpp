@@ -207,11 +207,11 @@ void SettingsScreen::Close() {
 
 std::string SettingsScreen::TakeMessage() { return std::exchange(message_, std::string()); }
 
-void SettingsScreen::PaintSubtitle(const platform::CanvasScaler& scaler) {
+void SettingsScreen::PaintSubtitle(const platform::CanvasScaler& scaler, bool look_now) {
   if (!live_.GetBool(kSubtitlesKey, true)) return;
   // Finding the playing voice looks through the whole scene, so it is done a
   // few times a second, not every frame; a line shows at most that late.
-  if (subtitle_wait_-- <= 0) {
+  if (subtitle_wait_-- <= 0 || look_now) {
     subtitle_ = game::SubtitleNow(engine_);
     subtitle_wait_ = kFramesBetweenSubtitleLooks;
   }

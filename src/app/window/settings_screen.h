@@ -42,7 +42,9 @@ class SettingsScreen {
   // Returns true while the screen is open: the game's UI takes no pointer then.
   bool Paint(const platform::CanvasScaler& scaler);
   // The subtitle of the moment, at the bottom of the screen.
-  void PaintSubtitle(const platform::CanvasScaler& scaler);
+  // `look_now` looks for the playing voice in this frame whatever the
+  // cadence: a screenshot shows the line of its own frame, drawn or fast-forwarded.
+  void PaintSubtitle(const platform::CanvasScaler& scaler, bool look_now = false);
   bool open() const { return open_; }
   // While the screen waits for the key of a control: that key, from the
   // window's event. Returns true when the event was taken.

@@ -266,7 +266,7 @@ class FrameLoop {
     ImGui::NewFrame();
     painter_.PaintSceneUi(engine_, window_size);
     const platform::CanvasScaler scaler(window_size);
-    settings_screen_.PaintSubtitle(scaler);
+    settings_screen_.PaintSubtitle(scaler, ScreenshotDue(engine_.time().time));
     settings_screen_.Paint(scaler);
     if (settings_screen_.TakeQualityChange()) {
       renderer_.SetQuality(GraphicsQualityFrom(engine_.Service<platform::Settings>()));
