@@ -1,5 +1,6 @@
 #include "platform/ui/input_script.h"
 
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -86,7 +87,7 @@ class EventReader {
       event_.name = String("axis");
       const Json* v = item_.contains("value") ? &item_["value"] : nullptr;
       if (!v || !v->is_number()) Fail("\"axis\" needs a number \"value\"");
-      event_.value = v->get<float>();
+      event_.value = Coordinate(*v, "\"value\"");
     } else {
       event_.kind = InputEvent::Kind::Button;
       event_.name = String("button");
@@ -123,8 +124,19 @@ class EventReader {
     if (!p || !p->is_array() || p->size() != 2 || !(*p)[0].is_number() || !(*p)[1].is_number()) {
       Fail("needs \"position\": [x, y]");
     }
-    event_.position = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+    event_.position = {Coordinate((*p)[0], "\"position\""), Coordinate((*p)[1], "\"position\"")};
   }
+
+  // No screen or stick is a billion units across; a number past a float's
+  // range would be written back as nothing that reads again.
+  float Coordinate(const Json& number, const char* what) {
+    const double value = number.get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > kLargestCoordinate) {
+      Fail(std::string(what) + " numbers must lie within -1e9 to 1e9");
+    }
+    return static_cast<float>(value);
+  }
+  static constexpr double kLargestCoordinate = 1e9;
 
   void ReadKey() {
     const std::string name = String("key");

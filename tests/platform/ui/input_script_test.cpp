@@ -131,6 +131,10 @@ TEST_F(InputScriptTest, FaultyScriptsSayWhereAndAddNothing) {
       {R"([{"frame": 2, "touch": "down", "position": [1]}])", "events[0] needs \"position\""},
       {R"([{"frame": 2, "mouse": "click", "position": [1, 2]}])", "\"mouse\" must be \"down\", \"move\" or \"up\""},
       {R"([{"frame": 2, "axis": "Steer"}])", "needs a number \"value\""},
+      // Past a float's range a number would be written back as nothing that reads again.
+      {R"([{"frame": 2, "touch": "move", "id": 3, "position": [110, 2.4e127]}])",
+       "\"position\" numbers must lie within -1e9 to 1e9"},
+      {R"([{"frame": 2, "axis": "Steer", "value": -1e40}])", "\"value\" numbers must lie within -1e9 to 1e9"},
       {R"({"steps": []})", "needs an \"events\" array"},
   };
   Load(R"([{"frame": 1, "key": "Escape"}])");
