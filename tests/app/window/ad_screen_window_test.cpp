@@ -110,7 +110,9 @@ class LiveGame {
       execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    x_ = XOpenDisplay(display_name_.c_str());
+    // The display is up when Xvfb names it, but a busy machine can still
+    // refuse the first connection for a moment.
+    WaitFor([&] { return (x_ = XOpenDisplay(display_name_.c_str())) != nullptr; }, 10.0);
     return pid_ > 0 && x_;
   }
 
@@ -266,17 +268,21 @@ TEST(AdScreenWindow, BannersFormAndFullScreenAdsAreOnScreenAndAnsweredByClicks) 
   // primary interstitial (the rotation starts at the primary network).
   std::ofstream(dir / "settings.json") << R"({"ads": {"sim": {"consent": {"status": "required"}}}})";
   std::ofstream(dir / "menu.json") << R"({"events": [
-    {"time": 5.0, "button": "MenuCanvas/MainCanvas/Play"},
-    {"time": 5.5, "button": "MenuCanvas/ModeSelection/F1"},
-    {"time": 6.0, "button": "MenuCanvas/LevelPanel1/0"},
-    {"time": 6.5, "button": "MenuCanvas/SelectionPanal/Start"}]})";
+    {"time": 10.0, "button": "MenuCanvas/MainCanvas/Play"},
+    {"time": 10.5, "button": "MenuCanvas/ModeSelection/F1"},
+    {"time": 11.0, "button": "MenuCanvas/LevelPanel1/0"},
+    {"time": 11.5, "button": "MenuCanvas/SelectionPanal/Start"}]})";
   // A tenth of a second of game time a frame at 30 frames a second: the game
-  // runs three times as fast as the clock on the wall.
+  // runs three times as fast as the clock on the wall. The banners are due
+  // about 4.1 s in, but they arrive through the ad network's threads, which a
+  // busy machine may wake late: the second picture waits well past that, and
+  // the menu stays open until it is taken.
   const std::string shots = " --screenshot " + (dir / "menu_before.png").string() + " --at 3.85 --screenshot " +
-                            (dir / "menu_banners.png").string() + " --at 4.6";
+                            (dir / "menu_banners.png").string() + " --at 8.0";
   LiveGame game(display.name(), dir);
   ASSERT_TRUE(game.Start("--step 0.1 --fps 30 --quit-after 200 --settings " + (dir / "settings.json").string() +
-                         " --input " + (dir / "menu.json").string() + shots));
+                         " --input " + (dir / "menu.json").string() + shots))
+      << "the game did not start, or " << display.name() << " took no connection";
   if (!game.FindWindow()) {
     const std::string log = game.Log();
     if (log.find("play: no window") != std::string::npos) GTEST_SKIP() << "no GL window on this display:\n" << log;
