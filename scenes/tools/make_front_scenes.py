@@ -220,8 +220,9 @@ def cut_scene():
                  Collect2=["Call3_%02d" % k for k in range(11)], Collect3=["Call4_%02d" % k for k in range(11)],
                  blurPanal="Canvas/Blur", textchange="Canvas/Dialogue#Text")]),
         obj("Canvas", comps=[comp("Canvas")], children=[
-            # Wide enough for the longest call line in two lines at its font size.
-            obj("Dialogue", comps=[rect([0.5, 0], [1180, 160], [0, 110], raycast=False),
+            # Between the two medium-rectangle banners of the cutscene's ad moment (300 units
+            # wide at each bottom corner); the longest call line wraps to three lines here.
+            obj("Dialogue", comps=[rect([0.5, 0], [660, 160], [0, 110], raycast=False),
                                    comp("Image", color=[0, 0, 0, 0.6]), comp("Text", text="", fontSize=36)]),
             button("Skip", "Skip", bind("CutSceneManager#CutSceneManager", "SkipButton"), anchor=(1, 1),
                    offset=(-150, -70), size=(200, 70)),
