@@ -91,8 +91,8 @@ class ReplayInTheWindow : public ::testing::Test {
     }
     return text;
   }
-  static bool WaitFor(const std::function<bool()>& done) {
-    for (int tries = 0; tries < 300; ++tries) {
+  static bool WaitFor(const std::function<bool()>& done, int tenths = 300) {
+    for (int tries = 0; tries < tenths; ++tries) {
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -156,7 +156,7 @@ TEST_F(ReplayInTheWindow, ATimelineJumpLandsWhereAPlayThroughDoes) {
   ASSERT_FALSE(pid.empty());
   std::string window;
   WaitFor([&] {
-    window = Output(display + "xdotool search --name '^farmgame$' 2>/dev/null | head -1");
+    window = Output(display + "xdotool search --onlyvisible --name '^farmgame$' 2>/dev/null | head -1");
     return !window.empty() || Log().find("no window") != std::string::npos;
   });
   if (window.empty()) {
@@ -166,8 +166,14 @@ TEST_F(ReplayInTheWindow, ATimelineJumpLandsWhereAPlayThroughDoes) {
   window.erase(window.find_last_not_of("\n") + 1);
   Output(display + "xdotool key --window " + window + " space");
   // The timeline's bar runs from 68 px to 8 px short of the right edge, along the bottom.
-  Output(display + "xdotool mousemove --window " + window + " 350 345 click 1");
-  ASSERT_TRUE(WaitFor([&] { return Log().find("jumped to frame") != std::string::npos; })) << Log();
+  // A window just shown may not take the first click yet on a busy machine:
+  // clicked again until the jump is made (the same place is the same frame).
+  auto jumped = [&] { return Log().find("jumped to frame") != std::string::npos; };
+  for (int click = 0; click < 10 && !jumped(); ++click) {
+    Output(display + "xdotool mousemove --window " + window + " 350 345 click 1");
+    WaitFor(jumped, 30);
+  }
+  ASSERT_TRUE(jumped()) << Log();
   for (int i = 0; i < 3; ++i) Output(display + "xdotool key --window " + window + " period");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Output("kill -TERM " + pid);  // the window hears it as a close
