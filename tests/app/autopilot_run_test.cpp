@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/shell.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,14 +50,8 @@ std::string ReadFile(const fs::path& path) {
 RunResult Farmgame(const std::string& arguments, const fs::path& summary = {}) {
   std::string command = std::string(FARMGAME_BINARY) + " run " + arguments;
   if (!summary.empty()) command += " --summary-json " + summary.string();
-  command += " 2>&1";
-  RunResult run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.log.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const farmtest::ShellOutcome outcome = farmtest::Shell(command + " 2>&1");
+  RunResult run{outcome.exit_code, outcome.output, {}};
   if (!summary.empty() && fs::exists(summary)) run.summary = json::parse(ReadFile(summary));
   return run;
 }

@@ -2,7 +2,6 @@
 // exit code and output.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,27 +9,15 @@
 #include <fstream>
 #include <string>
 
+#include "support/shell.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exit_code = -1;
-  std::string output;  // stdout and stderr together
-};
-
-Outcome Shell(const std::string& command) {
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return outcome;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) outcome.output.append(buffer, n);
-  const int status = pclose(pipe);
-  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
+using Outcome = farmtest::ShellOutcome;  // output: stdout and stderr together
+using farmtest::Shell;
 
 Outcome Farmgame(const std::string& arguments) {
   return Shell(std::string(FARMGAME_BINARY) + " " + arguments + " 2>&1");

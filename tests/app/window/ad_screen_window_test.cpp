@@ -39,6 +39,7 @@
 #define FARM_AD_WINDOW_TEST 1
 #endif
 
+#include "support/shell.h"
 #include "virtual_display.h"
 
 namespace {
@@ -47,14 +48,7 @@ namespace fs = std::filesystem;
 namespace ads = platform::ads;
 using Colour = std::array<int, 3>;
 
-[[maybe_unused]] bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
+using farmtest::OnPath;
 
 #ifdef FARM_AD_WINDOW_TEST
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "support/temp_folder.h"
+#include "support/shell.h"
 #include "virtual_display.h"
 
 #ifdef FARMGAME_BINARY
@@ -92,9 +93,7 @@ class WatchedGame {
   std::string output_;
 };
 
-bool OnPath(const std::string& program) {
-  return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
-}
+using farmtest::OnPath;
 
 // The reload panel's dark red, over whatever the game draws under it.
 bool IsPanelRed(const unsigned char* p) { return p[0] >= 60 && p[0] <= 110 && p[1] <= 40 && p[2] <= 40; }

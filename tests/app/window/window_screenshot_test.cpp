@@ -25,20 +25,14 @@
 #include <stb_image.h>
 #endif
 
+#include "support/shell.h"
 #include "virtual_display.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-[[maybe_unused]] bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
+using farmtest::OnPath;
 
 using farmtest::VirtualDisplay;
 
