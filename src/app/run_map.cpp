@@ -7,7 +7,10 @@
 #include <fstream>
 
 #include "platform/engine.h"
+#include "platform/core/trig.h"
 #include "platform/render/render.h"
+
+namespace trig = platform::trig;
 
 namespace farmapp {
 
@@ -69,7 +72,7 @@ struct Canvas {
   }
   // A rectangle of the ground turned by `yaw` degrees about the vertical.
   void Box(glm::vec2 centre, glm::vec2 half, float yaw, glm::vec3 colour) {
-    const float c = std::cos(glm::radians(yaw)), s = std::sin(glm::radians(yaw));
+    const float c = trig::Cos(glm::radians(yaw)), s = trig::Sin(glm::radians(yaw));
     const float reach = glm::length(half);
     const glm::ivec2 a = ToPixel(centre - glm::vec2(reach)), b = ToPixel(centre + glm::vec2(reach));
     for (int y = std::max(0, b.y); y <= std::min(height - 1, a.y); ++y) {

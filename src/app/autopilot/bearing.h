@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.h"
+#include "platform/core/trig.h"
 
 namespace farmapp {
 
@@ -17,7 +18,7 @@ inline float BearingDegrees(const platform::Transform& body, const glm::vec3& ta
   const glm::vec3 d = target - body.position();
   const float cross = f.z * d.x - f.x * d.z;
   const float dot = f.x * d.x + f.z * d.z;
-  return glm::degrees(std::atan2(cross, dot));
+  return glm::degrees(platform::trig::Atan2(cross, dot));
 }
 
 }  // namespace farmapp

@@ -7,9 +7,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/cutscene/cut_scene_manager.h"
+#include "platform/core/trig.h"
 #include "platform/engine.h"
 #include "platform/kits/kits.h"
 #include "platform/render/render.h"
+
+namespace trig = platform::trig;
 
 namespace farmapp::window {
 
@@ -123,11 +126,11 @@ void GameView::FollowSetPiece(platform::Engine& engine, ViewPoint& view) {
   centre.y += 1.2f;  // about the height of the caller's chest and the vehicle's bonnet
 
   const float t = std::clamp(static_cast<float>(now - piece_shown_at_) / kSweepSeconds, 0.0f, 1.0f);
-  const float eased = 0.5f - 0.5f * std::cos(t * 3.1415927f);
+  const float eased = 0.5f - 0.5f * trig::Cos(t * 3.1415927f);
   const glm::vec3 from = view.eye - centre;
   const float turn = glm::radians(kSweepDegrees * (eased - 0.5f));
-  const glm::vec3 round(std::cos(turn) * from.x + std::sin(turn) * from.z, from.y,
-                        -std::sin(turn) * from.x + std::cos(turn) * from.z);
+  const glm::vec3 round(trig::Cos(turn) * from.x + trig::Sin(turn) * from.z, from.y,
+                        -trig::Sin(turn) * from.x + trig::Cos(turn) * from.z);
   view.eye = centre + round * (1.0f - kCloseIn * eased);
   view.forward = glm::normalize(centre - view.eye);
   view.up = glm::vec3(0.0f, 1.0f, 0.0f);

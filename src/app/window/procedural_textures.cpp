@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/trig.h"
+
+namespace trig = platform::trig;
+
 namespace farmapp::window {
 
 namespace {
@@ -28,7 +32,7 @@ Rgb PatternPixel(const std::string& p, int x, int y) {
   if (p == "soil") return Mix({0.45f, 0.32f, 0.20f}, {0.36f, 0.25f, 0.15f}, n);
   if (p == "ploughed") {
     // Furrows run along the texture's v axis.
-    const float furrow = 0.5f + 0.5f * std::sin(static_cast<float>(x) * 6.2831853f / 8.0f);
+    const float furrow = 0.5f + 0.5f * trig::Sin(static_cast<float>(x) * 6.2831853f / 8.0f);
     return Mix({0.25f, 0.16f, 0.09f}, {0.42f, 0.29f, 0.17f}, furrow * 0.8f + n * 0.2f);
   }
   if (p == "seeds") {
@@ -47,7 +51,7 @@ Rgb PatternPixel(const std::string& p, int x, int y) {
   if (p == "road") return Mix({0.28f, 0.28f, 0.30f}, {0.34f, 0.34f, 0.36f}, n);
   if (p == "grass") return Mix({0.25f, 0.55f, 0.20f}, {0.32f, 0.65f, 0.25f}, n);
   if (p == "water") {
-    const float wave = 0.5f + 0.5f * std::sin(static_cast<float>(x + y) * 0.4f);
+    const float wave = 0.5f + 0.5f * trig::Sin(static_cast<float>(x + y) * 0.4f);
     return Mix({0.15f, 0.35f, 0.65f}, {0.25f, 0.50f, 0.80f}, wave * 0.6f + n * 0.2f);
   }
   return {1.0f, 1.0f, 1.0f};

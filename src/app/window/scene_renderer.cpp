@@ -11,9 +11,12 @@
 #include "app/window/gl.h"
 #include "app/window/procedural_textures.h"
 #include "app/window/walk_animation.h"
+#include "platform/core/trig.h"
 #include "platform/engine.h"
 #include "platform/kits/kits.h"
 #include "platform/render/render.h"
+
+namespace trig = platform::trig;
 
 namespace farmapp::window {
 
@@ -67,8 +70,8 @@ class MeshBuilder {
     for (int i = 0; i < sides; ++i) {
       const float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(sides);
       const float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(sides);
-      const glm::vec3 r0(std::cos(a0) * radius, 0, std::sin(a0) * radius);
-      const glm::vec3 r1(std::cos(a1) * radius, 0, std::sin(a1) * radius);
+      const glm::vec3 r0(trig::Cos(a0) * radius, 0, trig::Sin(a0) * radius);
+      const glm::vec3 r1(trig::Cos(a1) * radius, 0, trig::Sin(a1) * radius);
       const glm::vec3 up(0, y1, 0), down(0, y0, 0);
       Quad(r0 + down, r0 + up, r1 + up, r1 + down);
       Triangle(up, r1 + up, r0 + up);
@@ -79,7 +82,7 @@ class MeshBuilder {
     auto at = [&](int ring, int side) {
       const float t = 3.1415927f * static_cast<float>(ring) / static_cast<float>(rings);
       const float a = 6.2831853f * static_cast<float>(side) / static_cast<float>(sides);
-      return centre + radius * glm::vec3(std::sin(t) * std::cos(a), std::cos(t), std::sin(t) * std::sin(a));
+      return centre + radius * glm::vec3(trig::Sin(t) * trig::Cos(a), trig::Cos(t), trig::Sin(t) * trig::Sin(a));
     };
     for (int r = 0; r < rings; ++r) {
       for (int s = 0; s < sides; ++s) {
@@ -396,7 +399,7 @@ glm::mat4 FallPose(const platform::SceneObject& object) {
   if (!fall || fall->clip != "CropFall" || (!fall->isPlaying() && fall->time() <= 0.0f)) return glm::mat4(1.0f);
   const float done = fall->length > 0.0f ? std::min(1.0f, fall->time() / fall->length) : 1.0f;
   // Eased in, as a stalk gathers speed as it falls.
-  return glm::rotate(glm::mat4(1.0f), glm::radians(85.0f * done * done), glm::vec3(1.0f, 0.0f, 0.0f));
+  return trig::Rotate(glm::mat4(1.0f), glm::radians(85.0f * done * done), glm::vec3(1.0f, 0.0f, 0.0f));
 }
 
 }  // namespace
@@ -692,13 +695,13 @@ void SceneRenderer::AddModel(const platform::SceneObject& object, const platform
     if (animator && animator->GetBool("Death")) {
       // Knocked over: on its side about its feet, resting on the ground.
       base = glm::translate(base, glm::vec3(0.0f, size.x * 0.5f, 0.0f));
-      base = glm::rotate(base, glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+      base = trig::Rotate(base, glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
     } else {
       const Gait gait =
           walk_.Step(object, transform.position(), cow ? WalkAnimation::kCowStride : WalkAnimation::kPersonStride);
       const float bob = cow ? 0.03f : 0.04f;
-      base = glm::translate(base, glm::vec3(0.0f, bob * gait.amount * std::abs(std::sin(gait.phase)), 0.0f));
-      swing = gait.amount * std::sin(gait.phase);
+      base = glm::translate(base, glm::vec3(0.0f, bob * gait.amount * std::abs(trig::Sin(gait.phase)), 0.0f));
+      swing = gait.amount * trig::Sin(gait.phase);
     }
   }
   float rolled = 0.0f, steer = 0.0f;
@@ -714,17 +717,17 @@ void SceneRenderer::AddModel(const platform::SceneObject& object, const platform
     switch (part.role) {
       case PartRole::Fixed: break;
       case PartRole::Limb:
-        place = glm::rotate(place, glm::radians(part.swing * swing), glm::vec3(1.0f, 0.0f, 0.0f));
+        place = trig::Rotate(place, glm::radians(part.swing * swing), glm::vec3(1.0f, 0.0f, 0.0f));
         break;
       case PartRole::SteeredWheel: {
         // Wheels behind the middle steer the other way (a harvester's).
         const float sign = part.rest[3].z < 0.0f ? -1.0f : 1.0f;
-        place = glm::rotate(place, glm::radians(sign * steer), glm::vec3(0.0f, 1.0f, 0.0f));
+        place = trig::Rotate(place, glm::radians(sign * steer), glm::vec3(0.0f, 1.0f, 0.0f));
         [[fallthrough]];
       }
       case PartRole::Wheel: {
         const float radius = std::max(part.radius * size.y, 0.05f);
-        place = glm::rotate(place, std::fmod(rolled / radius, 6.2831853f), glm::vec3(1.0f, 0.0f, 0.0f));
+        place = trig::Rotate(place, std::fmod(rolled / radius, 6.2831853f), glm::vec3(1.0f, 0.0f, 0.0f));
         break;
       }
     }
@@ -744,21 +747,21 @@ void SceneRenderer::AddFigure(const platform::SceneObject& object, const platfor
   if (animator && animator->GetBool("Death")) {
     // Knocked over: on its side about its feet, resting on the ground.
     base = glm::translate(base, glm::vec3(0.0f, size.x * 0.5f, 0.0f));
-    base = glm::rotate(base, glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    base = trig::Rotate(base, glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
   } else {
     gait = walk_.Step(object, transform.position(), figure.stride);
-    base = glm::translate(base, glm::vec3(0.0f, figure.bob * gait.amount * std::abs(std::sin(gait.phase)), 0.0f));
+    base = glm::translate(base, glm::vec3(0.0f, figure.bob * gait.amount * std::abs(trig::Sin(gait.phase)), 0.0f));
   }
   base = glm::translate(base, renderer.offset);
   key.mesh = meshes.body;
   batches_[key].push_back({glm::scale(base, size), color});
-  const float swing = gait.amount * std::sin(gait.phase);
+  const float swing = gait.amount * trig::Sin(gait.phase);
   for (size_t i = 0; i < std::size(figure.limbs); ++i) {
     const Limb& limb = figure.limbs[i];
     // Turned about its pivot after the figure's size is applied, so a limb
     // swings as a limb and is not sheared by a figure taller than wide.
     glm::mat4 part = glm::translate(base, limb.pivot * size);
-    part = glm::rotate(part, glm::radians(limb.swing * swing), glm::vec3(1.0f, 0.0f, 0.0f));
+    part = trig::Rotate(part, glm::radians(limb.swing * swing), glm::vec3(1.0f, 0.0f, 0.0f));
     key.mesh = meshes.limbs[i];
     batches_[key].push_back({glm::scale(part, size), color});
   }

@@ -9,10 +9,13 @@
 #include "app/window/input_layer.h"
 #include "game/audio/subtitles.h"
 #include "platform/audio/sdl_audio_backend.h"
+#include "platform/core/trig.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/user_settings.h"
 #include "platform/ui/ui.h"
+
+namespace trig = platform::trig;
 
 namespace farmapp::window {
 
@@ -31,7 +34,7 @@ void DrawGear(ImDrawList& draw, ImVec2 centre, float radius, ImU32 ink, ImU32 ho
   constexpr int kTeeth = 8;
   for (int i = 0; i < kTeeth; ++i) {
     const float a = static_cast<float>(i) * 6.2831853f / kTeeth;
-    const ImVec2 dir(std::cos(a), std::sin(a));
+    const ImVec2 dir(trig::Cos(a), trig::Sin(a));
     draw.AddLine(ImVec2(centre.x + dir.x * radius * 0.5f, centre.y + dir.y * radius * 0.5f),
                  ImVec2(centre.x + dir.x * radius, centre.y + dir.y * radius), ink, radius * 0.38f);
   }

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/trig.h"
 #include "platform/engine.h"
 #include "platform/render/render.h"
+
+namespace trig = platform::trig;
 
 namespace farmapp::window {
 
@@ -31,7 +34,7 @@ glm::vec3 GroundPointSeenBy(const ViewPoint& view) {
 // The height from which a ground rectangle of the given half extents fills
 // the picture, looking straight down.
 float HeightToFit(glm::vec2 half_extent, float aspect) {
-  const float tan_half = std::tan(glm::radians(kOverviewFov) * 0.5f);
+  const float tan_half = trig::Tan(glm::radians(kOverviewFov) * 0.5f);
   return std::max(half_extent.y / tan_half, half_extent.x / (tan_half * std::max(aspect, 0.1f)));
 }
 

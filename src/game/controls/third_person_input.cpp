@@ -4,6 +4,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/trig.h"
+
+namespace trig = platform::trig;
+
 namespace game {
 
 void ThirdPersonInput::Start() { Control = sceneObject().GetComponent<platform::ThirdPersonController>(); }
@@ -26,7 +30,7 @@ void ThirdPersonInput::PassMoveInput() {
 // +z towards +x.
 void ThirdPersonInput::PlaceCamera() {
   const float a = glm::radians(CameraAngle);
-  const glm::vec3 offset(kCameraOffset.z * std::sin(a), kCameraOffset.y, kCameraOffset.z * std::cos(a));
+  const glm::vec3 offset(kCameraOffset.z * trig::Sin(a), kCameraOffset.y, kCameraOffset.z * trig::Cos(a));
   tps->transform().SetPosition(transform().position() + offset);
 }
 

@@ -14,8 +14,11 @@
 #include "game/route/pick_ups.h"
 #include "game/route/police_way_point_script.h"
 #include "game/route/scene_lookup.h"
+#include "platform/core/trig.h"
 #include "platform/kits/kits.h"
 #include "platform/render/render.h"
+
+namespace trig = platform::trig;
 
 namespace game {
 
@@ -39,7 +42,7 @@ constexpr float kCheckPostWarningDegrees = 20.0f;
 float UnsignedAngleDegrees(const glm::vec3& a, const glm::vec3& b) {
   const float lengths = glm::length(a) * glm::length(b);
   if (lengths < 1e-12f) return 0.0f;
-  return glm::degrees(std::acos(glm::clamp(glm::dot(a, b) / lengths, -1.0f, 1.0f)));
+  return glm::degrees(trig::Acos(glm::clamp(glm::dot(a, b) / lengths, -1.0f, 1.0f)));
 }
 
 }  // namespace

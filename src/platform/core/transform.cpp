@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/scene_object.h"
+#include "platform/core/trig.h"
 
 namespace platform {
 
@@ -39,9 +40,9 @@ Transform& Transform::child(int index) const { return owner_.child(index).transf
 
 glm::quat Transform::QuatFromEuler(const glm::vec3& degrees) {
   const glm::vec3 r = glm::radians(degrees);
-  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-  const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-  const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  const glm::quat qx = trig::AngleAxis(r.x, glm::vec3(1, 0, 0));
+  const glm::quat qy = trig::AngleAxis(r.y, glm::vec3(0, 1, 0));
+  const glm::quat qz = trig::AngleAxis(r.z, glm::vec3(0, 0, 1));
   // Z first, then X, then Y: the rightmost factor acts first.
   return glm::normalize(qy * qx * qz);
 }
@@ -53,13 +54,13 @@ glm::vec3 Transform::EulerFromQuat(const glm::quat& q_in) {
   const float sx = -m[2][1];
   float x, y, z;
   if (std::fabs(sx) < 0.999999f) {
-    x = std::asin(std::clamp(sx, -1.0f, 1.0f));
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
+    x = trig::Asin(std::clamp(sx, -1.0f, 1.0f));
+    y = trig::Atan2(m[2][0], m[2][2]);
+    z = trig::Atan2(m[0][1], m[1][1]);
   } else {
     // Gimbal lock: looking straight up or down, fold the roll into the heading.
     x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
-    y = std::atan2(-m[0][2], m[0][0]);
+    y = trig::Atan2(-m[0][2], m[0][0]);
     z = 0.0f;
   }
   return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z))};
@@ -171,7 +172,7 @@ void Transform::LookAt(const glm::vec3& world_point) {
 
 void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
   if (glm::dot(axis, axis) < 1e-12f) return;
-  const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  const glm::quat turn = trig::AngleAxis(glm::radians(degrees), glm::normalize(axis));
   if (space == Space::Self) {
     local_rotation_ = glm::normalize(local_rotation_ * turn);
     MarkChanged();

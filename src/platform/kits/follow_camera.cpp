@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/core/trig.h"
 #include "platform/kits/kits.h"
 
 namespace platform {
@@ -12,8 +13,8 @@ void FollowCamera::LateUpdate() {
   // roll with a tractor on a bumpy field.
   glm::vec3 ahead = t->forward();
   ahead.y = 0.0f;
-  const float heading = glm::dot(ahead, ahead) < 1e-8f ? 0.0f : std::atan2(ahead.x, ahead.z);
-  const glm::vec3 goal = t->position() + glm::angleAxis(heading, glm::vec3(0, 1, 0)) * offset;
+  const float heading = glm::dot(ahead, ahead) < 1e-8f ? 0.0f : trig::Atan2(ahead.x, ahead.z);
+  const glm::vec3 goal = t->position() + trig::AngleAxis(heading, glm::vec3(0, 1, 0)) * offset;
   const float dt = engine().time().deltaTime;
   glm::vec3 p = goal;
   if (smoothing > 0.0f) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/core/trig.h"
 #include "platform/kits/kits.h"
 #include "platform/render/render.h"
 
@@ -51,10 +52,10 @@ void ThirdPersonController::Update() {
 
   if (glm::length(walk) < 1e-4f) return;
   const float heading = transform().eulerAngles().y;
-  const float wanted = glm::degrees(std::atan2(walk.x, walk.z));
+  const float wanted = glm::degrees(trig::Atan2(walk.x, walk.z));
   const float step = turnSpeed * dt;
   const float turn = glm::clamp(WrapDegrees180(wanted - heading), -step, step);
-  const glm::quat upright = glm::angleAxis(glm::radians(heading + turn), glm::vec3(0, 1, 0));
+  const glm::quat upright = trig::AngleAxis(glm::radians(heading + turn), glm::vec3(0, 1, 0));
   if (rb) {
     rb->MoveRotation(upright);
   } else {
