@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -156,13 +157,25 @@ TEST(AutopilotLevel, OneSeedGivesTheSameRunAndTheRecordingReplaysIt) {
   EXPECT_EQ(WithoutWallTime(replay.summary), WithoutWallTime(first.summary));
 
   // The recording holds what a person does: taps on the screen, the
-  // joystick finger, the drive controls; no button pressed by its path.
+  // joystick finger, the drive keys; no button pressed by its path, and no
+  // drive value that no key or drive button makes (a key or button gives its
+  // axis 0 or full, and the throttle never runs backwards: reverse is the
+  // brake held at a standstill).
   const std::string recording = ReadFile(dir / "run.json");
   json events = json::parse(recording);
   if (events.is_object()) events = events["events"];
   int taps = 0;
+  std::set<std::string> drive_keys_held;
   for (const json& event : events) {
     EXPECT_FALSE(event.contains("button")) << event.dump();
+    if (event.contains("axis")) {
+      const float value = event["value"];
+      EXPECT_TRUE(value == 0.0f || value == 1.0f || value == -1.0f) << event.dump();
+      if (event["axis"] == "Throttle") {
+        EXPECT_GE(value, 0.0f) << event.dump();
+      }
+    }
+    if (event.contains("held") && event["held"] == true) drive_keys_held.insert(event["key"].get<std::string>());
     if (!event.contains("touch")) continue;
     if (event["touch"] == "down") ++taps;
     if (!event.contains("position")) continue;
@@ -170,7 +183,8 @@ TEST(AutopilotLevel, OneSeedGivesTheSameRunAndTheRecordingReplaysIt) {
     EXPECT_TRUE(x >= 0.0f && x <= 1280.0f && y >= 0.0f && y <= 720.0f) << event.dump();
   }
   EXPECT_GE(taps, 5) << "the menu's Play, the mode, the level, the instruction's Skip, the joystick";
-  EXPECT_TRUE(Contains(recording, "\"axis\":\"Throttle\""));
+  // Driving a level takes the throttle, the brake and both ways of steering.
+  for (const char* key : {"W", "S", "A", "D"}) EXPECT_TRUE(drive_keys_held.count(key)) << "never held " << key;
   const std::string png = ReadFile(dir / "map.png");
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png.substr(1, 3), "PNG");

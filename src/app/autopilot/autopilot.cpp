@@ -26,6 +26,11 @@ constexpr int kTapFinger = 3;  // the finger that taps buttons
 constexpr float kCruise = 8.0f;
 constexpr float kTurning = 4.0f;
 constexpr float kSweepSpeed = 7.0f;
+constexpr float kBackingSpeed = 3.5f;  // metres per second
+// A lane's end: swing out for at most this long, until the target is this
+// far round behind.
+constexpr double kSwingSeconds = 3.2;
+constexpr float kSwungOutDegrees = 158.0f;
 constexpr double kStuckSeconds = 3.0;
 constexpr double kReverseSeconds = 1.6;
 
@@ -103,17 +108,54 @@ bool Autopilot::Press(const std::string& path) {
   return true;
 }
 
-void Autopilot::SetAxes(float throttle, float brake, float steer) {
+// A key is held on a frame or not. A wish between the two is met on
+// average, the way a player taps a key: the share of the wish not yet
+// given is carried on, and the key is held on each frame that brings the
+// carry to half a frame or more. Over a few frames the key is held on just
+// the wished share of them, spread as evenly as frames allow.
+bool Autopilot::Pulse(float wish, float& carry) {
+  if (wish <= 0.0f) {
+    carry = 0.0f;
+    return false;
+  }
+  carry += std::min(wish, 1.0f);
+  if (carry < 0.5f) return false;
+  carry -= 1.0f;
+  return true;
+}
+
+void Autopilot::HoldKey(DriveKey which, bool held) {
+  const size_t index = static_cast<size_t>(which);
+  if (held_[index] == held) return;  // a key stays as it is until changed
+  held_[index] = held;
+  static constexpr platform::Action kActions[] = {platform::Action::Throttle, platform::Action::Brake,
+                                                  platform::Action::SteerLeft, platform::Action::SteerRight};
   platform::Input& input = engine_.Service<platform::Input>();
-  auto put = [&](const char* name, float value, float& last) {
-    if (value == last) return;  // unchanged axes stay; recording them again would only add lines
-    last = value;
-    input.SetAxis(name, value);
-    Note({.kind = platform::InputEvent::Kind::Axis, .name = name, .value = value});
-  };
-  put("Throttle", throttle, throttle_);
-  put("Brake", brake, brake_);
-  put("Steer", steer, steer_);
+  const std::vector<platform::Key>& keys = input.bindings().keys(kActions[index]);
+  if (keys.empty()) return;  // nothing bound: a player could not do it either
+  const platform::Key key = keys.front();
+  input.SetKeyHeld(key, held);
+  Note({.kind = held ? platform::InputEvent::Kind::KeyHold : platform::InputEvent::Kind::KeyRelease, .key = key});
+}
+
+void Autopilot::SetDrive(float throttle, float brake, float steer) {
+  if ((steer > 0.0f) != steer_right_) steer_carry_ = 0.0f;  // turning the other way starts afresh
+  steer_right_ = steer > 0.0f;
+  const bool steering = Pulse(std::fabs(steer), steer_carry_);
+  HoldKey(DriveKey::Throttle, Pulse(throttle, throttle_carry_));
+  HoldKey(DriveKey::Brake, Pulse(brake, brake_carry_));
+  HoldKey(DriveKey::Left, steering && !steer_right_);
+  HoldKey(DriveKey::Right, steering && steer_right_);
+}
+
+void Autopilot::ReleaseDrive() { SetDrive(0.0f, 0.0f, 0.0f); }
+
+// As a player backs: the brake held brings the vehicle to a stand and then
+// drives it backwards. Let go once it backs fast enough (letting go while
+// backing brakes), so it backs at a walking pace rather than at full speed.
+void Autopilot::Back(float steer) {
+  const float speed = car_ ? car_->speed() : 0.0f;
+  SetDrive(0.0f, speed > -kBackingSpeed ? 1.0f : 0.0f, steer);
 }
 
 void Autopilot::BeginFrame() {
@@ -225,7 +267,7 @@ void Autopilot::StartLevelCache() {
   has_field_ = !lanes_.empty();
   progress_time_ = engine_.time().time;
   progress_at_ = vehicle_->transform().position();
-  reverse_until_ = -1.0;
+  manoeuvre_until_ = -1.0;
   level_cached_ = true;
 }
 
@@ -278,46 +320,52 @@ void Autopilot::Drive(const glm::vec3& target, float cruise) {
   const auto* rigid = vehicle_->GetComponent<platform::Rigidbody>();
   const bool frozen = rigid && (rigid->isKinematic() || rigid->constraints() == platform::RigidbodyConstraints::FreezeAll);
   if (frozen) {
-    // Held at a gate while the officer inspects: wait with the brake on.
-    SetAxes(0.0f, 0.0f, 0.0f);
+    // Held at a gate while the officer inspects: wait, hands off.
+    ReleaseDrive();
     progress_time_ = now;
     progress_at_ = body.position();
     return;
   }
   const float bearing = BearingDegrees(body, target);
   const float distance = FlatDistance(body.position(), target);
-  if (now < reverse_until_) {
-    // Backing with the wheel turned away brings the nose round to the target.
-    if (reverse_to_turn_ && std::fabs(bearing) < 20.0f) {
-      reverse_until_ = -1.0;
-    } else {
-      SetAxes(-0.6f, 0.0f, reverse_steer_);
+  const float speed = car_ ? car_->speed() : 0.0f;
+  if (now < manoeuvre_until_) {
+    if (swinging_ && std::fabs(bearing) < kSwungOutDegrees) {
+      // Swinging out: slowly, the wheel turned away from the target, until
+      // the target is behind enough for a full-lock turn to come round onto it.
+      SetDrive(0.0f, speed > kTurning ? 1.0f : 0.0f, manoeuvre_steer_);
       return;
     }
+    if (!swinging_) {
+      // Backing off an obstacle with the wheel turned away.
+      Back(manoeuvre_steer_);
+      return;
+    }
+    manoeuvre_until_ = -1.0;
   }
-  // A target close beside the vehicle lies inside its turning circle: driving on would only circle it.
-  if (distance < 14.0f && std::fabs(bearing) > 65.0f) {
-    reverse_until_ = now + kReverseSeconds * 2.0;
-    reverse_to_turn_ = true;
-    reverse_steer_ = bearing > 0.0f ? -1.0f : 1.0f;
-    SetAxes(0.0f, 1.0f, reverse_steer_);
+  // A target close beside the vehicle lies inside its turning circle: driving
+  // on would only circle it. A player swings out the other way first.
+  if (distance < 14.0f && std::fabs(bearing) > 65.0f && std::fabs(bearing) < kSwungOutDegrees) {
+    manoeuvre_until_ = now + kSwingSeconds;
+    swinging_ = true;
+    manoeuvre_steer_ = bearing > 0.0f ? -1.0f : 1.0f;
+    SetDrive(0.0f, speed > kTurning ? 1.0f : 0.0f, manoeuvre_steer_);
     return;
   }
   float wanted = std::fabs(bearing) > 25.0f ? kTurning : cruise;
   if (distance < 6.0f) wanted = std::min(wanted, kTurning);
   const float steer = glm::clamp(bearing / 25.0f, -1.0f, 1.0f);
-  const float speed = car_ ? car_->speed() : 0.0f;
   const float throttle = speed < wanted ? 0.7f : 0.0f;
   const float brake = speed > wanted + 1.0f ? 0.6f : 0.0f;
-  SetAxes(throttle, brake, steer);
+  SetDrive(throttle, brake, steer);
   // No headway for a while: back off with the wheel turned away, then try again.
   if (FlatDistance(body.position(), progress_at_) > 2.0f) {
     progress_at_ = body.position();
     progress_time_ = now;
   } else if (now - progress_time_ > kStuckSeconds) {
-    reverse_until_ = now + kReverseSeconds;
-    reverse_to_turn_ = false;
-    reverse_steer_ = bearing > 0.0f ? -1.0f : 1.0f;
+    manoeuvre_until_ = now + kReverseSeconds;
+    swinging_ = false;
+    manoeuvre_steer_ = bearing > 0.0f ? -1.0f : 1.0f;
     progress_time_ = now + kReverseSeconds;
     progress_at_ = body.position();
   }
@@ -377,7 +425,7 @@ bool Autopilot::NextSweepTarget(glm::vec3& out) {
 void Autopilot::Sweep() {
   glm::vec3 target;
   if (!NextSweepTarget(target)) {
-    SetAxes(0.0f, 1.0f, 0.0f);  // the field is done: wait for the level to complete
+    ReleaseDrive();  // the field is done: roll to a stop and wait for the level to complete
     return;
   }
   Drive(target, kSweepSpeed);
@@ -391,7 +439,7 @@ void Autopilot::InLevel() {
 
   if (Live(gm.LevelCompPanal) || Live(gm.LevelFailedPanal)) {
     ReleaseJoystick();
-    SetAxes(0.0f, 0.0f, 0.0f);
+    ReleaseDrive();
     if (!level_outcome_seen_) {
       level_outcome_seen_ = true;
       if (Live(gm.LevelFailedPanal)) {

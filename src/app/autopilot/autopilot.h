@@ -3,13 +3,14 @@
 // person uses. At the start of every frame it looks at the scene (which
 // panel shows, where the arrow points, where the vehicle, the tiles and the
 // roads are) and writes only inputs: taps on buttons where they show (and
-// only when nothing covers them), a finger on the joystick, the drive axes.
+// only when nothing covers them), a finger on the joystick, the drive keys.
 // It never moves an object, activates one or calls a game operation itself.
 //
 // It is an engine system added after the input script and before the UI
 // dispatch, so the touches it writes are dispatched in the frame they are
 // written in, and what it records replays at the very same point of a frame.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,7 +62,15 @@ class Autopilot : public platform::EngineSystem {
   void Sweep();
   bool NextSweepTarget(glm::vec3& out);
   bool LaneHasLiveTiles(size_t lane) const;
-  void SetAxes(float throttle, float brake, float steer);
+  // The drive controls as a player has them: the bound keys, each held or
+  // not. A wish in [0, 1] (steer in [-1, 1]) is met on average by holding
+  // the key on that share of frames; the brake held at a standstill backs.
+  enum class DriveKey : size_t { Throttle, Brake, Left, Right };
+  void SetDrive(float throttle, float brake, float steer);
+  void ReleaseDrive();
+  void Back(float steer);
+  static bool Pulse(float wish, float& carry);
+  void HoldKey(DriveKey which, bool held);
   // Taps the button at `path` (or of that name) where it shows on screen,
   // at most once per `kPressGap`, and only when it is the topmost thing
   // there: a covered button is not pressed. False when nothing was tapped.
@@ -113,13 +122,17 @@ class Autopilot : public platform::EngineSystem {
   float lane_direction_ = 1.0f;     // +1 east along x, -1 west
   bool lane_direction_chosen_ = false;
   bool has_field_ = false;
-  // Stuck detection: where the vehicle was when last checked, and a reverse manoeuvre.
+  // Stuck detection: where the vehicle was when last checked.
   glm::vec3 progress_at_{0.0f};
   double progress_time_ = 0.0;
-  double reverse_until_ = -1.0;
-  float reverse_steer_ = 0.0f;
-  bool reverse_to_turn_ = false;
-  float throttle_ = 0.0f, brake_ = 0.0f, steer_ = 0.0f;
+  // A manoeuvre under way: swinging out before a tight turn, or backing off.
+  double manoeuvre_until_ = -1.0;
+  bool swinging_ = false;
+  float manoeuvre_steer_ = 0.0f;
+  // The drive keys held, and the share of a frame each still owes its wish.
+  std::array<bool, 4> held_{};
+  float throttle_carry_ = 0.0f, brake_carry_ = 0.0f, steer_carry_ = 0.0f;
+  bool steer_right_ = false;
 };
 
 }  // namespace farmapp
