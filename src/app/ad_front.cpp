@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
+#include "platform/ui/input_script.h"
 #include "platform/ui/ui.h"
 
 namespace farmapp {
@@ -55,6 +56,17 @@ std::optional<glm::vec2> NextAdAnswer(const ads::AdScreen& screen) {
 bool AnswerAdScreen(ads::AdScreen& screen) {
   const std::optional<glm::vec2> at = NextAdAnswer(screen);
   return at && screen.PressAt(*at);
+}
+
+void TellAdsAppState(platform::Engine& engine, bool background) {
+  // The front end made the ad screen before the first scene; asked for
+  // as a service, the notice reaches the networks even before the game has.
+  engine.Service<ads::AdScreen>().SetAppState(background ? ads::AppState::Background : ads::AppState::Foreground);
+}
+
+void TellAdsAppStateFromScript(platform::Engine& engine) {
+  engine.Service<platform::InputScript>().SetAppStateListener(
+      [&engine](bool background) { TellAdsAppState(engine, background); });
 }
 
 bool AdHold::Holds(platform::Engine& engine, double seconds) {

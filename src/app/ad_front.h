@@ -30,6 +30,11 @@ std::optional<glm::vec2> NextAdAnswer(const platform::ads::AdScreen& screen);
 // Presses there, as a tap at that place. True when something was pressed.
 bool AnswerAdScreen(platform::ads::AdScreen& screen);
 
+// The game leaving the screen (minimised, out of focus) or coming back, as
+// the ad networks hear it; and the same heard from a played input script.
+void TellAdsAppState(platform::Engine& engine, bool background);
+void TellAdsAppStateFromScript(platform::Engine& engine);
+
 // Holds the game while the primary network pauses the app under its ad: the
 // front end does not step the engine then, the game's sound is held, the
 // ad's own clock runs on, and presses made since the last frame still reach

@@ -200,6 +200,8 @@ struct HeadlessRunner::State : platform::EngineSystem {
     // The run's player answers it in every mode (a replay too: the ad screen
     // is not in the input recording).
     ad_screen = &InstallAdScreen(engine);
+    // A recording made in the window has the game going to the background in it.
+    TellAdsAppStateFromScript(engine);
     engine.on_scene_loaded = [this](const platform::Scene& scene) { SceneLoaded(scene); };
     return std::nullopt;
   }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/ads/ad_screen.h"
+#include "app/ad_front.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 
@@ -13,6 +13,7 @@ namespace farmapp::window {
 namespace {
 
 using platform::Action;
+using platform::InputEvent;
 using platform::Key;
 
 constexpr float kAxisFull = 32767.0f;
@@ -118,6 +119,8 @@ void InputLayer::Handle(const SDL_Event& e, glm::vec2 window_size, bool pointer_
     case SDL_CONTROLLERAXISMOTION: HandleAxis(e.caxis); break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: HandleButton(e.cbutton); break;
+    // Closing the window ends the game after the frame it still steps.
+    case SDL_QUIT: Note({.kind = InputEvent::Kind::Quit}); break;
     default: break;
   }
 }
@@ -128,18 +131,25 @@ void InputLayer::HandlePointer(const SDL_Event& e, glm::vec2 window_size, bool p
   const platform::CanvasScaler scaler(window_size);
   auto to_ref = [&](float x, float y) { return scaler.ToCanvas({x, y}); };
   switch (e.type) {
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // already seen as a touch
-      input.SetMousePosition(to_ref(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      const glm::vec2 p = to_ref(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      input.SetMousePosition(p);
+      Note({.kind = InputEvent::Kind::MouseMove, .position = p});
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
       if (down && pointer_taken) break;
       const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-      input.SetMousePosition(to_ref(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      const glm::vec2 p = to_ref(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      input.SetMousePosition(p);
       input.SetMouseButton(button, down);
+      // Only the left button is the game's; the others only move the pointer.
+      using Kind = InputEvent::Kind;
+      Note({.kind = button != 0 ? Kind::MouseMove : down ? Kind::MouseDown : Kind::MouseUp, .position = p});
       break;
     }
     default: {
@@ -147,10 +157,14 @@ void InputLayer::HandlePointer(const SDL_Event& e, glm::vec2 window_size, bool p
       const glm::vec2 p = to_ref(e.tfinger.x * window_size.x, e.tfinger.y * window_size.y);
       if (e.type == SDL_FINGERUP) {
         input.TouchUp(id);
+        Note({.kind = InputEvent::Kind::TouchUp, .id = id});
       } else if (e.type == SDL_FINGERDOWN) {
-        if (!pointer_taken) input.TouchDown(id, p);
+        if (pointer_taken) break;
+        input.TouchDown(id, p);
+        Note({.kind = InputEvent::Kind::TouchDown, .id = id, .position = p});
       } else {
         input.TouchMove(id, p);
+        Note({.kind = InputEvent::Kind::TouchMove, .id = id, .position = p});
       }
       break;
     }
@@ -172,8 +186,10 @@ void InputLayer::HandleKey(const SDL_KeyboardEvent& e) {
   platform::Input& input = engine_.Service<platform::Input>();
   if (down && !e.repeat) {
     input.PressKey(key);
+    Note({.kind = InputEvent::Kind::KeyPress, .key = key});
     if (input.bindings().IsBound(Action::FullScreen, key) && toggle_full_screen_) toggle_full_screen_();
   }
+  if (input.GetKey(key) != down) Note({.kind = down ? InputEvent::Kind::KeyHold : InputEvent::Kind::KeyRelease, .key = key});
   input.SetKeyHeld(key, down);
 }
 
@@ -188,10 +204,8 @@ void InputLayer::HandleWindow(Uint8 what) {
   if (away) {
     if (auto* nav = engine_.TryService<platform::UINavigation>()) nav->PressPause();
   }
-  // The front end made the ad screen before the first scene; asked for
-  // as a service, the notice reaches the networks even before the game has.
-  engine_.Service<platform::ads::AdScreen>().SetAppState(away ? platform::ads::AppState::Background
-                                                              : platform::ads::AppState::Foreground);
+  TellAdsAppState(engine_, away);
+  Note({.kind = InputEvent::Kind::AppState, .name = away ? "background" : "foreground"});
 }
 
 void InputLayer::OpenController(int device_index) {
@@ -211,10 +225,9 @@ void InputLayer::CloseController(SDL_JoystickID id) {
   SDL_GameControllerClose(it->second.controller);
   pads_.erase(it);
   PassPadActions();  // an unplugged pad lets go of everything it held
-  platform::Input& input = engine_.Service<platform::Input>();
   for (Action a : {Action::Confirm, Action::Back, Action::Pause, Action::MenuUp, Action::MenuDown, Action::MenuLeft,
                    Action::MenuRight}) {
-    input.SetDeviceAction(a, 0.0f);
+    SetPadAction(a, 0.0f);
   }
 }
 
@@ -236,8 +249,7 @@ void InputLayer::HandleAxis(const SDL_ControllerAxisEvent& e) {
 }
 
 void InputLayer::PassPadActions() {
-  platform::Input& input = engine_.Service<platform::Input>();
-  const float dead_zone = input.bindings().deadZone();
+  const float dead_zone = engine_.Service<platform::Input>().bindings().deadZone();
   glm::vec2 walk{0.0f}, look{0.0f};
   float throttle = 0.0f, brake = 0.0f;
   // With two pads, the one pushed further counts.
@@ -250,16 +262,16 @@ void InputLayer::PassPadActions() {
     brake = std::max(brake, BeyondDeadZone(pad.left_trigger, dead_zone));
   }
   // The left stick walks on foot and steers at the wheel.
-  input.SetDeviceAction(Action::WalkRight, std::max(walk.x, 0.0f));
-  input.SetDeviceAction(Action::WalkLeft, std::max(-walk.x, 0.0f));
-  input.SetDeviceAction(Action::WalkForward, std::max(walk.y, 0.0f));
-  input.SetDeviceAction(Action::WalkBack, std::max(-walk.y, 0.0f));
-  input.SetDeviceAction(Action::SteerRight, std::max(walk.x, 0.0f));
-  input.SetDeviceAction(Action::SteerLeft, std::max(-walk.x, 0.0f));
-  input.SetDeviceAction(Action::TurnRight, std::max(look.x, 0.0f));
-  input.SetDeviceAction(Action::TurnLeft, std::max(-look.x, 0.0f));
-  input.SetDeviceAction(Action::Throttle, throttle);
-  input.SetDeviceAction(Action::Brake, brake);
+  SetPadAction(Action::WalkRight, std::max(walk.x, 0.0f));
+  SetPadAction(Action::WalkLeft, std::max(-walk.x, 0.0f));
+  SetPadAction(Action::WalkForward, std::max(walk.y, 0.0f));
+  SetPadAction(Action::WalkBack, std::max(-walk.y, 0.0f));
+  SetPadAction(Action::SteerRight, std::max(walk.x, 0.0f));
+  SetPadAction(Action::SteerLeft, std::max(-walk.x, 0.0f));
+  SetPadAction(Action::TurnRight, std::max(look.x, 0.0f));
+  SetPadAction(Action::TurnLeft, std::max(-look.x, 0.0f));
+  SetPadAction(Action::Throttle, throttle);
+  SetPadAction(Action::Brake, brake);
 }
 
 void InputLayer::HandleButton(const SDL_ControllerButtonEvent& e) {
@@ -275,7 +287,21 @@ void InputLayer::HandleButton(const SDL_ControllerButtonEvent& e) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: action = Action::MenuRight; break;
     default: return;
   }
-  engine_.Service<platform::Input>().SetDeviceAction(action, e.state == SDL_PRESSED ? 1.0f : 0.0f);
+  SetPadAction(action, e.state == SDL_PRESSED ? 1.0f : 0.0f);
+}
+
+void InputLayer::SetPadAction(Action action, float amount) {
+  engine_.Service<platform::Input>().SetDeviceAction(action, amount);
+  float& last = pad_amounts_[static_cast<size_t>(action)];
+  if (last == amount) return;  // a stick's every move sets all its actions again
+  last = amount;
+  Note({.kind = InputEvent::Kind::DeviceAction, .name = platform::Bindings::ActionName(action), .value = amount});
+}
+
+void InputLayer::Note(InputEvent event) {
+  if (auto* script = engine_.TryService<platform::InputScript>(); script && script->keeps_recording()) {
+    script->Record(std::move(event));
+  }
 }
 
 }  // namespace farmapp::window

@@ -5,15 +5,23 @@
 // and the window's own keys: F11 or Alt+Enter for full screen. The window
 // losing its focus pauses a level as its pause button would and tells the ad
 // networks the game went to the background.
+//
+// Everything it writes into the engine's input it also notes in the input
+// script's recording, stamped with the frame that sees it (kept only when the
+// run asked for one, `play --record`), so that playing the recording gives
+// the same run: the pointer, keys, a pad's share of each action, the game
+// leaving the screen and coming back, and the window being closed.
 
 #include <SDL.h>
 
+#include <array>
 #include <functional>
 #include <map>
 
 #include <glm/vec2.hpp>
 
 #include "platform/input/input.h"
+#include "platform/ui/input_script.h"
 
 namespace platform {
 class Engine;
@@ -60,11 +68,15 @@ class InputLayer {
   void HandleButton(const SDL_ControllerButtonEvent& button);
   // The sticks and triggers of every open controller into the actions.
   void PassPadActions();
+  // A pad's share of an action, noted when it changes.
+  void SetPadAction(platform::Action action, float amount);
+  void Note(platform::InputEvent event);
 
   platform::Engine& engine_;
   std::function<void()> toggle_full_screen_;
   std::map<SDL_JoystickID, Pad> pads_;
   bool in_background_ = false;
+  std::array<float, static_cast<size_t>(platform::Action::Count)> pad_amounts_{};
 };
 
 }  // namespace farmapp::window

@@ -14,6 +14,7 @@
 #include "app/data_folders.h"
 #include "app/exit_codes.h"
 #include "app/window/replay_view.h"
+#include "app/window/run_tally.h"
 #include "app/scene_reload.h"
 #include "app/window/reload_panel.h"
 #include "app/window/window_runner.h"
@@ -100,9 +101,13 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
   play->add_option("--replay", options->replay_path,
                    "Watch a run recorded by `run --record`, set up as the headless run is")
       ->type_name("PATH");
-  play->add_option("--record", options->record_path, "Write every input of the run here")->type_name("PATH");
+  play->add_option("--record", options->record_path,
+                   "Write every input of the run here (the window's own too), for `run --replay` or `play --replay`; "
+                   "the run is set up as the headless run is")
+      ->type_name("PATH");
   auto summary_json = std::make_shared<std::string>();
-  play->add_option("--summary-json", *summary_json, "With --replay: write the run's summary here, as `run` does")
+  play->add_option("--summary-json", *summary_json,
+                   "With --replay or --record: write the run's summary here, as `run` does")
       ->type_name("PATH");
   play->add_flag("--frame-times", options->print_frame_times, "Print per scene the median, 99th percentile and worst time to draw and to show a frame");
   play->add_flag("!--no-sound", options->audio, "Play without sound");
@@ -142,8 +147,8 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
       if (!FindProgramDataFolders(data->scenes, data->assets, options->scenes_dir, options->assets_dir, std::cerr)) {
         return kExitScenesDoNotLoad;
       }
-      if (!summary_json->empty() && options->replay_path.empty()) {
-        std::cerr << "play: --summary-json needs --replay\n";
+      if (!summary_json->empty() && options->replay_path.empty() && options->record_path.empty()) {
+        std::cerr << "play: --summary-json needs --replay or --record\n";
         return kExitBadArguments;
       }
       if (*autopilot && !options->replay_path.empty()) {
@@ -154,13 +159,21 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
       if (!options->replay_path.empty()) {
         // Watching a run does not touch the player's progress unless asked to.
         if (options->store_path.empty()) options->store_path = ":memory:";
-        if (options->fixed_step <= 0.0) options->fixed_step = 1.0 / 60.0;  // the headless run's frame
       }
+      // The headless run's frame, so a replay of this run is this run.
+      const bool as_headless = !options->replay_path.empty() || !options->record_path.empty();
+      if (as_headless && options->fixed_step <= 0.0) options->fixed_step = 1.0 / 60.0;
       window::WindowRunner runner(*options);
       std::unique_ptr<window::ReplayView> replay;
       if (!options->replay_path.empty()) {
         replay = std::make_unique<window::ReplayView>(*summary_json, std::cout);
         replay->Attach(runner, *options);
+      }
+      // A recorded run is counted as its replay will count it, to set the two side by side.
+      std::unique_ptr<window::RunTally> tally;
+      if (!replay && !options->record_path.empty()) {
+        tally = std::make_unique<window::RunTally>(*summary_json, std::cout);
+        tally->Attach(runner);
       }
       std::unique_ptr<Autopilot> pilot;
       std::string gave_up;
@@ -175,17 +188,21 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
           return false;
         });
         // The pilot answers the ad screen as the headless player does: a tap
-        // on the close control once it works, "Consent" on the form.
-        runner.before_frame.push_back([](platform::Engine& engine) {
-          if (auto* screen = engine.TryService<platform::ads::AdScreen>()) AnswerAdScreen(*screen);
-        });
+        // on the close control once it works, "Consent" on the form (a
+        // recorded run has that answer already, once a frame).
+        if (!as_headless) {
+          runner.before_frame.push_back([](platform::Engine& engine) {
+            if (auto* screen = engine.TryService<platform::ads::AdScreen>()) AnswerAdScreen(*screen);
+          });
+        }
         // The pilot leaves the engine's systems before the engine goes.
         runner.before_engine_ends.push_back([&pilot](platform::Engine&) { pilot.reset(); });
       }
       std::unique_ptr<SceneReload> reload;
       if (*watch) WatchSceneFiles(runner, *options, reload);
-      const int code = runner.Run();
+      int code = runner.Run();
       if (replay) return replay->Finish(code);
+      if (tally) code = tally->Finish(code);
       if (gave_up.empty()) return code;
       std::cout << "play: " << gave_up << "\n";
       return code == kExitOk ? kExitFailure : code;

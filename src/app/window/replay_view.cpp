@@ -3,14 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/exit_codes.h"
 #include "app/headless_runner.h"
-#include "app/run_summary.h"
 #include "app/window/window_runner.h"
 #include "platform/engine.h"
 #include "platform/ui/input_script.h"
@@ -22,10 +19,6 @@ namespace {
 // A replay the headless runner plays ends at this much game time when no
 // outcome ever shows; the window ends it at the same moment.
 constexpr double kReplayTimeLimit = 1200.0;
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 void Print(std::ostream& out, const std::string& line) { out << "play: " << line << "\n" << std::flush; }
 
@@ -69,21 +62,11 @@ std::vector<TimelineMark> LearnTimeline(const PlayOptions& options, int64_t& len
   return marks;
 }
 
-ReplayView::ReplayView(std::string summary_json, std::ostream& out)
-    : summary_json_(std::move(summary_json)), out_(out),
-      wall_start_(WallSeconds()) {
-  // Counted to the very end: what the scenes log as they are torn down belongs to the run too.
-  listener_ = platform::Log::AddListener([this](const platform::LogLine& line) {
-    if (line.level == platform::LogLevel::Error) ++errors_;
-    if (line.level == platform::LogLevel::Warning) ++warnings_;
-  });
-}
-
-ReplayView::~ReplayView() { platform::Log::RemoveListener(listener_); }
+ReplayView::ReplayView(std::string summary_json, std::ostream& out) : out_(out), tally_(std::move(summary_json), out) {}
 
 void ReplayView::Attach(WindowRunner& runner, const PlayOptions& options) {
   marks_ = LearnTimeline(options, length_);
-  runner.before_first_scene.push_back([this](platform::Engine&) { StartOver(); });
+  tally_.Attach(runner);
   runner.paint_overlays.push_back([this](float width, float height) { PaintTimeline(width, height); });
   runner.restart_wanted = [this] {
     const bool restart = restart_;
@@ -91,36 +74,19 @@ void ReplayView::Attach(WindowRunner& runner, const PlayOptions& options) {
     return restart;
   };
   runner.after_frame.push_back([this](platform::Engine& engine) {
-    AfterFrame(engine);
+    AfterFrame();
     return !ReplayOver(engine);
-  });
-  runner.before_engine_ends.push_back([this](platform::Engine& engine) {
-    watch_->Finish(engine);
-    last_scene_ = engine.ActiveScene().name();
   });
   runner.window_events.push_back([this](const SDL_Event& event) { return HandleEvent(event); });
   runner.frames_this_turn = [this](platform::Engine&) { return FramesThisTurn(); };
 }
 
-// Every game of the window, the first and each after a jump, from nothing.
-void ReplayView::StartOver() {
-  watch_ = std::make_unique<LevelWatch>([this](const std::string& line) { Print(out_, line); }, "");
-  frames_ = 0;
-  game_seconds_ = 0.0;
-  errors_ = 0;
-  warnings_ = 0;
-}
-
-void ReplayView::AfterFrame(platform::Engine& engine) {
-  ++frames_;
-  game_seconds_ = engine.time().time;
-  watch_->AfterFrame(engine);
-  if (frames_ == jump_to_) {
-    jump_to_ = -1;
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f", game_seconds_);
-    Print(out_, "jumped to frame " + std::to_string(frames_) + ", " + seconds + " s of game time");
-  }
+void ReplayView::AfterFrame() {
+  if (tally_.frames() != jump_to_) return;
+  jump_to_ = -1;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", tally_.game_seconds());
+  Print(out_, "jumped to frame " + std::to_string(tally_.frames()) + ", " + seconds + " s of game time");
 }
 
 int64_t ReplayView::FrameAt(float share) const {
@@ -137,7 +103,7 @@ void ReplayView::JumpTo(int64_t frame) {
 // showing, or its time limit.
 bool ReplayView::ReplayOver(platform::Engine& engine) const {
   const auto* script = engine.TryService<platform::InputScript>();
-  if (script && script->finished() && watch_->outcome_showing()) return true;
+  if (script && script->finished() && tally_.watch().outcome_showing()) return true;
   if (engine.time().time >= kReplayTimeLimit) {
     out_ << "play: the game time limit was reached\n";
     return true;
@@ -165,7 +131,7 @@ bool ReplayView::HandleEvent(const SDL_Event& event) {
 }
 
 int ReplayView::FramesThisTurn() {
-  if (jump_to_ > frames_) return static_cast<int>(jump_to_ - frames_);  // all at once, drawn only at the end
+  if (jump_to_ > tally_.frames()) return static_cast<int>(jump_to_ - tally_.frames());  // all at once, drawn only at the end
   if (!paused_) return speed_;
   const int frames = step_one_ ? 1 : 0;
   step_one_ = false;
@@ -222,7 +188,7 @@ void ReplayView::PaintTimeline(float width, float height) {
         draw->AddRectFilled(ImVec2(x - 2.0f, y0 - 4.0f), ImVec2(x + 2.0f, y1 + 4.0f), OutcomeColour(mark.outcome));
       }
     }
-    const float now = x0 + per_frame * static_cast<float>(std::min(frames_, length_));
+    const float now = x0 + per_frame * static_cast<float>(std::min(tally_.frames(), length_));
     draw->AddRectFilled(ImVec2(now - 1.5f, y0 - 6.0f), ImVec2(now + 1.5f, y1 + 6.0f), IM_COL32(255, 255, 255, 255));
     ImGui::SetCursorScreenPos(ImVec2(x0, height - kStrip));
     ImGui::InvisibleButton("timeline", ImVec2(span, kStrip));
@@ -232,27 +198,6 @@ void ReplayView::PaintTimeline(float width, float height) {
   ImGui::PopStyleVar();
 }
 
-int ReplayView::Finish(int code) {
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.3f", game_seconds_);
-  if (frames_ == 0 && code != kExitOk) return code;  // it never started: the error says why
-  out_ << "play: " << frames_ << " frames, " << seconds << " s of game time, scene \"" << last_scene_
-       << "\"; errors logged: " << errors_ << ", warnings logged: " << warnings_ << "\n";
-  if (summary_json_.empty()) return code;
-  RunSummary summary;
-  summary.levels = watch_->results();
-  summary.game_seconds = game_seconds_;
-  summary.frames = frames_;
-  summary.errors = errors_;
-  summary.warnings = warnings_;
-  summary.exit_code = code;
-  summary.wall_seconds = WallSeconds() - wall_start_;
-  std::string error;
-  if (!WriteSummaryJson(summary, summary_json_, &error)) {
-    out_ << "play: " << error << "\n";
-    return WorseExit(code, kExitOutputNotWritten);
-  }
-  return code;
-}
+int ReplayView::Finish(int code) { return tally_.Finish(code); }
 
 }  // namespace farmapp::window

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/level_watch.h"
+#include "app/window/run_tally.h"
 
 namespace platform {
 class Engine;
@@ -48,7 +49,6 @@ class ReplayView {
  public:
   // `summary_json` (may be empty) gets the run's summary at its end.
   ReplayView(std::string summary_json, std::ostream& out);
-  ~ReplayView();
   ReplayView(const ReplayView&) = delete;
   ReplayView& operator=(const ReplayView&) = delete;
 
@@ -69,25 +69,16 @@ class ReplayView {
   int speed() const { return speed_; }
 
  private:
-  void AfterFrame(platform::Engine& engine);
+  void AfterFrame();
   bool ReplayOver(platform::Engine& engine) const;
-  void StartOver();
   void PaintTimeline(float width, float height);
 
-  std::string summary_json_;
   std::ostream& out_;
-  std::unique_ptr<LevelWatch> watch_;
+  RunTally tally_;
   std::vector<TimelineMark> marks_;
   int64_t length_ = 0;
   int64_t jump_to_ = -1;  // the frame a jump is on its way to
   bool restart_ = false;
-  int listener_ = 0;
-  int64_t errors_ = 0;
-  int64_t warnings_ = 0;
-  int64_t frames_ = 0;
-  double game_seconds_ = 0.0;
-  std::string last_scene_;
-  double wall_start_ = 0.0;
   bool paused_ = false;
   bool step_one_ = false;
   int speed_ = 1;

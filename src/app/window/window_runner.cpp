@@ -367,12 +367,13 @@ WindowRunner::WindowRunner(PlayOptions options) : options_(std::move(options)) {
 
 int WindowRunner::Run() {
   const bool replaying = !options_.replay_path.empty();
+  const bool as_headless = replaying || !options_.record_path.empty();
   if (replaying && !options_.input_script.empty()) {
     std::cerr << "play: --replay plays a recording on its own, without --input\n";
     return kExitBadArguments;
   }
   // The headless run's frame: --fps 60.
-  if (replaying && options_.fixed_step <= 0.0) options_.fixed_step = 1.0 / 60.0;
+  if (as_headless && options_.fixed_step <= 0.0) options_.fixed_step = 1.0 / 60.0;
   if (options_.fast && options_.fixed_step <= 0.0) {
     std::cerr << "play: --fast needs --step, so every frame is the same length of game time\n";
     return kExitBadArguments;
@@ -383,7 +384,7 @@ int WindowRunner::Run() {
     return kExitFailure;
   }
   // The ad screen is not in a recording: it is answered as the headless player answers it.
-  if (replaying) {
+  if (as_headless) {
     before_frame.insert(before_frame.begin(), [](platform::Engine& e) {
       if (auto* screen = e.TryService<platform::ads::AdScreen>()) AnswerAdScreen(*screen);
     });
@@ -398,7 +399,8 @@ int WindowRunner::Run() {
 // One game from a fresh engine to its end; `again` is set when the loop was
 // left to start over (a replay jumping back).
 int WindowRunner::PlayOnce(GlWindow& display, bool& again) {
-  const bool replaying = !options_.replay_path.empty();
+  // A run recorded here is set up as a replay of it will be.
+  const bool as_headless = !options_.replay_path.empty() || !options_.record_path.empty();
   try {
     platform::Engine engine;
     // Runs the end hooks however the loop is left, while the engine lives.
@@ -411,14 +413,14 @@ int WindowRunner::PlayOnce(GlWindow& display, bool& again) {
     } end_hooks{*this, engine};
     engine.random().Seed(options_.seed);
     // As the headless run hears them, so the recording meets the same ads at the same frames.
-    if (replaying) engine.Service<platform::Settings>().Set("ads.sim.primary.thread.init", std::string("main"));
-    // The player's settings file (not for a replay, which is set up as the
-    // headless run was), then a --settings file on top of it, then --quality.
+    if (as_headless) engine.Service<platform::Settings>().Set("ads.sim.primary.thread.init", std::string("main"));
+    // The player's settings file (not for a replay or a recording, which are
+    // set up as the headless run is), then a --settings file on top of it, then --quality.
     platform::UserSettings user(platform::UserSettingsPath());
     const platform::UserSettings::LoadReport user_report = user.Load();
     if (!user_report.error.empty()) std::cerr << user_report.error << "\n";
     for (const std::string& warning : user_report.warnings) std::cerr << warning << "\n";
-    if (!replaying) user.ApplyTo(engine.Service<platform::Settings>());
+    if (!as_headless) user.ApplyTo(engine.Service<platform::Settings>());
     if (!options_.settings_path.empty()) {
       std::string error;
       if (!engine.Service<platform::Settings>().LoadFile(options_.settings_path, &error)) {
@@ -462,7 +464,7 @@ int WindowRunner::PlayOnce(GlWindow& display, bool& again) {
     input.bindings().Load(engine.Service<platform::Settings>());
     platform::InputScript& script = engine.Service<platform::InputScript>();
     script.KeepRecording(!options_.record_path.empty());
-    const std::string& played = replaying ? options_.replay_path : options_.input_script;
+    const std::string& played = options_.replay_path.empty() ? options_.input_script : options_.replay_path;
     if (!played.empty()) {
       std::string error;
       if (!script.LoadFile(played, &error)) {
@@ -475,6 +477,7 @@ int WindowRunner::PlayOnce(GlWindow& display, bool& again) {
     InstallButtonKeys(engine);
     // The networks' screen, drawn over the UI and taking the presses that land on it.
     InstallAdScreen(engine);
+    TellAdsAppStateFromScript(engine);
     engine.LoadSceneNow(first);
 
     std::unique_ptr<FrameLoop> loop;

@@ -68,7 +68,13 @@ struct PlayOptions {
   // focus do not reach the game then; the recording is the only player.
   std::string replay_path;
   // Every input of the run is written here at its end, in the input script's
-  // format; empty: none kept.
+  // format: what an input script played and what the window's own mouse,
+  // touches, keys, pads and focus wrote, each at the frame that saw it, and
+  // the window's close. The run is set up as a replay of it will be (as the
+  // headless run: the ad networks on the main thread, the player's own
+  // settings file unread, the ad screen answered as the headless player
+  // does, a frame of 1/60 s unless `fixed_step` says otherwise), so
+  // `run --replay` of the file plays the same run. Empty: none kept.
   std::string record_path;
   bool print_frame_times = false;
   // "low" or "high" over the settings' "graphics.quality"; empty: the settings'.

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "platform/core/file_text.h"
+#include "platform/core/app.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_navigation.h"
 
 namespace platform {
 
@@ -69,14 +71,16 @@ class EventReader {
   }
 
   void ReadAction() {
-    const char* actions[] = {"touch", "mouse", "key", "axis", "button"};
+    const char* actions[] = {"touch", "mouse", "key", "axis", "button", "action", "app", "quit"};
     const char* found = nullptr;
     for (const char* a : actions) {
       if (!item_.contains(a)) continue;
       if (found) Fail(std::string("has two actions, \"") + found + "\" and \"" + a + "\"");
       found = a;
     }
-    if (!found) Fail("needs one action: \"touch\", \"mouse\", \"key\", \"axis\" or \"button\"");
+    if (!found) {
+      Fail("needs one action: \"touch\", \"mouse\", \"key\", \"axis\", \"button\", \"action\", \"app\" or \"quit\"");
+    }
     const std::string action = found;
     if (action == "touch" || action == "mouse") {
       ReadPointer(action);
@@ -88,11 +92,32 @@ class EventReader {
       const Json* v = item_.contains("value") ? &item_["value"] : nullptr;
       if (!v || !v->is_number()) Fail("\"axis\" needs a number \"value\"");
       event_.value = Coordinate(*v, "\"value\"");
+    } else if (action == "action") {
+      ReadDeviceAction();
+    } else if (action == "app") {
+      event_.kind = InputEvent::Kind::AppState;
+      event_.name = String("app");
+      if (event_.name != "background" && event_.name != "foreground") Fail("\"app\" must be \"background\" or \"foreground\"");
+    } else if (action == "quit") {
+      event_.kind = InputEvent::Kind::Quit;
+      if (!item_["quit"].is_boolean() || !item_["quit"].get<bool>()) Fail("\"quit\" must be true");
     } else {
       event_.kind = InputEvent::Kind::Button;
       event_.name = String("button");
       if (event_.name.empty()) Fail("\"button\" needs an object path");
     }
+  }
+
+  void ReadDeviceAction() {
+    event_.kind = InputEvent::Kind::DeviceAction;
+    event_.name = String("action");
+    Action known{};
+    if (!Bindings::ActionFromName(event_.name, known)) Fail("names no action: \"" + event_.name + "\"");
+    const Json* amount = item_.contains("amount") ? &item_["amount"] : nullptr;
+    if (!amount || !amount->is_number() || !(amount->get<double>() >= 0.0 && amount->get<double>() <= 1.0)) {
+      Fail("\"action\" needs an \"amount\" from 0 to 1");
+    }
+    event_.value = amount->get<float>();
   }
 
   void ReadPointer(const std::string& group) {
@@ -192,6 +217,12 @@ Json ToJson(const InputEvent& e) {
       j["value"] = e.value;
       break;
     case InputEvent::Kind::Button: j["button"] = e.name; break;
+    case InputEvent::Kind::DeviceAction:
+      j["action"] = e.name;
+      j["amount"] = e.value;
+      break;
+    case InputEvent::Kind::AppState: j["app"] = e.name; break;
+    case InputEvent::Kind::Quit: j["quit"] = true; break;
     default: break;
   }
   return j;
@@ -267,6 +298,17 @@ void InputScript::Record(InputEvent event) {
   const int64_t frame = engine_.time().frameCount;
   event.when = InputEvent::When::Frame;
   event.at = static_cast<double>(engine_.in_frame() ? frame : frame + 1);
+  // Between frames nothing reads the pointer; within one, a part of the game may.
+  if (!engine_.in_frame() && !recording_.empty()) {
+    InputEvent& last = recording_.back();
+    const bool same_move = last.kind == event.kind && last.at == event.at &&
+                           (event.kind == InputEvent::Kind::MouseMove ||
+                            (event.kind == InputEvent::Kind::TouchMove && last.id == event.id));
+    if (same_move) {
+      last.position = event.position;
+      return;
+    }
+  }
   recording_.push_back(std::move(event));
 }
 
@@ -296,6 +338,20 @@ void InputScript::Apply(const InputEvent& e, Input& input) {
     case Kind::KeyHold: input.SetKeyHeld(e.key, true); break;
     case Kind::KeyRelease: input.SetKeyHeld(e.key, false); break;
     case Kind::Axis: input.SetAxis(e.name, e.value); break;
+    case Kind::DeviceAction: {
+      Action action{};
+      if (Bindings::ActionFromName(e.name, action)) input.SetDeviceAction(action, e.value);
+      break;
+    }
+    case Kind::AppState: {
+      const bool background = e.name == "background";
+      if (background) {
+        if (auto* nav = engine_.TryService<UINavigation>()) nav->PressPause();
+      }
+      if (app_state_listener_) app_state_listener_(background);
+      return;
+    }
+    case Kind::Quit: engine_.Service<App>().Quit(); return;
     case Kind::Button: {
       // A touch or click written before the press reaches the UI first.
       DispatchPendingPointers();

@@ -17,10 +17,15 @@
 //   {"key": "W", "held": true|false}         held down, or let go
 //   {"axis": "Throttle", "value": 1.0}       stays until changed
 //   {"button": "Canvas/Panel/Skip"}          pressed by object path (or name)
+//   {"action": "throttle", "amount": 0.6}    a gamepad's share of an action
+//                                            (its settings name); stays until changed
+//   {"app": "background"|"foreground"}       the game leaves the screen or comes back
+//   {"quit": true}                           the player ends the game after this frame
 // Positions are reference-screen pixels, origin bottom left. Events apply in
 // list order: an event waits until it is due and every event before it has
 // been applied.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +40,10 @@ namespace platform {
 
 struct InputEvent {
   enum class When { Frame, GameTime, RealTime };
-  enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyPress, KeyHold, KeyRelease, Axis, Button };
+  enum class Kind {
+    TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyPress, KeyHold, KeyRelease, Axis, Button,
+    DeviceAction, AppState, Quit
+  };
 
   When when = When::Frame;
   double at = 1.0;  // frame number or seconds
@@ -43,8 +51,10 @@ struct InputEvent {
   int id = 0;                    // finger id of a touch
   glm::vec2 position{0.0f};      // touch and mouse
   Key key = Key::Escape;         // key events
-  std::string name{};            // axis name, or the button's object path
-  float value = 0.0f;            // axis value
+  // The axis, the button's object path, the action's settings name, or
+  // "background" / "foreground".
+  std::string name{};
+  float value = 0.0f;            // axis value, or an action's amount
 
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
@@ -74,11 +84,17 @@ class InputScript : public EngineSystem {
   // frame; at the start of a frame, from an engine system: this frame).
   // Nothing is kept until a front end asks for the recording (a run with a
   // recording to write): a long game played without one would only fill memory.
+  // Pointer moves written between two frames are kept as the last of them:
+  // only where the pointer is when the frame begins is seen.
   void KeepRecording(bool keep) { keep_recording_ = keep; }
   bool keeps_recording() const { return keep_recording_; }
   void Record(InputEvent event);
   const std::vector<InputEvent>& recording() const { return recording_; }
   bool SaveRecording(const std::string& path, std::string* error) const;
+
+  // The game leaving the screen presses the pause of a level in play; what
+  // else hears of it (the ad networks) the front end says here.
+  void SetAppStateListener(std::function<void(bool background)> listener) { app_state_listener_ = std::move(listener); }
 
   // Events in the file format above.
   static std::string ToJsonText(const std::vector<InputEvent>& events);
@@ -96,6 +112,7 @@ class InputScript : public EngineSystem {
   bool pointers_pending_ = false;  // pointer events applied and not yet sent to the UI
   std::vector<InputEvent> recording_;
   bool keep_recording_ = false;
+  std::function<void(bool)> app_state_listener_;
 };
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/kits/kits.h"
+#include "platform/ui/input_script.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 
@@ -22,7 +23,9 @@ namespace {
 
 using farmapp::window::InputLayer;
 using platform::Action;
+using platform::InputEvent;
 using platform::Key;
+using Kind = platform::InputEvent::Kind;
 
 const glm::vec2 kWindow{1280.0f, 720.0f};
 
@@ -269,6 +272,58 @@ TEST_F(InputLayerTest, LosingFocusPausesAndTellsTheAdsComingBackOnlyTellsThem) {
   EXPECT_EQ(director.calls.size(), 1u);
 }
 
+// ---- the recording -------------------------------------------------------------
+
+// Kept for `play --record`: what the layer wrote into the input, each at the
+// frame that sees it, in reference-screen units; a key's repeats and a
+// second "away" are no new events, as they change nothing.
+TEST_F(InputLayerTest, EverythingItWritesIsNotedAtTheFrameThatSeesIt) {
+  platform::InputScript& script = engine.Service<platform::InputScript>();
+  script.KeepRecording(true);
+  Send(MouseButton(true, kPauseX, kPauseY));
+  Send(MouseButton(false, kPauseX, kPauseY));
+  Send(KeyEvent(true, SDL_SCANCODE_W));
+  Send(KeyEvent(true, SDL_SCANCODE_W, KMOD_NONE, /*repeat=*/true));
+  Step();
+  Send(KeyEvent(false, SDL_SCANCODE_W));
+  SDL_Event right = MouseButton(true, 40, 20);
+  right.button.button = SDL_BUTTON_RIGHT;
+  Send(right);
+  Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  Send(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+  Step();
+  Send(Finger(SDL_FINGERDOWN, 640, 360));
+  Send(Finger(SDL_FINGERMOTION, 650, 360));
+  Send(Finger(SDL_FINGERMOTION, 660, 380));
+  Send(Finger(SDL_FINGERUP, 660, 380));
+  Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  SDL_Event close{};
+  close.type = SDL_QUIT;
+  Send(close);
+  const std::vector<InputEvent> expected = {
+      {.at = 2, .kind = Kind::MouseDown, .position = {1200, 660}},
+      {.at = 2, .kind = Kind::MouseUp, .position = {1200, 660}},
+      {.at = 2, .kind = Kind::KeyPress, .key = Key::W},
+      {.at = 2, .kind = Kind::KeyHold, .key = Key::W},
+      {.at = 3, .kind = Kind::KeyRelease, .key = Key::W},
+      {.at = 3, .kind = Kind::MouseMove, .position = {40, 700}},  // a right click only moves the pointer
+      {.at = 3, .kind = Kind::AppState, .name = "background"},
+      {.at = 4, .kind = Kind::TouchDown, .id = 1, .position = {640, 360}},
+      {.at = 4, .kind = Kind::TouchMove, .id = 1, .position = {660, 340}},
+      {.at = 4, .kind = Kind::TouchUp, .id = 1},
+      {.at = 4, .kind = Kind::AppState, .name = "foreground"},
+      {.at = 4, .kind = Kind::Quit},
+  };
+  EXPECT_EQ(script.recording(), expected) << platform::InputScript::ToJsonText(script.recording());
+}
+
+TEST_F(InputLayerTest, NothingIsNotedForARunWithoutARecording) {
+  Send(MouseButton(true, kPauseX, kPauseY));
+  Send(KeyEvent(true, SDL_SCANCODE_W));
+  Step();
+  EXPECT_TRUE(engine.Service<platform::InputScript>().recording().empty());
+}
+
 // ---- a game controller -------------------------------------------------------
 
 // A virtual controller under SDL's dummy video driver: no device needed.
@@ -377,6 +432,26 @@ TEST_F(GamepadTest, StartPausesAndResumesAPressesTheFocusedButtonBGoesBack) {
   Press(SDL_CONTROLLER_BUTTON_B, true);
   Pump();
   EXPECT_TRUE(input.GetActionDown(Action::Back));
+}
+
+// A stick's every move sets all the actions the pads drive; only the ones it
+// changed are noted.
+TEST_F(GamepadTest, APadsActionsAreNotedWhenTheyChange) {
+  platform::InputScript& script = engine.Service<platform::InputScript>();
+  script.KeepRecording(true);
+  input.bindings().SetDeadZone(0.0f);
+  Axis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f);
+  Pump();
+  Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f);
+  Press(SDL_CONTROLLER_BUTTON_A, true);
+  Pump();
+  std::vector<std::string> noted;
+  for (const InputEvent& e : script.recording()) {
+    ASSERT_EQ(e.kind, Kind::DeviceAction);
+    noted.push_back(e.name + "=" + std::to_string(int(e.value * 100)) + "@" + std::to_string(int(e.at)));
+  }
+  EXPECT_EQ(noted, (std::vector<std::string>{"walk_right=100@3", "steer_right=100@3", "throttle=100@4",
+                                             "confirm=100@4"}));
 }
 
 TEST_F(GamepadTest, UnpluggedItLetsGoOfEverything) {

@@ -2,8 +2,10 @@
 // the window plays it with the headless run's seed, frame time and ad
 // answers, so it ends where the headless run ended, with the same levels,
 // frames and game time; a click on its timeline jumps to the very state a
-// play through to that frame has. Skips when there is no Xvfb or no GL (and
-// the jump without xdotool).
+// play through to that frame has; fast-forward steps 4 and 16 frames a drawn
+// frame. And the other way round: a person's clicks and keys in the window,
+// recorded, replay headless to the same run. Skips when there is no Xvfb or
+// no GL (and what needs real input without xdotool).
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,40 @@ class ReplayInTheWindow : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
+  // Starts `play` in the background with these arguments; returns its
+  // process id and the window's id once it is up (empty: no GL window).
+  std::string StartPlay(const std::string& arguments, std::string& window) {
+#ifdef FARMGAME_BINARY
+    const std::string start = Display() + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+                              std::string(FARMGAME_BINARY) + " play --no-browser --no-sound --store :memory: --scenes " +
+                              std::string(FARM_SOURCE_DIR) + "/scenes " + arguments + " > " + Path("window.log") +
+                              " 2>&1 & echo $!";
+    std::string pid = Output(start);
+    pid.erase(pid.find_last_not_of("\n") + 1);
+    WaitFor([&] {
+      window = Output(Display() + "xdotool search --name '^farmgame$' 2>/dev/null | head -1");
+      return !window.empty() || Log().find("no window") != std::string::npos;
+    });
+    window.erase(window.find_last_not_of("\n") + 1);
+    return pid;
+#else
+    (void)arguments;
+    window.clear();
+    return "";
+#endif
+  }
+  std::string Display() const { return "DISPLAY=" + display_.name() + " "; }
+  void Xdotool(const std::string& arguments) { Output(Display() + "xdotool " + arguments); }
+  // Ends the window's run as a close of the window does, and waits for its summary.
+  bool CloseAndWaitForSummary(const std::string& pid, const std::string& name) {
+    Output("kill -TERM " + pid);  // the window hears it as a close
+    return WaitFor([&] {
+      std::ifstream in(dir_ / name);
+      const nlohmann::json written = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+      return !written.is_discarded() && written.contains("exit_code");
+    });
+  }
+
   nlohmann::json Summary(const std::string& name) {
     std::ifstream in(dir_ / name);
     nlohmann::json summary = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
@@ -185,6 +221,54 @@ TEST_F(ReplayInTheWindow, ATimelineJumpLandsWhereAPlayThroughDoes) {
             0)
       << output_;
   EXPECT_EQ(window_state, Summary("through.json")) << Log();
+}
+
+// A person's play, recorded by the window: from the splash screen through
+// the menu's clicks into the first level, a key held there, then the window
+// closed. The headless replay of the recording comes to the same end: the
+// same scene and level, frames, game time and logs.
+TEST_F(ReplayInTheWindow, AWindowRecordingReplaysHeadlessToTheSameSummary) {
+  if (!OnPath("xdotool")) GTEST_SKIP() << "no xdotool";
+  std::string window;
+  const std::string pid = StartPlay("--width 640 --height 360 --step 0.016666666666666666 --record " +
+                                        Path("played.json") + " --summary-json " + Path("window.json"),
+                                    window);
+  ASSERT_FALSE(pid.empty());
+  if (window.empty()) {
+    Output("kill " + pid);
+    GTEST_SKIP() << "no GL window:\n" << Log();
+  }
+  // A click as a mouse makes one, at a window pixel (half the reference screen's).
+  auto click = [&](int x, int y) {
+    Xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+            " mousedown 1 sleep 0.15 mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  };
+  ASSERT_TRUE(WaitFor([&] { return Log().find("scene \"MainMenu\"") != std::string::npos; })) << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  click(320, 165);  // "Play"
+  click(210, 180);  // "Farm work"
+  click(125, 105);  // level 1
+  click(320, 280);  // the level panel's "Start"
+  ASSERT_TRUE(WaitFor([&] { return Log().find("scene \"SampleScene\"") != std::string::npos; })) << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  click(320, 275);  // the mission panel's "Start"
+  Xdotool("keydown --window " + window + " w sleep 1 keyup --window " + window + " w");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(CloseAndWaitForSummary(pid, "window.json")) << Log();
+
+  std::ifstream played(dir_ / "played.json");
+  const std::string recording((std::istreambuf_iterator<char>(played)), std::istreambuf_iterator<char>());
+  EXPECT_NE(recording.find("\"mouse\":\"down\""), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\"key\":\"W\",\"held\":true"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\"quit\":true"), std::string::npos) << recording;
+  ASSERT_EQ(Farmgame("run", "--replay " + Path("played.json") + " --summary-json " + Path("headless.json")), 0)
+      << output_;
+  EXPECT_NE(output_.find("scene \"SampleScene\" loaded"), std::string::npos) << output_;
+  const nlohmann::json window_run = Summary("window.json");
+  ASSERT_EQ(window_run["levels"].size(), 1u) << Log();
+  EXPECT_EQ(window_run["levels"][0]["level"], 0) << Log();
+  EXPECT_EQ(Summary("headless.json"), window_run) << Log() << "\n" << output_;
 }
 
 }  // namespace

@@ -136,6 +136,11 @@ TEST_F(InputScriptTest, FaultyScriptsSayWhereAndAddNothing) {
        "\"position\" numbers must lie within -1e9 to 1e9"},
       {R"([{"frame": 2, "axis": "Steer", "value": -1e40}])", "\"value\" numbers must lie within -1e9 to 1e9"},
       {R"({"steps": []})", "needs an \"events\" array"},
+      {R"([{"frame": 2, "action": "fly", "amount": 1}])", "names no action: \"fly\""},
+      {R"([{"frame": 2, "action": "throttle", "amount": 1.5}])", "\"action\" needs an \"amount\" from 0 to 1"},
+      {R"([{"frame": 2, "action": "throttle"}])", "\"action\" needs an \"amount\" from 0 to 1"},
+      {R"([{"frame": 2, "app": "asleep"}])", "\"app\" must be \"background\" or \"foreground\""},
+      {R"([{"frame": 2, "quit": false}])", "\"quit\" must be true"},
   };
   Load(R"([{"frame": 1, "key": "Escape"}])");
   for (const Case& c : cases) {
@@ -160,13 +165,69 @@ TEST_F(InputScriptTest, EventListWritesAndReadsBackUnchanged) {
     {"frame": 6, "key": "Up", "held": true},
     {"frame": 7, "key": "Up", "held": false},
     {"frame": 8, "axis": "Throttle", "value": 0.75},
-    {"frame": 9, "button": "Canvas/LevelPanel1/Level 3"}
+    {"frame": 9, "button": "Canvas/LevelPanel1/Level 3"},
+    {"frame": 10, "action": "steer_left", "amount": 0.25},
+    {"frame": 11, "app": "background"},
+    {"frame": 12, "app": "foreground"},
+    {"frame": 13, "quit": true}
   ])";
   Load(text);
   InputScript again(engine);
   std::string error;
   ASSERT_TRUE(again.LoadText(InputScript::ToJsonText(script.events()), &error)) << error;
   EXPECT_EQ(again.events(), script.events());
+}
+
+// A pad's share of an action, the game leaving the screen and coming back,
+// and the player closing the game: what each does when its frame comes.
+TEST_F(InputScriptTest, PadActionsLeavingTheScreenAndQuittingApplyInTheirFrame) {
+  Button& pause = engine.CreateChild(engine.CreateObject("Hud").AddComponent<Canvas>().sceneObject(), "Pause")
+                      .AddComponent<Button>();
+  UIRect& corner = pause.sceneObject().AddComponent<UIRect>();
+  corner.anchor = corner.pivot = {0, 0};
+  corner.offset = {1160, 620};  // top right, clear of the menu's button
+  corner.size = {100, 80};
+  pause.onClick.push_back(OperationBinding{Ref<Component>(&menu), "MainMenuFunc", std::string("Pause")});
+  engine.Service<UINavigation>().pauseButtons = {"Pause"};
+  std::vector<std::string> heard;
+  script.SetAppStateListener([&](bool background) { heard.push_back(background ? "background" : "foreground"); });
+  Load(R"([{"frame": 2, "action": "throttle", "amount": 0.75},
+           {"frame": 3, "app": "background"},
+           {"frame": 4, "app": "foreground"},
+           {"frame": 5, "quit": true}])");
+  Input& input = engine.Service<Input>();
+  Step();
+  EXPECT_EQ(input.ActionAmount(Action::Throttle), 0.0f);
+  Step();
+  EXPECT_FLOAT_EQ(input.ActionAmount(Action::Throttle), 0.75f);
+  EXPECT_TRUE(input.GetActionDown(Action::Throttle)) << "past half way is a press";
+  Step(2);
+  EXPECT_EQ(menu.calls, std::vector<std::string>{"Pause@3"}) << "leaving the screen pauses; coming back does not resume";
+  EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground"}));
+  EXPECT_FALSE(engine.Service<App>().quit_requested());
+  Step();
+  EXPECT_TRUE(engine.Service<App>().quit_requested());
+}
+
+// A window writes the pointer many times between two frames; only where it
+// is when the frame begins is seen, so only that is kept.
+TEST_F(InputScriptTest, PointerMovesWithinAFrameAreKeptAsTheLast) {
+  script.KeepRecording(true);
+  using Kind = InputEvent::Kind;
+  script.Record({.kind = Kind::MouseMove, .position = {1, 1}});
+  script.Record({.kind = Kind::MouseMove, .position = {2, 2}});
+  script.Record({.kind = Kind::TouchMove, .id = 1, .position = {3, 3}});
+  script.Record({.kind = Kind::TouchMove, .id = 2, .position = {4, 4}});
+  script.Record({.kind = Kind::TouchMove, .id = 2, .position = {5, 5}});
+  Step();
+  script.Record({.kind = Kind::TouchMove, .id = 2, .position = {6, 6}});
+  const std::vector<InputEvent> expected = {
+      {.at = 1, .kind = Kind::MouseMove, .position = {2, 2}},
+      {.at = 1, .kind = Kind::TouchMove, .id = 1, .position = {3, 3}},
+      {.at = 1, .kind = Kind::TouchMove, .id = 2, .position = {5, 5}},
+      {.at = 2, .kind = Kind::TouchMove, .id = 2, .position = {6, 6}},
+  };
+  EXPECT_EQ(script.recording(), expected);
 }
 
 TEST_F(InputScriptTest, NothingIsRecordedUnlessAFrontEndAsks) {

@@ -1,0 +1,84 @@
+#include "app/window/run_tally.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/exit_codes.h"
+#include "app/run_summary.h"
+#include "app/window/window_runner.h"
+#include "platform/engine.h"
+
+namespace farmapp::window {
+
+namespace {
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+RunTally::RunTally(std::string summary_json, std::ostream& out)
+    : summary_json_(std::move(summary_json)), out_(out), wall_start_(WallSeconds()) {
+  // Counted to the very end: what the scenes log as they are torn down belongs to the run too.
+  listener_ = platform::Log::AddListener([this](const platform::LogLine& line) {
+    if (line.level == platform::LogLevel::Error) ++errors_;
+    if (line.level == platform::LogLevel::Warning) ++warnings_;
+  });
+}
+
+RunTally::~RunTally() { platform::Log::RemoveListener(listener_); }
+
+void RunTally::Attach(WindowRunner& runner) {
+  runner.before_first_scene.push_back([this](platform::Engine&) { StartOver(); });
+  runner.after_frame.push_back([this](platform::Engine& engine) {
+    ++frames_;
+    game_seconds_ = engine.time().time;
+    watch_->AfterFrame(engine);
+    // Said as the headless run says its loads, so a person (or a test)
+    // driving the window knows where the game has got to.
+    if (engine.ActiveScene().name() != scene_) {
+      scene_ = engine.ActiveScene().name();
+      out_ << "play: scene \"" << scene_ << "\" (frame " << frames_ << ")\n" << std::flush;
+    }
+    return true;
+  });
+  runner.before_engine_ends.push_back([this](platform::Engine& engine) {
+    watch_->Finish(engine);
+    last_scene_ = engine.ActiveScene().name();
+  });
+}
+
+void RunTally::StartOver() {
+  watch_ = std::make_unique<LevelWatch>([this](const std::string& line) { out_ << "play: " << line << "\n" << std::flush; }, "");
+  frames_ = 0;
+  scene_.clear();
+  game_seconds_ = 0.0;
+  errors_ = 0;
+  warnings_ = 0;
+}
+
+int RunTally::Finish(int code) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", game_seconds_);
+  if (!watch_ || (frames_ == 0 && code != kExitOk)) return code;  // it never started: the error says why
+  out_ << "play: " << frames_ << " frames, " << seconds << " s of game time, scene \"" << last_scene_
+       << "\"; errors logged: " << errors_ << ", warnings logged: " << warnings_ << "\n";
+  if (summary_json_.empty()) return code;
+  RunSummary summary;
+  summary.levels = watch_->results();
+  summary.game_seconds = game_seconds_;
+  summary.frames = frames_;
+  summary.errors = errors_;
+  summary.warnings = warnings_;
+  summary.exit_code = code;
+  summary.wall_seconds = WallSeconds() - wall_start_;
+  std::string error;
+  if (!WriteSummaryJson(summary, summary_json_, &error)) {
+    out_ << "play: " << error << "\n";
+    return WorseExit(code, kExitOutputNotWritten);
+  }
+  return code;
+}
+
+}  // namespace farmapp::window

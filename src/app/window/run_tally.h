@@ -1,0 +1,53 @@
+#pragma once
+// What a run in the window comes to, counted as the headless runner counts
+// it: the level watch's lines and results, the frames stepped, the game
+// time, the errors and warnings logged (through the scenes' teardown), and
+// at the end the closing line and `run`'s summary. Kept for a watched replay
+// and for a recorded run, so either can be set beside the headless replay.
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/level_watch.h"
+
+namespace farmapp::window {
+
+class WindowRunner;
+
+class RunTally {
+ public:
+  // `summary_json` (may be empty) gets the run's summary at its end.
+  RunTally(std::string summary_json, std::ostream& out);
+  ~RunTally();
+  RunTally(const RunTally&) = delete;
+  RunTally& operator=(const RunTally&) = delete;
+
+  // Counts every game of the window (each after a jump starts from nothing).
+  void Attach(WindowRunner& runner);
+  // After the window has closed: the closing line and the summary. Returns
+  // the run's exit code, made worse when the summary cannot be written.
+  int Finish(int code);
+
+  int64_t frames() const { return frames_; }
+  double game_seconds() const { return game_seconds_; }
+  const LevelWatch& watch() const { return *watch_; }
+
+ private:
+  void StartOver();
+
+  std::string summary_json_;
+  std::ostream& out_;
+  std::unique_ptr<LevelWatch> watch_;
+  int listener_ = 0;
+  int64_t errors_ = 0;
+  int64_t warnings_ = 0;
+  int64_t frames_ = 0;
+  double game_seconds_ = 0.0;
+  std::string scene_;       // the scene in play after the last frame
+  std::string last_scene_;  // the scene at the engine's end
+  double wall_start_ = 0.0;
+};
+
+}  // namespace farmapp::window
