@@ -218,7 +218,9 @@ void main() {
   // Only where the sun reaches the face and the map covers it: the lookup
   // is a good part of a software rasteriser's time per pixel.
   if (vSunLit != vec3(0.0) && all(lessThan(abs(vShadowAt.xy - 0.5), vec2(0.5)))) {
-    sun = texture(uShadow, vec3(vShadowAt.xy, min(vShadowAt.z, 1.0)));
+    // One level, no blend: the map has no mipmaps, and a software sampler
+    // skips working out which level a pixel needs.
+    sun = textureLod(uShadow, vec3(vShadowAt.xy, min(vShadowAt.z, 1.0)), 0.0);
   }
 #endif
   vec4 c = vec4(vSkyLit.rgb + vSunLit * sun, vSkyLit.a);
@@ -241,15 +243,17 @@ const char* kCasterFragmentShader = R"(
 void main() {}
 )";
 
-// One triangle over the whole screen at the far plane, so the depth test
-// lets it colour only what nothing else covered; each pixel's colour is
-// graded by how high its direction points.
+// The part of the screen above the horizon, at the far plane, so the depth
+// test lets it colour only what nothing else covered; each pixel's colour is
+// graded by how high its direction points. Below the horizon the sky is the
+// horizon's colour, which the frame is cleared to, so that part is not drawn.
 const char* kSkyVertexShader = R"(
 uniform mat4 uInverseViewProj;
 uniform vec3 uEye;
+uniform vec2 uCorners[5];
 out vec3 vDirection;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec2 p = uCorners[gl_VertexID];
   vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
   vDirection = far.xyz / far.w - uEye;
   gl_Position = vec4(p, 1.0, 1.0);
@@ -356,16 +360,22 @@ constexpr float kGroundArea = 100.0f;
 constexpr float kLandArea = 100000.0f;
 constexpr float kGroundThickness = 0.3f;
 constexpr float kFlatRatio = 0.01f;
-constexpr int kLandLayer = 2;
+// Drawn in this order, so each layer's pixels hidden under an earlier one
+// are thrown away by the depth test before they are shaded.
+constexpr int kStandingLayer = 0;
+constexpr int kLyingLayer = 1;  // small flat things: field pieces, lane dashes
+constexpr int kGroundLayer = 2;
+constexpr int kLandLayer = 3;
 
-// 0 for what stands on the ground, 1 for ground, 2 for the land under it.
+// Where a shape of the given flatness goes in the drawing order.
 int GroundLayer(const glm::mat4& model, bool flat_shape) {
   const float width = glm::length(glm::vec3(model[0]));
   const float depth = glm::length(glm::vec3(model[2]));
   const float thickness = glm::length(glm::vec3(model[1]));
   const bool flat = flat_shape || thickness <= std::max(kGroundThickness, kFlatRatio * std::min(width, depth));
-  if (!flat || width * depth <= kGroundArea) return 0;
-  return width * depth > kLandArea ? kLandLayer : 1;
+  if (!flat) return kStandingLayer;
+  if (width * depth <= kGroundArea) return flat_shape ? kLyingLayer : kStandingLayer;
+  return width * depth > kLandArea ? kLandLayer : kGroundLayer;
 }
 
 const Figure kFigures[] = {
@@ -452,6 +462,7 @@ SceneRenderer::SceneRenderer(std::string assets_root) : models_(std::move(assets
   sky_program_ = LinkProgram(kSkyVertexShader, kSkyFragmentShader, "");
   sky_inverse_ = glGetUniformLocation(sky_program_, "uInverseViewProj");
   sky_eye_ = glGetUniformLocation(sky_program_, "uEye");
+  sky_corners_ = glGetUniformLocation(sky_program_, "uCorners");
   glUseProgram(sky_program_);
   glUniform3fv(glGetUniformLocation(sky_program_, "uHorizon"), 1, glm::value_ptr(kHorizon));
   glUniform3fv(glGetUniformLocation(sky_program_, "uZenith"), 1, glm::value_ptr(kZenith));
@@ -588,14 +599,16 @@ void SceneRenderer::Collect(platform::SceneObject& object, const Frustum& frustu
     if (const ModelData* data = renderer->model ? models_.Find(*renderer->model) : nullptr) {
       // Models carry their own colours; the scene's texture shows as its mean.
       const glm::vec4 paint = color * look.mean;
-      AddModel(object, *renderer, *data, BatchKey{paint.a < 0.999f, 0, 0, 0, mirrored}, paint);
+      AddModel(object, *renderer, *data, BatchKey{paint.a < 0.999f, kStandingLayer, 0, 0, mirrored}, paint);
       continue;
     }
     int mesh = MeshFor(renderer->shape);
-    const int layer = GroundLayer(model, mesh == plane_mesh_);
     if (mesh == box_mesh_ && glm::length(height) < kSlabThickness && height.y > 0.9f * glm::length(height)) {
       mesh = slab_mesh_;
     }
+    // A field piece lies under the crop on it: drawn after the crop, the
+    // soil the crop hides is never shaded.
+    const int layer = GroundLayer(model, mesh == plane_mesh_ || mesh == slab_mesh_);
     unsigned texture_id = look.id;
     if (layer == kLandLayer && texture_id != 0) {
       color *= look.mean;  // the land is seen mostly from afar, where its pattern blurs to this
@@ -628,7 +641,7 @@ void SceneRenderer::AddLaneMarkings(const glm::mat4& road, const Frustum& frustu
   dash[0] = glm::vec4(across * kDashWidth, 0.0f);
   dash[1] = glm::vec4(0.0f, 0.02f, 0.0f, 0.0f);
   dash[2] = glm::vec4(direction * kDashLength, 0.0f);
-  const BatchKey key{false, 0, slab_mesh_, 0, glm::determinant(glm::mat3(dash)) < 0.0f};
+  const BatchKey key{false, kLyingLayer, slab_mesh_, 0, glm::determinant(glm::mat3(dash)) < 0.0f};
   std::vector<Instance>& list = batches_[key];
   const float period = kDashLength + kDashGap;
   const int count = static_cast<int>((length - kDashLength) / period);
@@ -826,8 +839,8 @@ void SceneRenderer::DrawShadowMap(const glm::mat4& light_view_proj, DrawStats& s
   for (auto& [key, list] : batches_) {
     // What stands on the ground casts; the ground, the flat field pieces and
     // the see-through glows do not.
-    const bool casts = !list.empty() && !key.see_through && key.ground_layer == 0 && key.mesh != slab_mesh_ &&
-                       key.mesh != plane_mesh_;
+    const bool casts = !list.empty() && !key.see_through && key.ground_layer == kStandingLayer &&
+                       key.mesh != slab_mesh_ && key.mesh != plane_mesh_;
     if (casts) {
       const Mesh& mesh = meshes_[static_cast<size_t>(key.mesh)];
       BindInstances(mesh, first);
@@ -840,16 +853,43 @@ void SceneRenderer::DrawShadowMap(const glm::mat4& light_view_proj, DrawStats& s
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+namespace {
+
+// The screen's corners and horizon points bounding the sky seen from a view.
+std::vector<glm::vec2> SkyCorners(const glm::mat4& view_proj, const glm::vec3& eye) {
+  const glm::mat4 inverse = glm::inverse(view_proj);
+  // How far above the eye the far plane is at a screen point, times the
+  // point's w: linear over the screen, so the horizon is where it crosses 0.
+  auto above = [&](glm::vec2 p) {
+    const glm::vec4 far = inverse * glm::vec4(p, 1.0f, 1.0f);
+    return (far.y - eye.y * far.w) * (far.w < 0.0f ? -1.0f : 1.0f);
+  };
+  const glm::vec2 screen[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+  std::vector<glm::vec2> corners;
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 a = screen[i], b = screen[(i + 1) % 4];
+    const float fa = above(a), fb = above(b);
+    if (fa >= 0.0f) corners.push_back(a);
+    if ((fa >= 0.0f) != (fb >= 0.0f)) corners.push_back(glm::mix(a, b, fa / (fa - fb)));
+  }
+  return corners;  // at most five: a square cut by one line
+}
+
+}  // namespace
+
 void SceneRenderer::DrawSky(const glm::mat4& view_proj, const glm::vec3& eye) {
+  const std::vector<glm::vec2> corners = SkyCorners(view_proj, eye);
+  if (corners.size() < 3) return;  // looking down: no sky on screen
   glUseProgram(sky_program_);
   const glm::mat4 inverse = glm::inverse(view_proj);
   glUniformMatrix4fv(sky_inverse_, 1, GL_FALSE, glm::value_ptr(inverse));
   glUniform3fv(sky_eye_, 1, glm::value_ptr(eye));
+  glUniform2fv(sky_corners_, static_cast<GLsizei>(corners.size()), glm::value_ptr(corners.front()));
   glBindVertexArray(sky_vao_);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(corners.size()));
   glDepthFunc(GL_LESS);
 }
 
@@ -955,6 +995,9 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);
+  // Sent on now, so a software renderer draws the scene while the frame's
+  // UI is built.
+  glFlush();
   return stats;
 }
 

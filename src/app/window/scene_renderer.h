@@ -13,9 +13,11 @@
 // The window often runs on a software rasteriser, where every covered pixel
 // costs shader time: the per-face work (lighting, which way the texture is
 // laid) is done per vertex, opaque batches are drawn without blending, and
-// ground-sized objects are drawn after everything standing on them, so the
-// depth test throws away the ground under the fields and roads before it is
-// shaded; the sky is drawn last, behind everything, for the same reason.
+// flat things are drawn after everything standing on them (field pieces
+// after their crops, roads and yards after those, the land last), so the
+// depth test throws away what is hidden before it is shaded; the sky is
+// drawn last, behind everything, and only above the horizon (below it, the
+// colour the frame is cleared to is the sky's), for the same reason.
 
 #include <map>
 #include <memory>
@@ -156,6 +158,7 @@ class SceneRenderer {
   unsigned sky_program_ = 0;
   int sky_inverse_ = -1;
   int sky_eye_ = -1;
+  int sky_corners_ = -1;
   unsigned sky_vao_ = 0;
   unsigned shadow_fbo_ = 0;
   unsigned shadow_map_ = 0;

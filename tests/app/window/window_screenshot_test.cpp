@@ -291,6 +291,20 @@ TEST_F(WindowScreenshots, TheTractorIsDrawnAsItsModelWithPaintAndTyres) {
   EXPECT_GT(tyres, area / 25) << "black tyre pixels where the tractor is";
 }
 
+// Above the horizon the sky is graded to a deeper blue overhead, not left
+// in the pale colour of the horizon the frame is cleared to.
+TEST_F(WindowScreenshots, TheSkyDeepensAboveTheHorizon) {
+  const int code = Play(kStep + "--fast " + kOnTheRoad + Path("sky.png"));
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(code, 0) << output_;
+  const Picture shot = Shot("sky.png");
+  ASSERT_GT(shot.width, 0);
+  const std::array<double, 3> top = shot.Mean(0.0, 0.0, 1.0, 0.03);
+  const std::array<double, 3> horizon{199.0, 219.0, 237.0};
+  EXPECT_LT(top[0], horizon[0] - 15.0) << "red " << top[0];
+  EXPECT_GT(top[2] - top[0], horizon[2] - horizon[0] + 15.0) << "blue " << top[2] << " over red " << top[0];
+}
+
 // The sun's shadow falls on the road to the tractor's right at the high
 // quality and not at the low; far from the tractor both pictures agree.
 TEST_F(WindowScreenshots, ShadowsDarkenTheGroundBesideTheTractorAtHighQualityOnly) {
