@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/ui/input_script.h"
 #include "platform/ui/ui.h"
 
@@ -67,6 +68,19 @@ void TellAdsAppState(platform::Engine& engine, bool background) {
 void TellAdsAppStateFromScript(platform::Engine& engine) {
   engine.Service<platform::InputScript>().SetAppStateListener(
       [&engine](bool background) { TellAdsAppState(engine, background); });
+}
+
+bool TapAdAnswer(platform::Engine& engine) {
+  // A finger of its own: the autopilot's joystick finger may be down meanwhile.
+  constexpr int kAdFinger = 5;
+  auto* screen = engine.TryService<ads::AdScreen>();
+  const std::optional<glm::vec2> at = screen ? NextAdAnswer(*screen) : std::nullopt;
+  if (!at) return false;
+  platform::Input& input = engine.Service<platform::Input>();
+  input.TouchDown(kAdFinger, *at);
+  input.TouchUp(kAdFinger);
+  engine.Service<platform::UISystem>().DispatchPointers();
+  return true;
 }
 
 bool AdHold::Holds(platform::Engine& engine, double seconds) {

@@ -35,6 +35,12 @@ bool AnswerAdScreen(platform::ads::AdScreen& screen);
 void TellAdsAppState(platform::Engine& engine, bool background);
 void TellAdsAppStateFromScript(platform::Engine& engine);
 
+// Answers as a player's finger does: a touch down and up there, written into
+// the engine's Input and handed to the UI at once, whose cover passes it to
+// the ad screen as a press (the path a click in the window takes). True
+// when there was something to answer.
+bool TapAdAnswer(platform::Engine& engine);
+
 // Holds the game while the primary network pauses the app under its ad: the
 // front end does not step the engine then, the game's sound is held, the
 // ad's own clock runs on, and presses made since the last frame still reach

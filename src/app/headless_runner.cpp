@@ -225,10 +225,11 @@ struct HeadlessRunner::State : platform::EngineSystem {
     while (true) {
       if (scene_failed) return RunEnd::SceneFailed;
       if (frame_limit >= 0 && frames >= frame_limit) return RunEnd::FrameLimit;
-      // Between frames, as a player's taps come: the close control once it
-      // works, the consent choice. Under a primary ad that pauses the app no
-      // frame is stepped; only the ad's clock runs on.
-      AnswerAdScreen(*ad_screen);
+      // Between frames, as a player's taps come: a finger on the close
+      // control once it works, on the consent choice, through the UI as any
+      // touch. Under a primary ad that pauses the app no frame is stepped;
+      // only the ad's clock runs on.
+      TapAdAnswer(engine);
       if (ad_hold.Holds(engine, frame_time)) continue;
       engine.Step(frame_time);
       ++frames;

@@ -92,4 +92,40 @@ TEST_F(AdFront, ATapOnTheCloseControlReachesItThroughTheUiWhileTheGameIsHeld) {
   EXPECT_FALSE(sim_->OpenFullScreenAd());
 }
 
+// Stands for the game's UI under the ad: it hears every pointer that reaches it.
+struct PointerCounter : platform::Component {
+  int downs = 0;
+  void OnPointerDown(const platform::PointerEvent&) override { ++downs; }
+};
+
+TEST_F(AdFront, TheRunsPlayerAnswersWithATouchThatTheAdTakesAndTheGameNeverHears) {
+  platform::SceneObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<platform::Canvas>();
+  auto& screen = engine.CreateChild(canvas, "WholeScreen").AddComponent<platform::UIRect>();
+  screen.anchor = {0, 0};
+  screen.pivot = {0, 0};
+  screen.size = platform::UIRect::kReferenceScreen;
+  PointerCounter& game_ui = screen.sceneObject().AddComponent<PointerCounter>();
+
+  OpenInterstitial(true);
+  Turns(120, false);
+  EXPECT_FALSE(farmapp::TapAdAnswer(engine)) << "no touch while the close control counts";
+  for (int turn = 0; turn < 120 && sim_->OpenFullScreenAd(); ++turn) {
+    farmapp::TapAdAnswer(engine);
+    if (!hold_.Holds(engine, frame_time)) Step();
+  }
+  EXPECT_FALSE(sim_->OpenFullScreenAd());
+  EXPECT_FALSE(hold_.holding());
+  EXPECT_TRUE(engine.Service<platform::Input>().touches().empty()) << "the finger is lifted";
+  Step();
+  EXPECT_EQ(game_ui.downs, 0);
+  EXPECT_FALSE(farmapp::TapAdAnswer(engine)) << "nothing left to answer";
+  Step();
+  EXPECT_EQ(game_ui.downs, 0);
+  // With the ad gone, a finger there is the game's.
+  engine.Service<platform::Input>().TouchDown(4, {1189.0f, 676.0f});
+  Step();
+  EXPECT_EQ(game_ui.downs, 1);
+}
+
 }  // namespace
