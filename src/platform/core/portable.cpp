@@ -12,6 +12,7 @@
 #else
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <stdio.h>
 extern char** environ;
 #endif
@@ -126,6 +127,28 @@ bool RenameNoReplaceCall(const char* from, const char* to) {
   return false;
 #else
   return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+#endif
+}
+
+int StartFileWatchCall(int flags) {
+#ifdef __EMSCRIPTEN__
+  (void)flags;
+  errno = ENOSYS;
+  return -1;
+#else
+  return inotify_init1(flags);
+#endif
+}
+
+int WatchFolderCall(int watch, const char* folder, uint32_t events) {
+#ifdef __EMSCRIPTEN__
+  (void)watch;
+  (void)folder;
+  (void)events;
+  errno = ENOSYS;
+  return -1;
+#else
+  return inotify_add_watch(watch, folder, events);
 #endif
 }
 

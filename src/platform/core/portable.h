@@ -6,10 +6,12 @@
 // - floating-point from_chars/to_chars: missing there, so numbers are read and
 //   written through the C library with the same results;
 // - renaming without replacing: Linux's renameat2 has no browser twin;
+// - watching saved files: no inotify in the page;
 // - opening a web address: the desktop starts the system's opener, the page
 //   opens a new tab.
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -70,6 +72,12 @@ inline std::to_chars_result ToChars(char* first, char* last, double value) {
 // errno set; errno is ENOSYS where the system has no such call, and the
 // caller falls back to a link.
 bool RenameNoReplaceCall(const char* from, const char* to);
+
+// The system's watch on saved files (inotify_init1 and inotify_add_watch on
+// the desktop). The page has no such watch: -1 with errno ENOSYS, and the
+// game reloads nothing by itself there.
+int StartFileWatchCall(int flags);
+int WatchFolderCall(int watch, const char* folder, uint32_t events);
 
 // Opens a web address outside the game: the system's opener on the desktop,
 // a new tab in the page. Returns the opener's process id for the caller to

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/portable.h"
+
 namespace platform {
 
 namespace {
@@ -26,7 +28,7 @@ std::filesystem::path Absolute(const std::filesystem::path& path) {
 
 FileWatcher::FileWatcher(const std::vector<std::filesystem::path>& paths, std::chrono::milliseconds debounce)
     : debounce_(debounce) {
-  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  fd_ = portable::StartFileWatchCall(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) {
     error_ = std::string("cannot watch files: ") + std::strerror(errno);
     return;
@@ -38,7 +40,7 @@ FileWatcher::FileWatcher(const std::vector<std::filesystem::path>& paths, std::c
     const std::filesystem::path folder = is_folder ? path : path.parent_path();
     auto same = std::find_if(folders_.begin(), folders_.end(), [&](const Folder& f) { return f.path == folder; });
     if (same == folders_.end()) {
-      const int watch = inotify_add_watch(fd_, folder.c_str(), kSaveEvents);
+      const int watch = portable::WatchFolderCall(fd_, folder.c_str(), kSaveEvents);
       if (watch < 0) {
         error_ = "cannot watch " + folder.string() + ": " + std::strerror(errno);
         return;
