@@ -11,7 +11,7 @@ endif()
 
 set(FARM_WEB_HEADERS ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${FARM_WEB_HEADERS})
-foreach(header_dir glm nlohmann spdlog fmt CLI)
+foreach(header_dir glm nlohmann spdlog fmt CLI stb)
   if(NOT EXISTS ${FARM_WEB_HEADERS}/${header_dir})
     file(CREATE_LINK /usr/include/${header_dir} ${FARM_WEB_HEADERS}/${header_dir} SYMBOLIC)
   endif()

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Makes the game's clips: spoken lines with espeak-ng, tunes and effects with
-sox, all as 16 kHz mono 16-bit WAV under assets/voice, assets/music and
-assets/sfx. The files are kept in the repository; run this again only to
-change them (it needs espeak-ng and sox): python3 assets/tools/make_sounds.py"""
+sox, all made as 16 kHz mono 16-bit WAV and kept as Ogg Vorbis (oggenc) under
+assets/voice, assets/music and assets/sfx. The files are kept in the
+repository; run this again only to change them (it needs espeak-ng, sox and
+oggenc): python3 assets/tools/make_sounds.py"""
 
 import os
 import re
@@ -57,6 +58,21 @@ def speak(text, voice, out):
         run("sox", raw.name, "-r", RATE, "-c", "1", "-b", "16", out)
 
 
+# Vorbis at a fixed quality and a fixed stream serial number: oggenc then
+# writes the same bytes for the same samples (it picks a random serial
+# otherwise). Quality 3 keeps the music clean at a tenth of the WAV's size.
+QUALITY = "3"
+SERIAL = "1"
+
+
+def to_vorbis(folder):
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".wav"):
+            wav = os.path.join(folder, name)
+            run("oggenc", "-Q", "-q", QUALITY, "-s", SERIAL, "-o", wav[:-4] + ".ogg", wav)
+            os.remove(wav)
+
+
 def sox_synth(out, *effects):
     run("sox", "-n", "-r", RATE, "-c", "1", "-b", "16", out, *effects)
 
@@ -101,6 +117,8 @@ def main():
               "0.25", "lowpass", "400")
     sox_synth(os.path.join(sfx, "birds.wav"), "synth", "0.15", "sine", "2600-3400", "pad", "0", "0.6", "repeat", "5",
               "vol", "0.2")
+    for folder in (voice, music, sfx):
+        to_vorbis(folder)
 
 
 if __name__ == "__main__":

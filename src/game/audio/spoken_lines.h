@@ -11,7 +11,7 @@
 namespace game {
 
 struct SpokenLine {
-  const char* clip;  // the clip file's name without folder or ".wav"
+  const char* clip;  // the clip file's name without folder or extension
   const char* text;
 };
 
@@ -28,11 +28,11 @@ inline constexpr std::array<SpokenLine, 10> kSpokenCues = {{
     {"voice_remark_6", "Easy with the tractor!"},
 }};
 
-// The line spoken in a clip file ("voice/voice_go_straight.wav"), or empty.
+// The line spoken in a clip file ("voice/voice_go_straight.ogg"), or empty.
 constexpr std::string_view SpokenLineOf(std::string_view clip_file) {
   const size_t slash = clip_file.find_last_of('/');
   std::string_view stem = slash == std::string_view::npos ? clip_file : clip_file.substr(slash + 1);
-  if (stem.size() > 4 && stem.substr(stem.size() - 4) == ".wav") stem.remove_suffix(4);
+  if (stem.size() > 4 && (stem.ends_with(".ogg") || stem.ends_with(".wav"))) stem.remove_suffix(4);
   for (const SpokenLine& line : kSpokenCues) {
     if (stem == line.clip) return line.text;
   }

@@ -33,13 +33,13 @@ bool AudioClip::Load() {
     Log::Warning("Audio clip \"" + name + "\": file \"" + path + "\" not found; it plays silence");
     return false;
   }
-  WavInfo info;
+  ClipFileInfo info;
   std::string error;
-  if (!ReadWavHeader(path, info, error)) {
+  if (!ReadClipFileInfo(path, info, error)) {
     Log::Warning("Audio clip \"" + name + "\": \"" + path + "\" cannot be played (" + error + "); it plays silence");
     return false;
   }
-  wav_ = info;
+  info_ = info;
   length = static_cast<float>(info.Seconds());
   return true;
 }

@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/audio/clip_file.h"
+
 namespace platform {
 
 namespace {
@@ -31,19 +33,15 @@ struct Voice {
 
 bool IsMusicFile(const std::string& path) { return path.find("music/") != std::string::npos; }
 
-std::shared_ptr<const Samples> LoadWav(const std::string& path) {
-  SDL_AudioSpec spec;
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return nullptr;
+// Samples of `format`, `channels` and `rate` as the mixer's float stereo.
+std::shared_ptr<const Samples> ToMixerFormat(const Uint8* buffer, Uint32 length, SDL_AudioFormat format,
+                                             int channels, int rate) {
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels, kRate) < 0) {
-    SDL_FreeWAV(buffer);
+  if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, kChannels, kRate) < 0) {
     return nullptr;
   }
   std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
   std::memcpy(work.data(), buffer, length);
-  SDL_FreeWAV(buffer);
   cvt.buf = work.data();
   cvt.len = static_cast<int>(length);
   size_t bytes = length;
@@ -53,6 +51,26 @@ std::shared_ptr<const Samples> LoadWav(const std::string& path) {
   }
   auto samples = std::make_shared<Samples>(bytes / sizeof(float));
   std::memcpy(samples->data(), work.data(), samples->size() * sizeof(float));
+  return samples;
+}
+
+std::shared_ptr<const Samples> LoadClipFile(const std::string& path) {
+  ClipFileInfo info;
+  std::string error;
+  if (!ReadClipFileInfo(path, info, error)) return nullptr;
+  if (info.vorbis) {
+    DecodedClip clip;
+    if (!DecodeVorbisFile(path, clip, error)) return nullptr;
+    return ToMixerFormat(reinterpret_cast<const Uint8*>(clip.samples.data()),
+                         static_cast<Uint32>(clip.samples.size() * sizeof(int16_t)), AUDIO_S16SYS, clip.channels,
+                         clip.sample_rate);
+  }
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return nullptr;
+  auto samples = ToMixerFormat(buffer, length, spec.format, spec.channels, spec.freq);
+  SDL_FreeWAV(buffer);
   return samples;
 }
 
@@ -90,7 +108,7 @@ struct SdlAudioBackend::Impl {
     if (file.empty()) return nullptr;
     auto it = loaded.find(file);
     if (it != loaded.end()) return it->second;
-    return loaded[file] = LoadWav(file);
+    return loaded[file] = LoadClipFile(file);
   }
 };
 

@@ -21,7 +21,7 @@ const std::filesystem::path kSource(FARM_SOURCE_DIR);
 std::shared_ptr<platform::AudioClip> VoiceClip(const std::string& stem) {
   auto clip = std::make_shared<platform::AudioClip>();
   clip->name = stem;
-  clip->file = "voice/" + stem + ".wav";
+  clip->file = "voice/" + stem + ".ogg";
   EXPECT_TRUE(clip->Load()) << stem;  // the kept clip, so its length is the real one
   return clip;
 }

@@ -119,8 +119,8 @@ TEST_F(AudioTest, ClipLengthComesFromTheWavHeader) {
     auto clip = Clip("cue", "voice/cue.wav");
     EXPECT_TRUE(clip->Load());
     EXPECT_NEAR(clip->length, c.seconds, 1e-6);
-    ASSERT_TRUE(clip->wav().has_value());
-    EXPECT_EQ(clip->wav()->channels, c.spec.channels);
+    ASSERT_TRUE(clip->info().has_value());
+    EXPECT_EQ(clip->info()->channels, c.spec.channels);
   }
   EXPECT_EQ(log.CountOf(LogLevel::Warning), 0);
 }
@@ -128,7 +128,8 @@ TEST_F(AudioTest, ClipLengthComesFromTheWavHeader) {
 TEST_F(AudioTest, UnplayableFilesWarnOncePerClipAndKeepTheSceneLength) {
   WriteFile("voice/text.wav", "not a sound");
   WriteFile("voice/adpcm.wav", MakeWav({.format = 2}));
-  for (const char* file : {"voice/missing.wav", "voice/text.wav", "voice/adpcm.wav"}) {
+  WriteFile("voice/cut.ogg", "OggS and then nothing of a Vorbis stream");
+  for (const char* file : {"voice/missing.wav", "voice/text.wav", "voice/adpcm.wav", "voice/cut.ogg"}) {
     SCOPED_TRACE(file);
     log.Clear();
     auto clip = Clip("cue", file, 2.5f);
