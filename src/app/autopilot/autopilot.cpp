@@ -108,22 +108,6 @@ bool Autopilot::Press(const std::string& path) {
   return true;
 }
 
-// A key is held on a frame or not. A wish between the two is met on
-// average, the way a player taps a key: the share of the wish not yet
-// given is carried on, and the key is held on each frame that brings the
-// carry to half a frame or more. Over a few frames the key is held on just
-// the wished share of them, spread as evenly as frames allow.
-bool Autopilot::Pulse(float wish, float& carry) {
-  if (wish <= 0.0f) {
-    carry = 0.0f;
-    return false;
-  }
-  carry += std::min(wish, 1.0f);
-  if (carry < 0.5f) return false;
-  carry -= 1.0f;
-  return true;
-}
-
 void Autopilot::HoldKey(DriveKey which, bool held) {
   const size_t index = static_cast<size_t>(which);
   if (held_[index] == held) return;  // a key stays as it is until changed
@@ -139,11 +123,11 @@ void Autopilot::HoldKey(DriveKey which, bool held) {
 }
 
 void Autopilot::SetDrive(float throttle, float brake, float steer) {
-  if ((steer > 0.0f) != steer_right_) steer_carry_ = 0.0f;  // turning the other way starts afresh
+  if ((steer > 0.0f) != steer_right_) steer_tap_.Reset();
   steer_right_ = steer > 0.0f;
-  const bool steering = Pulse(std::fabs(steer), steer_carry_);
-  HoldKey(DriveKey::Throttle, Pulse(throttle, throttle_carry_));
-  HoldKey(DriveKey::Brake, Pulse(brake, brake_carry_));
+  const bool steering = steer_tap_.Next(std::fabs(steer));
+  HoldKey(DriveKey::Throttle, throttle_tap_.Next(throttle));
+  HoldKey(DriveKey::Brake, brake_tap_.Next(brake));
   HoldKey(DriveKey::Left, steering && !steer_right_);
   HoldKey(DriveKey::Right, steering && steer_right_);
 }

@@ -17,6 +17,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/autopilot/key_tap.h"
 #include "platform/engine.h"
 #include "platform/ui/input_script.h"
 
@@ -63,13 +64,12 @@ class Autopilot : public platform::EngineSystem {
   bool NextSweepTarget(glm::vec3& out);
   bool LaneHasLiveTiles(size_t lane) const;
   // The drive controls as a player has them: the bound keys, each held or
-  // not. A wish in [0, 1] (steer in [-1, 1]) is met on average by holding
-  // the key on that share of frames; the brake held at a standstill backs.
+  // not. A wish in [0, 1] (steer in [-1, 1]) is met on average by tapping
+  // the key (KeyTap); the brake held at a standstill backs.
   enum class DriveKey : size_t { Throttle, Brake, Left, Right };
   void SetDrive(float throttle, float brake, float steer);
   void ReleaseDrive();
   void Back(float steer);
-  static bool Pulse(float wish, float& carry);
   void HoldKey(DriveKey which, bool held);
   // Taps the button at `path` (or of that name) where it shows on screen,
   // at most once per `kPressGap`, and only when it is the topmost thing
@@ -129,9 +129,9 @@ class Autopilot : public platform::EngineSystem {
   double manoeuvre_until_ = -1.0;
   bool swinging_ = false;
   float manoeuvre_steer_ = 0.0f;
-  // The drive keys held, and the share of a frame each still owes its wish.
+  // The drive keys held, and the taps that meet each wish.
   std::array<bool, 4> held_{};
-  float throttle_carry_ = 0.0f, brake_carry_ = 0.0f, steer_carry_ = 0.0f;
+  KeyTap throttle_tap_, brake_tap_, steer_tap_;
   bool steer_right_ = false;
 };
 
