@@ -359,7 +359,7 @@ unsigned UploadTexture(const Pixels& pixels) {
 constexpr float kGroundArea = 100.0f;
 constexpr float kLandArea = 100000.0f;
 constexpr float kGroundThickness = 0.3f;
-constexpr float kFlatRatio = 0.01f;
+constexpr float kFlatRatio = 0.02f;  // a metre-thick yard 50 m across is flat
 // Drawn in this order, so each layer's pixels hidden under an earlier one
 // are thrown away by the depth test before they are shaded.
 constexpr int kStandingLayer = 0;
@@ -780,9 +780,35 @@ void SceneRenderer::AddFigure(const platform::SceneObject& object, const platfor
   }
 }
 
+// Opaque things nearest the eye first, within each layer: what they hide is
+// then thrown away by the depth test instead of shaded and drawn over.
+void SceneRenderer::OrderBatches(const glm::vec3& eye) {
+  order_.clear();
+  for (auto& [key, list] : batches_) {
+    if (list.empty()) continue;
+    float nearest = 0.0f;
+    if (!key.see_through) {
+      auto distance = [&eye](const Instance& instance) {
+        const glm::vec3 d = glm::vec3(instance.model[3]) - eye;
+        return glm::dot(d, d);
+      };
+      std::sort(list.begin(), list.end(),
+                [&](const Instance& a, const Instance& b) { return distance(a) < distance(b); });
+      nearest = distance(list.front());
+    }
+    order_.push_back({&key, &list, nearest});
+  }
+  // See-through batches keep their order among themselves, after the rest.
+  std::stable_sort(order_.begin(), order_.end(), [](const Batch& a, const Batch& b) {
+    if (a.key->see_through != b.key->see_through) return b.key->see_through;
+    if (a.key->ground_layer != b.key->ground_layer) return a.key->ground_layer < b.key->ground_layer;
+    return a.nearest < b.nearest;
+  });
+}
+
 void SceneRenderer::Upload() {
   upload_.clear();
-  for (auto& [key, list] : batches_) upload_.insert(upload_.end(), list.begin(), list.end());
+  for (const Batch& batch : order_) upload_.insert(upload_.end(), batch.list->begin(), batch.list->end());
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   if (upload_.size() > instance_capacity_) {
     instance_capacity_ = upload_.size() * 2;
@@ -834,15 +860,21 @@ void SceneRenderer::DrawShadowMap(const glm::mat4& light_view_proj, DrawStats& s
   // Pushed a little away from the sun, so a face does not shadow itself.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 2.0f);
-  glDisable(GL_CULL_FACE);
+  // Only the faces turned to the sun: the nearest surface the sun sees on a
+  // closed shape is one of those, so the map is the same for half the pixels.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   size_t first = 0;
-  for (auto& [key, list] : batches_) {
+  for (const Batch& batch : order_) {
+    const BatchKey& key = *batch.key;
+    const std::vector<Instance>& list = *batch.list;
     // What stands on the ground casts; the ground, the flat field pieces and
     // the see-through glows do not.
-    const bool casts = !list.empty() && !key.see_through && key.ground_layer == kStandingLayer &&
-                       key.mesh != slab_mesh_ && key.mesh != plane_mesh_;
+    const bool casts = !key.see_through && key.ground_layer == kStandingLayer && key.mesh != slab_mesh_ &&
+                       key.mesh != plane_mesh_;
     if (casts) {
       const Mesh& mesh = meshes_[static_cast<size_t>(key.mesh)];
+      glFrontFace(key.mirrored ? GL_CCW : GL_CW);
       BindInstances(mesh, first);
       glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(list.size()));
       ++stats.shadow_draw_calls;
@@ -919,6 +951,7 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
     for (const auto& root : scene->roots()) Collect(*root, frustum, stats);
   }
   walk_.EndFrame();
+  OrderBatches(view.eye);
   Upload();
 
   glEnable(GL_DEPTH_TEST);
@@ -957,8 +990,9 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
 
   size_t first = 0;
   bool blending = false;
-  for (auto& [key, list] : batches_) {
-    if (list.empty()) continue;
+  for (const Batch& batch : order_) {
+    const BatchKey& key = *batch.key;
+    const std::vector<Instance>& list = *batch.list;
     if (key.see_through && !blending) {
       // See-through things after every opaque one, blended over it, and
       // without hiding what is drawn behind them later.

@@ -85,8 +85,9 @@ class SceneRenderer {
     glm::mat4 model;
     glm::vec4 color;
   };
-  // Batches are drawn in key order: opaque before see-through, and within
-  // each, the ground after what stands on it and the land after the ground.
+  // Batches are kept in key order: opaque before see-through, and within
+  // each, by layer (what stands, what lies, the ground, the land); opaque
+  // ones are drawn nearest first within their layer.
   struct BatchKey {
     bool see_through;
     int ground_layer;
@@ -145,6 +146,7 @@ class SceneRenderer {
   void FollowWheels(platform::Engine& engine);
   void FollowWheels(platform::SceneObject& object);
   float RolledDistance(const platform::SceneObject& object) const;
+  void OrderBatches(const glm::vec3& eye);
   void Upload();
   void BindInstances(const Mesh& mesh, size_t first) const;
   void DrawShadowMap(const glm::mat4& light_view_proj, DrawStats& stats);
@@ -178,6 +180,13 @@ class SceneRenderer {
   int64_t frame_ = 0;
   // Kept between frames so steady play reuses their storage.
   std::map<BatchKey, std::vector<Instance>> batches_;
+  // This frame's batches with instances, in the order they are drawn.
+  struct Batch {
+    const BatchKey* key;
+    std::vector<Instance>* list;
+    float nearest;  // squared distance of its nearest instance from the eye
+  };
+  std::vector<Batch> order_;
   std::vector<Instance> upload_;
 };
 
