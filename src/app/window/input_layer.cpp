@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/ad_front.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 
@@ -201,11 +200,11 @@ void InputLayer::HandleWindow(Uint8 what) {
   const bool back = what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_FOCUS_GAINED;
   if (!(away && !in_background_) && !(back && in_background_)) return;
   in_background_ = away;
-  if (away) {
-    if (auto* nav = engine_.TryService<platform::UINavigation>()) nav->PressPause();
-  }
-  TellAdsAppState(engine_, away);
-  Note({.kind = InputEvent::Kind::AppState, .name = away ? "background" : "foreground"});
+  // Played by the input script at the coming frame's start, as a replay of
+  // this run plays it (and recorded there): a pause pressed between frames
+  // would already stop that frame's clock, one pressed by the replay would not.
+  engine_.Service<platform::InputScript>().PlayAtNextFrame(
+      {.kind = InputEvent::Kind::AppState, .name = away ? "background" : "foreground"});
 }
 
 void InputLayer::OpenController(int device_index) {

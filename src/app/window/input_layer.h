@@ -4,7 +4,9 @@
 // and keys (by their place on the keyboard), game controllers (hot-plugged),
 // and the window's own keys: F11 or Alt+Enter for full screen. The window
 // losing its focus pauses a level as its pause button would and tells the ad
-// networks the game went to the background.
+// networks the game went to the background: handed to the input script for
+// the coming frame's start, where a replay plays it too (the runner gives the
+// script its ad networks' listener).
 //
 // Everything it writes into the engine's input it also notes in the input
 // script's recording, stamped with the frame that sees it (kept only when the

@@ -146,6 +146,10 @@ class FrameLoop {
 
   bool PollEvents(glm::vec2 window_size) {
     bool running = true;
+    if (!ad_hold_.holding()) {
+      for (const SDL_Event& e : held_back_) input_.Handle(e, window_size, ImGui::GetIO().WantCaptureMouse);
+      held_back_.clear();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       ImGui_ImplSDL2_ProcessEvent(&event);
@@ -160,7 +164,15 @@ class FrameLoop {
       bool taken = false;
       for (auto& hook : window_events_) taken = hook(event) || taken;
       // A replay's only player is its recording.
-      if (!taken && options_.replay_path.empty()) input_.Handle(event, window_size, ImGui::GetIO().WantCaptureMouse);
+      if (taken || !options_.replay_path.empty()) continue;
+      // While an ad holds a recorded run, what the player does waits for the
+      // game's next frame, where a replay of the recording has it (and the
+      // ad is answered as a replay answers it).
+      if (!options_.record_path.empty() && ad_hold_.holding() && event.type != SDL_QUIT) {
+        held_back_.push_back(event);
+        continue;
+      }
+      input_.Handle(event, window_size, ImGui::GetIO().WantCaptureMouse);
     }
     return running;
   }
@@ -325,6 +337,7 @@ class FrameLoop {
   const std::function<bool()>& restart_wanted_;
   bool restarting_ = false;
   AdHold ad_hold_;
+  std::vector<SDL_Event> held_back_;  // a recorded run's input while an ad holds it
   SceneRenderer renderer_;
   OverviewCamera overview_;
   GameView game_view_;

@@ -73,7 +73,8 @@ struct PlayOptions {
   // the window's close. The run is set up as a replay of it will be (as the
   // headless run: the ad networks on the main thread, the player's own
   // settings file unread, the ad screen answered as the headless player
-  // does, a frame of 1/60 s unless `fixed_step` says otherwise), so
+  // does, a frame of 1/60 s unless `fixed_step` says otherwise; while an ad
+  // holds the game the window's input waits for its next frame), so
   // `run --replay` of the file plays the same run. Empty: none kept.
   std::string record_path;
   bool print_frame_times = false;

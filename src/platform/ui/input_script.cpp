@@ -377,18 +377,29 @@ void InputScript::DispatchPendingPointers() {
   engine_.Service<UISystem>().DispatchPointers();
 }
 
+void InputScript::Played(InputEvent event) {
+  if (!keep_recording_) return;
+  event.when = InputEvent::When::Frame;
+  event.at = static_cast<double>(engine_.time().frameCount);
+  recording_.push_back(std::move(event));
+}
+
 void InputScript::BeginFrame() {
-  if (next_ == events_.size()) return;
+  if (next_ == events_.size() && from_front_end_.empty()) return;
   bool applied_any = false;
+  // Taken first: what they set off may hand over more for the next frame.
+  std::vector<InputEvent> handed;
+  handed.swap(from_front_end_);
+  for (InputEvent& event : handed) {
+    Apply(event, engine_.Service<Input>());
+    Played(std::move(event));
+    applied_any = true;
+  }
   while (next_ < events_.size() && IsDue(events_[next_])) {
     // A copy: a pressed button's operation may add events to this script.
     InputEvent event = events_[next_++];
     Apply(event, engine_.Service<Input>());
-    if (keep_recording_) {
-      event.when = InputEvent::When::Frame;
-      event.at = static_cast<double>(engine_.time().frameCount);
-      recording_.push_back(std::move(event));
-    }
+    Played(std::move(event));
     applied_any = true;
   }
   DispatchPendingPointers();

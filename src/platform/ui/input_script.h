@@ -92,6 +92,12 @@ class InputScript : public EngineSystem {
   const std::vector<InputEvent>& recording() const { return recording_; }
   bool SaveRecording(const std::string& path, std::string* error) const;
 
+  // A front end's event that must meet the game where a played one does: at
+  // the start of the coming frame, after its time has moved on (a pause
+  // pressed between frames would already stop that frame's clock). Applied
+  // before the script's own events of that frame, and recorded as played.
+  void PlayAtNextFrame(InputEvent event) { from_front_end_.push_back(std::move(event)); }
+
   // The game leaving the screen presses the pause of a level in play; what
   // else hears of it (the ad networks) the front end says here.
   void SetAppStateListener(std::function<void(bool background)> listener) { app_state_listener_ = std::move(listener); }
@@ -105,6 +111,7 @@ class InputScript : public EngineSystem {
   bool IsDue(const InputEvent& event) const;
   void Apply(const InputEvent& event, Input& input);
   void DispatchPendingPointers();
+  void Played(InputEvent event);
 
   Engine& engine_;
   std::vector<InputEvent> events_;
@@ -113,6 +120,7 @@ class InputScript : public EngineSystem {
   std::vector<InputEvent> recording_;
   bool keep_recording_ = false;
   std::function<void(bool)> app_state_listener_;
+  std::vector<InputEvent> from_front_end_;
 };
 
 }  // namespace platform

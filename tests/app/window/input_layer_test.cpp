@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ad_front.h"
 #include "app/button_keys.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
@@ -109,6 +110,7 @@ class InputLayerTest : public farmtest::EngineFixture {
   void SetUp() override {
     farmapp::InstallButtonKeys(engine);
     engine.Provide<platform::ads::AdScreen>(ads);
+    farmapp::TellAdsAppStateFromScript(engine);  // as the window runner does
     layer = std::make_unique<InputLayer>(engine, [this] { ++full_screen_toggles; });
     hud.AddComponent<platform::Canvas>().sortingOrder = 1;
     pedals.AddComponent<platform::Canvas>();
@@ -300,6 +302,7 @@ TEST_F(InputLayerTest, EverythingItWritesIsNotedAtTheFrameThatSeesIt) {
   SDL_Event close{};
   close.type = SDL_QUIT;
   Send(close);
+  Step();  // the close's frame is still stepped
   const std::vector<InputEvent> expected = {
       {.at = 2, .kind = Kind::MouseDown, .position = {1200, 660}},
       {.at = 2, .kind = Kind::MouseUp, .position = {1200, 660}},
@@ -311,8 +314,9 @@ TEST_F(InputLayerTest, EverythingItWritesIsNotedAtTheFrameThatSeesIt) {
       {.at = 4, .kind = Kind::TouchDown, .id = 1, .position = {640, 360}},
       {.at = 4, .kind = Kind::TouchMove, .id = 1, .position = {660, 340}},
       {.at = 4, .kind = Kind::TouchUp, .id = 1},
-      {.at = 4, .kind = Kind::AppState, .name = "foreground"},
       {.at = 4, .kind = Kind::Quit},
+      // The focus is played at the frame's start, after what came between the frames.
+      {.at = 4, .kind = Kind::AppState, .name = "foreground"},
   };
   EXPECT_EQ(script.recording(), expected) << platform::InputScript::ToJsonText(script.recording());
 }

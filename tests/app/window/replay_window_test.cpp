@@ -224,8 +224,8 @@ TEST_F(ReplayInTheWindow, ATimelineJumpLandsWhereAPlayThroughDoes) {
 }
 
 // A person's play, recorded by the window: from the splash screen through
-// the menu's clicks into the first level, a key held there, then the window
-// closed. The headless replay of the recording comes to the same end: the
+// the menu's clicks into the first level, a key held there, the window's
+// focus lost (the level pauses) and got back, then the window closed. The headless replay of the recording comes to the same end: the
 // same scene and level, frames, game time and logs.
 TEST_F(ReplayInTheWindow, AWindowRecordingReplaysHeadlessToTheSameSummary) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "no xdotool";
@@ -254,13 +254,18 @@ TEST_F(ReplayInTheWindow, AWindowRecordingReplaysHeadlessToTheSameSummary) {
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   click(320, 275);  // the mission panel's "Start"
   Xdotool("keydown --window " + window + " w sleep 1 keyup --window " + window + " w");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The window loses the focus (to the screen's root) and gets it back: the level pauses.
+  std::string root = Output(Display() + "xdotool search --maxdepth 0 --name ''");
+  root.erase(root.find_last_not_of("\n") + 1);
+  Xdotool("windowfocus " + root + " sleep 0.5 windowfocus " + window);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(CloseAndWaitForSummary(pid, "window.json")) << Log();
 
   std::ifstream played(dir_ / "played.json");
   const std::string recording((std::istreambuf_iterator<char>(played)), std::istreambuf_iterator<char>());
   EXPECT_NE(recording.find("\"mouse\":\"down\""), std::string::npos) << recording;
   EXPECT_NE(recording.find("\"key\":\"W\",\"held\":true"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\"app\":\"background\""), std::string::npos) << recording;
   EXPECT_NE(recording.find("\"quit\":true"), std::string::npos) << recording;
   ASSERT_EQ(Farmgame("run", "--replay " + Path("played.json") + " --summary-json " + Path("headless.json")), 0)
       << output_;
