@@ -26,6 +26,9 @@ add_compile_options(-pthread)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-pthread -sPTHREAD_POOL_SIZE=4 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=1 -sNODERAWFS=1 -sTOTAL_STACK=1MB)
+# Saved progress and settings in the browser's own storage (IndexedDB): see
+# src/platform/core/browser_storage.h. Under node the files are real.
+add_link_options(-lidbfs.js --pre-js ${CMAKE_SOURCE_DIR}/src/platform/core/browser_storage.js)
 
 add_library(Threads::Threads INTERFACE IMPORTED)
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/browser_storage.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -138,6 +140,7 @@ bool UserSettings::Save(std::string* error, std::string* note) {
     fs::remove(temporary, ec);
     return fail(ec.message());
   }
+  browser_storage::KeepWrites();
   original_json_ = doc.dump();
   return true;
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/core/browser_storage.h"
 #include "platform/core/log.h"
 #include "platform/core/portable.h"
 
@@ -433,13 +434,20 @@ void SqliteStore::SetInt(std::string_view key, int value) {
   const int rc = sqlite3_step(upsert_);
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
-  if (rc != SQLITE_DONE) ReportWriteFailure("writing " + Quoted(std::string(key)));
+  if (rc != SQLITE_DONE) {
+    ReportWriteFailure("writing " + Quoted(std::string(key)));
+  } else if (batch_depth_ == 0 && !in_memory()) {
+    browser_storage::KeepWrites();  // a write outside a batch is committed now
+  }
 }
 
 void SqliteStore::Flush() {
   std::lock_guard lock(mutex_);
   ++flushes_;
-  if (db_ && !in_memory() && batch_depth_ == 0) Exec("PRAGMA wal_checkpoint(PASSIVE)");
+  if (db_ && !in_memory() && batch_depth_ == 0) {
+    Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    browser_storage::KeepWrites();
+  }
 }
 
 std::map<std::string, int> SqliteStore::All() const {
@@ -476,7 +484,9 @@ SqliteStore::Batch::~Batch() {
   if (!store_.Exec("COMMIT")) {
     store_.ReportWriteFailure("committing a batch");
     store_.Exec("ROLLBACK");
+    return;
   }
+  if (!store_.in_memory()) browser_storage::KeepWrites();
 }
 
 }  // namespace platform
