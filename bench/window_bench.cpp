@@ -5,7 +5,10 @@
 // run on frame by frame as in play: the game stepped by 1/30 s, the scene
 // drawn, the screen UI painted, the frame finished. Reported per view and
 // graphics quality: the median (p50_ms) and 99th percentile (p99_ms) frame,
-// the objects drawn and the draw calls (the shadow map's among them).
+// the objects drawn and the draw calls (the shadow map's among them), and
+// (where the GL counts them) the pixels the scene's passes rasterise per
+// pixel of the window, the shadow map's included: the work a software
+// renderer does per frame, which does not vary with the machine's load.
 //
 //   field     the harvest level's field full of standing crops
 //   town      a delivery on the road past the village houses
@@ -68,6 +71,35 @@ bool OpenHiddenWindow(farmapp::window::GlWindow& window) {
 
 GraphicsQuality QualityOf(const benchmark::State& state, int arg) {
   return state.range(arg) != 0 ? GraphicsQuality::High : GraphicsQuality::Low;
+}
+
+bool GlHas(const char* extension) {
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (name && std::string(name) == extension) return true;
+  }
+  return false;
+}
+
+// The fragments the GL counts for a draw (a software renderer shades them
+// or throws them away at the depth test); -1 where it does not count them.
+template <typename DrawFn>
+double FragmentsOf(DrawFn draw) {
+  if (!GlHas("GL_ARB_pipeline_statistics_query")) {
+    draw();
+    return -1.0;
+  }
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+  draw();
+  glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+  GLuint64 fragments = 0;
+  glGetQueryObjectui64v(query, GL_QUERY_RESULT, &fragments);
+  glDeleteQueries(1, &query);
+  return static_cast<double>(fragments);
 }
 
 void Report(benchmark::State& state, const platform::FrameTimes& frames, const farmapp::window::DrawStats& stats) {
@@ -160,6 +192,17 @@ void BM_View(benchmark::State& state) {
     frames.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   Report(state, frames, stats);
+  // Counted on one more frame, outside the timed ones: counting slows the
+  // rasteriser a little.
+  const double fragments = FragmentsOf([&] {
+    const std::optional<farmapp::window::ViewPoint> eye = game_view.View(game.engine);
+    if (eye) {
+      renderer.Draw(game.engine, kWidth, kHeight, *eye);
+    } else {
+      renderer.Draw(game.engine, kWidth, kHeight);
+    }
+  });
+  if (fragments >= 0.0) state.counters["raster_per_px"] = fragments / (kWidth * kHeight);
 }
 BENCHMARK(BM_View)
     ->ArgNames({"view", "high"})
