@@ -118,8 +118,6 @@ void InputLayer::Handle(const SDL_Event& e, glm::vec2 window_size, bool pointer_
     case SDL_CONTROLLERAXISMOTION: HandleAxis(e.caxis); break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: HandleButton(e.cbutton); break;
-    // Closing the window ends the game after the frame it still steps.
-    case SDL_QUIT: Note({.kind = InputEvent::Kind::Quit}); break;
     default: break;
   }
 }

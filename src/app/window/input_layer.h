@@ -11,8 +11,8 @@
 // Everything it writes into the engine's input it also notes in the input
 // script's recording, stamped with the frame that sees it (kept only when the
 // run asked for one, `play --record`), so that playing the recording gives
-// the same run: the pointer, keys, a pad's share of each action, the game
-// leaving the screen and coming back, and the window being closed.
+// the same run: the pointer, keys, a pad's share of each action, and the game
+// leaving the screen and coming back (the run's end the runner notes).
 
 #include <SDL.h>
 

@@ -502,6 +502,8 @@ int WindowRunner::PlayOnce(GlWindow& display, bool& again) {
     }
     int code = loop->Run();
     again = loop->restarting();
+    // However the run ended (closed, --quit-after, the autopilot giving up), its replay ends there too.
+    if (!engine.Service<platform::App>().quit_requested()) script.RecordEnd();
     if (!options_.record_path.empty()) {
       std::string error;
       if (!script.SaveRecording(options_.record_path, &error)) {

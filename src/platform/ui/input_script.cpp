@@ -1,5 +1,6 @@
 #include "platform/ui/input_script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -310,6 +311,12 @@ void InputScript::Record(InputEvent event) {
     }
   }
   recording_.push_back(std::move(event));
+}
+
+void InputScript::RecordEnd() {
+  if (!keep_recording_) return;
+  const auto frame = std::max<int64_t>(engine_.time().frameCount, 1);
+  recording_.push_back({.when = InputEvent::When::Frame, .at = static_cast<double>(frame), .kind = InputEvent::Kind::Quit});
 }
 
 bool InputScript::IsDue(const InputEvent& event) const {

@@ -89,6 +89,10 @@ class InputScript : public EngineSystem {
   void KeepRecording(bool keep) { keep_recording_ = keep; }
   bool keeps_recording() const { return keep_recording_; }
   void Record(InputEvent event);
+  // The run ended after the frame just stepped (the window closed, a time
+  // limit, the game held under an ad): a quit at that frame, so the replay
+  // of the recording ends where the run did.
+  void RecordEnd();
   const std::vector<InputEvent>& recording() const { return recording_; }
   bool SaveRecording(const std::string& path, std::string* error) const;
 

@@ -299,10 +299,7 @@ TEST_F(InputLayerTest, EverythingItWritesIsNotedAtTheFrameThatSeesIt) {
   Send(Finger(SDL_FINGERMOTION, 660, 380));
   Send(Finger(SDL_FINGERUP, 660, 380));
   Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
-  SDL_Event close{};
-  close.type = SDL_QUIT;
-  Send(close);
-  Step();  // the close's frame is still stepped
+  Step();
   const std::vector<InputEvent> expected = {
       {.at = 2, .kind = Kind::MouseDown, .position = {1200, 660}},
       {.at = 2, .kind = Kind::MouseUp, .position = {1200, 660}},
@@ -314,7 +311,6 @@ TEST_F(InputLayerTest, EverythingItWritesIsNotedAtTheFrameThatSeesIt) {
       {.at = 4, .kind = Kind::TouchDown, .id = 1, .position = {640, 360}},
       {.at = 4, .kind = Kind::TouchMove, .id = 1, .position = {660, 340}},
       {.at = 4, .kind = Kind::TouchUp, .id = 1},
-      {.at = 4, .kind = Kind::Quit},
       // The focus is played at the frame's start, after what came between the frames.
       {.at = 4, .kind = Kind::AppState, .name = "foreground"},
   };

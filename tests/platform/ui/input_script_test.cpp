@@ -230,6 +230,29 @@ TEST_F(InputScriptTest, PointerMovesWithinAFrameAreKeptAsTheLast) {
   EXPECT_EQ(script.recording(), expected);
 }
 
+// However a window's run ended, the recording says where, and its replay
+// stops after that very frame.
+TEST_F(InputScriptTest, ARecordingsEndIsAQuitAtTheLastFrameStepped) {
+  script.KeepRecording(true);
+  Step(3);
+  script.Record(InputEvent{.kind = InputEvent::Kind::KeyHold, .key = Key::W});  // for a frame never stepped
+  Step(2);
+  script.RecordEnd();
+  ASSERT_EQ(script.recording().size(), 2u);
+  EXPECT_EQ(script.recording().back(), (InputEvent{.at = 5, .kind = InputEvent::Kind::Quit}));
+
+  farmtest::TestWorld replay;
+  auto& replay_script = replay.engine.Service<InputScript>();
+  std::string error;
+  ASSERT_TRUE(replay_script.LoadText(InputScript::ToJsonText(script.recording()), &error)) << error;
+  int frames = 0;
+  while (!replay.engine.Service<App>().quit_requested() && frames < 100) {
+    replay.Step();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 5);
+}
+
 TEST_F(InputScriptTest, NothingIsRecordedUnlessAFrontEndAsks) {
   Load(R"([{"frame": 1, "key": "Escape"}, {"frame": 2, "axis": "Throttle", "value": 1}])");
   script.Record(InputEvent{.kind = InputEvent::Kind::KeyHold, .key = Key::W});
