@@ -244,13 +244,16 @@ TEST_F(ReplayInTheWindow, AWindowRecordingReplaysHeadlessToTheSameSummary) {
             " mousedown 1 sleep 0.15 mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   };
-  ASSERT_TRUE(WaitFor([&] { return Log().find("scene \"MainMenu\"") != std::string::npos; })) << Log();
+  // A slow machine draws the software-rendered window slower than real time.
+  constexpr int kSceneWait = 1200;
+  ASSERT_TRUE(WaitFor([&] { return Log().find("scene \"MainMenu\"") != std::string::npos; }, kSceneWait)) << Log();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   click(320, 165);  // "Play"
   click(210, 180);  // "Farm work"
   click(125, 105);  // level 1
   click(320, 280);  // the level panel's "Start"
-  ASSERT_TRUE(WaitFor([&] { return Log().find("scene \"SampleScene\"") != std::string::npos; })) << Log();
+  ASSERT_TRUE(WaitFor([&] { return Log().find("scene \"SampleScene\"") != std::string::npos; }, kSceneWait))
+      << Log();
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   click(320, 275);  // the mission panel's "Start"
   Xdotool("keydown --window " + window + " w sleep 1 keyup --window " + window + " w");
