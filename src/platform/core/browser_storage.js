@@ -15,7 +15,7 @@
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var folders = ['/home/web_user/.local/share/farmgame', '/home/web_user/.config/farmgame'];
-  var mounted = false, copying = false, again = false, reported = false;
+  var mounted = false, copying = false, again = false, reported = false, failures = 0;
   Module['farmStorageSyncs'] = 0;
 
   function reportOnce(what, e) {
@@ -31,8 +31,15 @@ Module['preRun'].push(function () {
     copying = true;
     FS.syncfs(false, function (e) {
       copying = false;
-      if (e) reportOnce('cannot be written', e);
-      else Module['farmStorageSyncs']++;
+      if (e) {
+        // A file removed while it is copied (the store's log, when the store
+        // closes) fails that copy only: the next one sees the folder as it is.
+        if (++failures < 2) again = true;
+        else reportOnce('cannot be written', e);
+      } else {
+        failures = 0;
+        Module['farmStorageSyncs']++;
+      }
       if (again) { again = false; Module['farmKeepWrites'](); }
     });
   };
