@@ -11,7 +11,7 @@ endif()
 
 set(FARM_WEB_HEADERS ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${FARM_WEB_HEADERS})
-foreach(header_dir glm nlohmann spdlog fmt CLI stb)
+foreach(header_dir glm nlohmann spdlog fmt CLI stb tiny_gltf.h)
   if(NOT EXISTS ${FARM_WEB_HEADERS}/${header_dir})
     file(CREATE_LINK /usr/include/${header_dir} ${FARM_WEB_HEADERS}/${header_dir} SYMBOLIC)
   endif()
@@ -25,7 +25,10 @@ add_compile_options(-pthread)
 # platform/core/portable.h), which it warns about at every co_await.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-pthread -sPTHREAD_POOL_SIZE=4 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXIT_RUNTIME=1 -sNODERAWFS=1 -sTOTAL_STACK=1MB)
+  -sEXIT_RUNTIME=1 -sTOTAL_STACK=1MB)
+# farmgame itself runs under node, on the machine's own files (headless
+# runs); the page (farm_web_page below) brings its files with it.
+cmake_language(DEFER CALL target_link_options farmgame PRIVATE -sNODERAWFS=1)
 # Saved progress and settings in the browser's own storage (IndexedDB): see
 # src/platform/core/browser_storage.h. Under node the files are real.
 add_link_options(-lidbfs.js --pre-js ${CMAKE_SOURCE_DIR}/src/platform/core/browser_storage.js)
@@ -52,3 +55,44 @@ set_target_properties(PkgConfig::BULLET PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
 foreach(part BulletSoftBody BulletDynamics BulletCollision LinearMath)
   target_link_libraries(PkgConfig::BULLET INTERFACE ${FARM_WEB_DEPS}/lib/lib${part}.a)
 endforeach()
+
+# The window in the page: SDL2 and Dear ImGui as scripts/web built them, on
+# WebGL 2 (OpenGL ES 3); the single-header libraries the desktop takes from
+# Debian's compiled packages (tinygltf, stb's image reader and writer) are
+# compiled here from the same headers.
+if(FARM_BUILD_WINDOW)
+  set(FARM_WINDOW_DEPS_FOUND ON)
+  add_library(farm_web_header_libraries STATIC ${CMAKE_SOURCE_DIR}/cmake/web_header_libraries.cpp)
+  target_include_directories(farm_web_header_libraries PRIVATE ${FARM_WEB_HEADERS} ${FARM_WEB_HEADERS}/stb)
+  target_compile_options(farm_web_header_libraries PRIVATE -w)  # their code, not ours to warn about
+
+  add_library(PkgConfig::FARM_WINDOW_DEPS INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::FARM_WINDOW_DEPS PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${FARM_WEB_DEPS}/include/SDL2;${FARM_WEB_DEPS}/include/imgui;${FARM_WEB_HEADERS}/stb"
+    INTERFACE_COMPILE_DEFINITIONS IMGUI_IMPL_OPENGL_ES3)
+  target_link_libraries(PkgConfig::FARM_WINDOW_DEPS INTERFACE ${FARM_WEB_DEPS}/lib/libimgui.a
+    ${FARM_WEB_DEPS}/lib/libSDL2.a farm_web_header_libraries)
+  add_library(PkgConfig::FARM_SDL_AUDIO INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::FARM_SDL_AUDIO PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${FARM_WEB_DEPS}/include/SDL2)
+  add_library(TinyGLTF::TinyGLTF INTERFACE IMPORTED)
+  set_target_properties(TinyGLTF::TinyGLTF PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${FARM_WEB_HEADERS})
+endif()
+
+# The page: index.html (web/shell.html) with the game, its scenes and its
+# assets packed beside it; the page starts `farmgame play`.
+function(farm_web_page)
+  add_executable(farmgame_page ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+  target_link_libraries(farmgame_page PRIVATE farm_app)
+  farm_link_whole(farmgame_page ${GAME_LIBS} ${PLATFORM_LIBS})
+  set_target_properties(farmgame_page PROPERTIES OUTPUT_NAME index SUFFIX .html)
+  set(page ${CMAKE_SOURCE_DIR}/web)
+  # The page is ours and small: left as written (minifying it needs a tool Debian does not ship).
+  target_link_options(farmgame_page PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0
+    --shell-file ${page}/shell.html --pre-js ${page}/page_glue.js
+    # SDL's sound calls back into the game through the runtime's dynCall.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page}/page_runtime_functions.txt
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/game/scenes"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/game/assets"
+    "SHELL:--exclude-file *.py" "SHELL:--exclude-file *.md")
+  set_property(TARGET farmgame_page APPEND PROPERTY LINK_DEPENDS ${page}/shell.html ${page}/page_glue.js)
+endfunction()

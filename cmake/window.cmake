@@ -1,14 +1,16 @@
 # The desktop window front end: `farmgame play`. Dear ImGui in the system's
 # packages is a static library that already holds its SDL2 and OpenGL3
 # backends and has no CMake config, so everything comes through pkg-config.
-pkg_check_modules(FARM_WINDOW_DEPS IMPORTED_TARGET sdl2 gl imgui stb)
-if(NOT FARM_WINDOW_DEPS_FOUND)
-  message(WARNING "SDL2, GL, imgui or stb not found: farmgame is built without the window")
-  return()
+# The browser build makes the same targets from its own prefix (cmake/web.cmake).
+if(NOT EMSCRIPTEN)
+  pkg_check_modules(FARM_WINDOW_DEPS IMPORTED_TARGET sdl2 gl imgui stb)
+  if(NOT FARM_WINDOW_DEPS_FOUND)
+    message(WARNING "SDL2, GL, imgui or stb not found: farmgame is built without the window")
+    return()
+  endif()
+  # Models are glTF binary files, read with Debian's tinygltf library.
+  find_package(TinyGLTF REQUIRED)
 endif()
-
-# Models are glTF binary files, read with Debian's tinygltf library.
-find_package(TinyGLTF REQUIRED)
 
 file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/window/*.cpp)
 target_sources(farm_app PRIVATE ${WINDOW_SOURCES})
@@ -18,12 +20,18 @@ target_compile_definitions(farm_app PUBLIC FARM_HAS_WINDOW)
 # The window's sound: the SDL backend in the audio library is compiled in
 # only when SDL is there.
 if(TARGET platform_audio)
-  pkg_check_modules(FARM_SDL_AUDIO IMPORTED_TARGET sdl2)
+  if(NOT EMSCRIPTEN)
+    pkg_check_modules(FARM_SDL_AUDIO IMPORTED_TARGET sdl2)
+  endif()
   target_link_libraries(platform_audio PRIVATE PkgConfig::FARM_SDL_AUDIO)
   target_compile_definitions(platform_audio PRIVATE FARM_HAS_SDL_AUDIO)
 endif()
 
 set(FARM_WINDOW_BUILT ON)
+
+if(EMSCRIPTEN)
+  farm_web_page()
+endif()
 
 # The window's screenshot test runs the built program and reads its PNGs;
 # tests.cmake and bench.cmake make those targets later, so this is attached

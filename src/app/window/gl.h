@@ -1,14 +1,74 @@
 #pragma once
-// OpenGL 3.3 core entry points. Mesa's libGL exports every core function, so
-// the window links them directly instead of loading them by hand.
+// The window's GL: OpenGL 3.3 core on the desktop, OpenGL ES 3 (WebGL 2) in
+// a browser page. Mesa's libGL and the browser build's GL library both export
+// every entry point, so the window links them directly instead of loading
+// them by hand. What differs between the two is kept here, in one place.
 
+#include <cstdlib>
+#include <string>
+
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
-
-#include <cstdlib>
+#endif
 
 namespace farmapp::window {
+
+#ifdef __EMSCRIPTEN__
+// The shaders are written once, for the desktop's GLSL 3.30; ES 3.00 reads
+// them as they are given its version line and the precisions it has no
+// default for.
+inline constexpr const char* kShaderHeader =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2DShadow;\n";
+inline constexpr const char* kUiShaderVersion = "#version 300 es";
+#else
+inline constexpr const char* kShaderHeader = "#version 330 core\n";
+inline constexpr const char* kUiShaderVersion = "#version 330 core";
+#endif
+
+// A shader's source as the context compiles it.
+inline std::string ShaderSource(const std::string& body) { return kShaderHeader + body; }
+
+// The context the window asks for: major, minor, and whether it is ES.
+struct GlVersion {
+  int major;
+  int minor;
+  bool es;
+};
+#ifdef __EMSCRIPTEN__
+inline constexpr GlVersion kGlVersion{3, 0, true};
+#else
+inline constexpr GlVersion kGlVersion{3, 3, false};
+#endif
+
+// The sun's depth map is read only inside its square (the shader tests
+// that), so past its edge it must read as lit. The desktop says so with a
+// white border; ES has no border colour, and the edge texels of a map
+// cleared to the far plane read as lit all the same.
+inline void KeepShadowMapLitOutside() {
+#ifdef __EMSCRIPTEN__
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#else
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float lit_border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit_border);
+#endif
+}
+
+// A framebuffer that writes no colour (the shadow map's).
+inline void DrawNoColour() {
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+}
 
 // Called before the first GL context is made. On Mesa's software rasteriser
 // (a machine without a graphics card, or a virtual display) a textured pixel

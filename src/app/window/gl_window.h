@@ -1,6 +1,7 @@
 #pragma once
-// SDL with an OpenGL 3.3 core context and Dear ImGui on it: what the window
-// and its benchmark draw into, torn down in reverse.
+// SDL with an OpenGL 3.3 core context (OpenGL ES 3 in a browser page) and
+// Dear ImGui on it: what the window and its benchmark draw into, torn down
+// in reverse.
 
 #include <SDL.h>
 

@@ -310,8 +310,8 @@ unsigned CompileShader(GLenum kind, const char* source) {
 // Programs are built from one source per stage with the variant's switches
 // (TEXTURED, SHADOWS) defined in front of it.
 unsigned LinkProgram(const char* vertex_source, const char* fragment_source, const std::string& defines) {
-  const std::string vertex = "#version 330 core\n" + defines + vertex_source;
-  const std::string fragment = "#version 330 core\n" + defines + fragment_source;
+  const std::string vertex = ShaderSource(defines + vertex_source);
+  const std::string fragment = ShaderSource(defines + fragment_source);
   const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex.c_str());
   const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment.c_str());
   const GLuint program = glCreateProgram();
@@ -469,25 +469,20 @@ SceneRenderer::SceneRenderer(std::string assets_root) : models_(std::move(assets
   glUseProgram(0);
   glGenVertexArrays(1, &sky_vao_);
 
-  // The sun's depth, compared as it is read: a lookup outside the map reads
-  // the border, which is lit.
+  // The sun's depth, compared as it is read: a lookup outside the map is lit.
   glGenTextures(1, &shadow_map_);
   glBindTexture(GL_TEXTURE_2D, shadow_map_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowTexels, kShadowTexels, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float lit_border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit_border);
+  KeepShadowMapLitOutside();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &shadow_fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
+  DrawNoColour();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
 

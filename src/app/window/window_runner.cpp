@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +15,10 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/ad_front.h"
 #include "app/button_keys.h"
@@ -46,6 +51,13 @@
 namespace farmapp::window {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser calls each turn when it shows a frame, at the display's rate.
+constexpr bool kBrowserPacesFrames = true;
+#else
+constexpr bool kBrowserPacesFrames = false;
+#endif
 
 // The longest real frame the game is stepped by: a stall (a dragged window,
 // a slow software renderer) must not throw the vehicles through walls.
@@ -90,53 +102,75 @@ class FrameLoop {
 
   bool restarting() const { return restarting_; }
 
-  // Returns the process exit code.
+  // Returns the process exit code. In a browser page the loop is the
+  // browser's: one turn each time it shows a frame, and the run ends with
+  // the program (the page cannot wait in a loop of its own).
   int Run() {
-    const Clock::time_point start = Clock::now();
-    last_step_ = last_draw_ = next_frame_ = start;
-    for (bool running = true; running;) {
-      int width = 0, height = 0;
-      SDL_GL_GetDrawableSize(display_.window(), &width, &height);
-      const glm::vec2 window_size(std::max(width, 1), std::max(height, 1));
-      // The canvases fill this window for the frame's presses and its drawing
-      // alike, and the ad networks' banners sit at the canvas's edges.
-      platform::UISystem& ui = engine_.Service<platform::UISystem>();
-      ui.SetWindowSize(window_size);
-      if (auto* ads = engine_.TryService<platform::ads::AdScreen>(); ads && ads->ScreenSize() != ui.scaler().canvasSize()) {
-        ads->SetScreenSize(ui.scaler().canvasSize());
-      }
-      PushDueClicks(engine_.time().time);
-      running = PollEvents(window_size);
-      if (restart_wanted_ && restart_wanted_()) {
-        restarting_ = true;
-        break;
-      }
-      const int frames = frames_this_turn_ ? frames_this_turn_(engine_) : 1;
-      // A close still gets its frame stepped: what the last presses set off is logged.
-      bool go_on = true;
-      for (int i = 0; i < frames && go_on; ++i) go_on = StepGame();
-      running = go_on && running;
-      if (frames <= 0) last_step_ = Clock::now();
-      const double game_time = engine_.time().time;
-      const bool last_frame = !running || (options_.quit_after > 0.0 && game_time >= options_.quit_after);
-      if (ShouldDraw(game_time, last_frame)) {
-        const double draw_seconds = DrawFrame(width, height, window_size);
-        TakeDueScreenshots(game_time, width, height);
-        const Clock::time_point before_present = Clock::now();
-        SDL_GL_SwapWindow(display_.window());
-        frame_times_.Add(engine_.ActiveScene().name(), draw_seconds, Seconds(Clock::now() - before_present));
-      } else {
-        renderer_.FollowUndrawnFrame(engine_);
-        game_view_.Follow(engine_);
-      }
-      if (last_frame) running = false;
-      if (!options_.fast) Pace();
+    start_ = Clock::now();
+    last_step_ = last_draw_ = next_frame_ = start_;
+#ifdef __EMSCRIPTEN__
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+          auto* loop = static_cast<FrameLoop*>(self);
+          if (loop->Turn()) return;
+          emscripten_cancel_main_loop();
+          emscripten_force_exit(loop->Finish());
+        },
+        this, 0, true);
+#endif
+    while (Turn()) {
     }
-    if (options_.print_frame_times) PrintFrameTimes(Seconds(Clock::now() - start));
-    return exit_code_;
+    return Finish();
   }
 
  private:
+  // One turn of the loop: events, the frames it steps, one drawing. False
+  // when the run is over.
+  bool Turn() {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(display_.window(), &width, &height);
+    const glm::vec2 window_size(std::max(width, 1), std::max(height, 1));
+    // The canvases fill this window for the frame's presses and its drawing
+    // alike, and the ad networks' banners sit at the canvas's edges.
+    platform::UISystem& ui = engine_.Service<platform::UISystem>();
+    ui.SetWindowSize(window_size);
+    if (auto* ads = engine_.TryService<platform::ads::AdScreen>(); ads && ads->ScreenSize() != ui.scaler().canvasSize()) {
+      ads->SetScreenSize(ui.scaler().canvasSize());
+    }
+    PushDueClicks(engine_.time().time);
+    bool running = PollEvents(window_size);
+    if (restart_wanted_ && restart_wanted_()) {
+      restarting_ = true;
+      return false;
+    }
+    const int frames = frames_this_turn_ ? frames_this_turn_(engine_) : 1;
+    // A close still gets its frame stepped: what the last presses set off is logged.
+    bool go_on = true;
+    for (int i = 0; i < frames && go_on; ++i) go_on = StepGame();
+    running = go_on && running;
+    if (frames <= 0) last_step_ = Clock::now();
+    const double game_time = engine_.time().time;
+    const bool last_frame = !running || (options_.quit_after > 0.0 && game_time >= options_.quit_after);
+    if (ShouldDraw(game_time, last_frame)) {
+      const double draw_seconds = DrawFrame(width, height, window_size);
+      TakeDueScreenshots(game_time, width, height);
+      const Clock::time_point before_present = Clock::now();
+      SDL_GL_SwapWindow(display_.window());
+      frame_times_.Add(engine_.ActiveScene().name(), draw_seconds, Seconds(Clock::now() - before_present));
+    } else {
+      renderer_.FollowUndrawnFrame(engine_);
+      game_view_.Follow(engine_);
+    }
+    if (last_frame) running = false;
+    if (!options_.fast && !kBrowserPacesFrames) Pace();
+    return running;
+  }
+
+  int Finish() {
+    if (options_.print_frame_times) PrintFrameTimes(Seconds(Clock::now() - start_));
+    return exit_code_;
+  }
+
   using Clock = std::chrono::steady_clock;
   // Fast-forward still shows a frame this often, so the window answers its
   // window manager and a person watching sees the game move.
@@ -150,9 +184,11 @@ class FrameLoop {
       for (const SDL_Event& e : held_back_) input_.Handle(e, window_size, ImGui::GetIO().WantCaptureMouse);
       held_back_.clear();
     }
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      ImGui_ImplSDL2_ProcessEvent(&event);
+    const float pixels_per_unit = PixelsPerWindowUnit(window_size);
+    SDL_Event raw;
+    while (SDL_PollEvent(&raw)) {
+      ImGui_ImplSDL2_ProcessEvent(&raw);
+      const SDL_Event event = InDrawablePixels(raw, pixels_per_unit);
       FollowPointer(event);
       if (event.type == SDL_QUIT) running = false;
       // The settings screen takes the keys and the pointer while it is open.
@@ -175,6 +211,27 @@ class FrameLoop {
       input_.Handle(event, window_size, ImGui::GetIO().WantCaptureMouse);
     }
     return running;
+  }
+
+  float PixelsPerWindowUnit(glm::vec2 drawable_size) const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(display_.window(), &width, &height);
+    return width > 0 ? drawable_size.x / static_cast<float>(width) : 1.0f;
+  }
+
+  // The mouse's events in the drawable's pixels, where the game and its
+  // screens place everything (the same as window units on most desktops).
+  static SDL_Event InDrawablePixels(SDL_Event e, float pixels_per_unit) {
+    if (pixels_per_unit == 1.0f) return e;
+    auto scale = [pixels_per_unit](Sint32 units) { return static_cast<Sint32>(std::lround(units * pixels_per_unit)); };
+    if (e.type == SDL_MOUSEMOTION) {
+      e.motion.x = scale(e.motion.x);
+      e.motion.y = scale(e.motion.y);
+    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+      e.button.x = scale(e.button.x);
+      e.button.y = scale(e.button.y);
+    }
+    return e;
   }
 
   void FollowPointer(const SDL_Event& e) {
@@ -271,10 +328,19 @@ class FrameLoop {
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The game paints the toolkit's frame in the drawable's pixels, which a
+    // high-density screen (a phone's page) has more of than window units.
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(window_size.x, window_size.y);
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     // The toolkit's backend reads the pointer only in a window with the
     // keyboard focus, and may read it before the latest move is in; the
     // window's own screens follow the mouse's events instead.
-    if (pointer_seen_) ImGui::GetIO().MousePos = pointer_;
+    if (pointer_seen_) {
+      io.MousePos = pointer_;
+    } else if (const float ratio = PixelsPerWindowUnit(window_size); ratio != 1.0f && ImGui::IsMousePosValid(&io.MousePos)) {
+      io.MousePos = ImVec2(io.MousePos.x * ratio, io.MousePos.y * ratio);  // a finger's, in window units
+    }
     ImGui::NewFrame();
     painter_.PaintSceneUi(engine_, window_size);
     const platform::CanvasScaler scaler(window_size);
@@ -352,7 +418,7 @@ class FrameLoop {
   bool click_drawn_ = false;
   Click clicking_;
   int exit_code_ = kExitOk;
-  Clock::time_point last_step_, last_draw_, next_frame_;
+  Clock::time_point start_, last_step_, last_draw_, next_frame_;
   int64_t frames_ = 0;
   int64_t frames_drawn_ = 0;
   platform::FrameTimeTable frame_times_;
