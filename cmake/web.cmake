@@ -21,6 +21,25 @@ endforeach()
 # and a pool of workers is made at start so that starting it never waits on
 # the page (which would hang it).
 add_compile_options(-pthread)
+# The game catches what it throws (a scene's data error is logged and the
+# game plays on); the browser's own exceptions make that cost nothing until
+# something is thrown.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# ... except on the way from main() down to the page's frame loop. The page
+# hands its loop to the browser by throwing through those frames, and their
+# objects (the engine, the window, the options) must outlive that throw: no
+# clean-up code is made for them. What they would catch themselves (a bad
+# command line, a scene folder that does not load) ends the program there.
+set(FARM_WEB_LOOP_FRAMES src/app/main.cpp src/app/cli.cpp src/app/window/play_command.cpp
+  src/app/window/window_runner.cpp)
+function(farm_web_keep_loop_frames)
+  foreach(source ${FARM_WEB_LOOP_FRAMES})
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${source} DIRECTORY ${CMAKE_SOURCE_DIR}
+      PROPERTIES COMPILE_OPTIONS -fignore-exceptions)
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL farm_web_keep_loop_frames)
 # This compiler's library has coroutines only as std::experimental (see
 # platform/core/portable.h), which it warns about at every co_await.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
@@ -72,6 +91,9 @@ if(FARM_BUILD_WINDOW)
     INTERFACE_COMPILE_DEFINITIONS IMGUI_IMPL_OPENGL_ES3)
   target_link_libraries(PkgConfig::FARM_WINDOW_DEPS INTERFACE ${FARM_WEB_DEPS}/lib/libimgui.a
     ${FARM_WEB_DEPS}/lib/libSDL2.a farm_web_header_libraries)
+  # WebGL 2 only: the window's shaders are OpenGL ES 3's. (The headless
+  # farmgame has the window's code too and links the same.)
+  add_link_options(-sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
   add_library(PkgConfig::FARM_SDL_AUDIO INTERFACE IMPORTED)
   set_target_properties(PkgConfig::FARM_SDL_AUDIO PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${FARM_WEB_DEPS}/include/SDL2)
   add_library(TinyGLTF::TinyGLTF INTERFACE IMPORTED)
@@ -87,7 +109,7 @@ function(farm_web_page)
   set_target_properties(farmgame_page PROPERTIES OUTPUT_NAME index SUFFIX .html)
   set(page ${CMAKE_SOURCE_DIR}/web)
   # The page is ours and small: left as written (minifying it needs a tool Debian does not ship).
-  target_link_options(farmgame_page PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0
+  target_link_options(farmgame_page PRIVATE -sMINIFY_HTML=0
     --shell-file ${page}/shell.html --pre-js ${page}/page_glue.js
     # SDL's sound calls back into the game through the runtime's dynCall.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page}/page_runtime_functions.txt

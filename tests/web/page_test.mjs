@@ -1,0 +1,175 @@
+// The page in headless Chromium, played as a person plays it: the menu's
+// "Play" clicked where it is drawn opens the next panel, a level is chosen
+// and started, the ad that comes up is closed, and a finger dragged on the
+// joystick moves the player. What the page shows is read from its pixels.
+//
+//   node tests/web/page_test.mjs URL [SCREENSHOT_FOLDER]
+//
+// Exit 0 when all holds, 1 with the step that failed.
+
+import { existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const require = createRequire(path.join(here, '../../web/package.json'));
+const puppeteer = require('puppeteer-core');
+
+const url = process.argv[2];
+const shots = process.argv[3] || '';
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const width = 1280, height = 720;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The game's button yellow and its level-tile gold, give or take shading.
+const isButtonYellow = ([r, g, b]) => r > 220 && g > 170 && g < 215 && b < 90;
+const isDark = ([r, g, b]) => r + g + b < 200;
+
+async function pixels(page, points) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (png, points) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + png;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return points.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
+  }, png, points);
+}
+
+// How much of a region changed between two screenshots: the share of its
+// sampled pixels whose colour moved by more than a little.
+async function regionSamples(page, box) {
+  const points = [];
+  for (let y = box.y; y < box.y + box.h; y += 8) {
+    for (let x = box.x; x < box.x + box.w; x += 8) points.push([x, y]);
+  }
+  return pixels(page, points);
+}
+function changedShare(before, after) {
+  let changed = 0;
+  for (let i = 0; i < before.length; ++i) {
+    const d = Math.abs(before[i][0] - after[i][0]) + Math.abs(before[i][1] - after[i][1]) +
+              Math.abs(before[i][2] - after[i][2]);
+    if (d > 30) ++changed;
+  }
+  return changed / before.length;
+}
+
+async function waitFor(page, what, test, seconds) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    if (await test()) return;
+    if (Date.now() > until) {
+      await shot(page, 'failed');
+      throw new Error(`no ${what} after ${seconds} s`);
+    }
+    await sleep(250);
+  }
+}
+
+async function shot(page, name) {
+  if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
+}
+
+async function main() {
+  if (!existsSync(chromium)) throw new Error(`no browser at ${chromium}`);
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: 'new',
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', `--window-size=${width},${height}`,
+           '--autoplay-policy=no-user-gesture-required'],
+  });
+  const errors = [];
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width, height, hasTouch: true });
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => {
+      if (process.env.FARM_PAGE_TEST_LOG) console.log('page:', message.text());
+    });
+    await page.goto(url, { waitUntil: 'load' });
+
+    // The splash, then the menu: its "Play" and "Quit" buttons where they are drawn.
+    const play = [560, 300], quit = [560, 440];  // in the buttons, off their captions
+    await waitFor(page, 'menu', async () => {
+      const [p, q] = await pixels(page, [play, quit]);
+      return isButtonYellow(p) && isButtonYellow(q);
+    }, 120);
+    await shot(page, '1-menu');
+    await page.mouse.click(...play);
+
+    // The next panel: the two kinds of work side by side, nothing where "Play" was.
+    const farmWork = [300, 300], countryRoads = [740, 300];
+    const betweenThem = [640, 300];  // where "Play" was
+    await waitFor(page, 'panel after "Play"', async () => {
+      const [f, c, gap] = await pixels(page, [farmWork, countryRoads, betweenThem]);
+      return isButtonYellow(f) && isButtonYellow(c) && !isButtonYellow(gap);
+    }, 20);
+    await shot(page, '2-work');
+    console.log('page test: "Play" opens the next panel');
+    await page.mouse.click(...farmWork);
+
+    // The first level's tile, then its "Start".
+    const firstLevel = [190, 185], start = [520, 535];
+    await waitFor(page, 'level list', async () => isButtonYellow((await pixels(page, [firstLevel]))[0]), 20);
+    await page.mouse.click(...firstLevel);
+    await waitFor(page, 'level start panel', async () => isButtonYellow((await pixels(page, [start]))[0]), 60);
+    await shot(page, '3-level');
+    await page.mouse.click(...start);
+
+    // An ad may come up when the level starts: closed at its corner once it lets itself be.
+    const adCorner = [1188, 44], adMiddle = [640, 150];
+    await sleep(1500);
+    for (let tries = 0; tries < 60; ++tries) {
+      const [middle] = await pixels(page, [adMiddle]);
+      if (!isDark(middle)) break;
+      await page.mouse.click(...adCorner);
+      await sleep(500);
+    }
+    // The mission's panel, then the player on foot.
+    const missionStart = [560, 535];
+    await waitFor(page, 'mission panel', async () => isButtonYellow((await pixels(page, [missionStart]))[0]), 30);
+    await shot(page, '4-mission');
+    await page.mouse.click(...missionStart);
+    await sleep(2000);
+    await shot(page, '5-on-foot');
+
+    // A finger on the joystick (the panel low on the left), pushed up: the
+    // player walks, and the world round the player, seen by the camera
+    // behind, moves past; left alone it stands still.
+    const ground = { x: 300, y: 240, w: 740, h: 220 };
+    const still = await regionSamples(page, ground);
+    await sleep(1500);
+    const stillLater = await regionSamples(page, ground);
+    const idleChange = changedShare(still, stillLater);
+    const stick = [180, 510];
+    await page.touchscreen.touchStart(...stick);
+    for (let step = 1; step <= 8; ++step) {
+      await page.touchscreen.touchMove(stick[0], stick[1] - 10 * step);
+      await sleep(40);
+    }
+    await sleep(2500);
+    await shot(page, '6-walking');
+    const walked = await regionSamples(page, ground);
+    await page.touchscreen.touchEnd();
+    const walkChange = changedShare(stillLater, walked);
+    console.log(`page test: the ground view changed by ${(100 * idleChange).toFixed(1)} % standing, ` +
+                `${(100 * walkChange).toFixed(1)} % walking with the joystick`);
+    if (idleChange > 0.05) throw new Error('the view moves with nobody touching it');
+    if (walkChange < 0.1) throw new Error('the joystick did not move the player');
+  } finally {
+    await browser.close();
+  }
+  if (errors.length) throw new Error('the page reported: ' + errors.join('; '));
+}
+
+main().then(() => {
+  console.log('page test: passed');
+}, (error) => {
+  console.error('page test: ' + error.message);
+  process.exit(1);
+});
