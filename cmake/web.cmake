@@ -110,7 +110,8 @@ function(farm_web_page)
   set(page ${CMAKE_SOURCE_DIR}/web)
   # The page is ours and small: left as written (minifying it needs a tool Debian does not ship).
   target_link_options(farmgame_page PRIVATE -sMINIFY_HTML=0
-    --shell-file ${page}/shell.html --pre-js ${page}/page_glue.js
+    # (SHELL: keeps each flag with its file: CMake drops a repeated flag.)
+    "SHELL:--shell-file ${page}/shell.html" "SHELL:--pre-js ${page}/page_glue.js"
     # SDL's sound calls back into the game through the runtime's dynCall.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page}/page_runtime_functions.txt
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/game/scenes"
