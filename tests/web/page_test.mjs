@@ -1,5 +1,6 @@
-// The page in headless Chromium, played as a person plays it: the menu's
-// "Play" clicked where it is drawn opens the next panel, a level is chosen
+// The page in headless Chromium, played as a person plays it: a setting
+// changed in the settings screen is kept over a reload of the page, the
+// menu's "Play" clicked where it is drawn opens the next panel, a level is chosen
 // and started, the ad that comes up is closed, and a finger dragged on the
 // joystick moves the player. What the page shows is read from its pixels.
 //
@@ -100,6 +101,41 @@ async function main() {
       return isButtonYellow(p) && isButtonYellow(q);
     }, 120);
     await shot(page, '1-menu');
+
+    // A setting changed in the settings screen outlasts a reload: "Subtitles"
+    // unticked, "Done", the browser's storage written, the page loaded
+    // again, and the box is found as it was left.
+    const gear = [58, 162], subtitles = { x: 272, y: 198, w: 24, h: 22 }, done = [299, 585];
+    const tick = [subtitles.x + 12, subtitles.y + 10];
+    const openSettings = async () => {
+      await page.mouse.click(...gear);
+      await waitFor(page, 'settings screen', async () => !isButtonYellow((await pixels(page, [gear]))[0]), 20);
+      await sleep(500);
+    };
+    await openSettings();
+    const ticked = await regionSamples(page, subtitles);
+    const syncsBefore = await page.evaluate(() => Module.farmStorageSyncs);
+    await page.mouse.click(...tick);
+    await sleep(300);
+    await page.mouse.move(...gear);  // off the box: hovered, it is drawn lighter
+    await sleep(500);
+    const unticked = await regionSamples(page, subtitles);
+    if (changedShare(ticked, unticked) < 0.1) throw new Error('the "Subtitles" box did not change when clicked');
+    await page.mouse.click(...done);
+    await waitFor(page, 'settings written to the browser\'s storage', async () =>
+      (await page.evaluate(() => Module.farmStorageSyncs)) > syncsBefore, 20);
+    await page.reload({ waitUntil: 'load' });
+    await waitFor(page, 'menu after the reload', async () => {
+      const [p, q] = await pixels(page, [play, quit]);
+      return isButtonYellow(p) && isButtonYellow(q);
+    }, 120);
+    await openSettings();
+    await shot(page, '1-settings-after-reload');
+    const reloaded = await regionSamples(page, subtitles);
+    if (changedShare(unticked, reloaded) > 0.05) throw new Error('the page forgot the settings on a reload');
+    console.log('page test: a setting outlasts a reload');
+    await page.mouse.click(...done);
+    await sleep(500);
     await page.mouse.click(...play);
 
     // The next panel: the two kinds of work side by side, nothing where "Play" was.
