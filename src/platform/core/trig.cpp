@@ -121,27 +121,36 @@ QuarterTurns Reduce(float x) {
   return ReduceLarge(x);
 }
 
-// 1/n! for the series below, folded by the compiler.
-constexpr double InverseFactorial(int n) {
-  double f = 1.0;
-  for (int i = 2; i <= n; ++i) f *= i;
-  return 1.0 / f;
-}
+// (-1)^(n/2) / n!, the coefficients of the sine's and cosine's series, and
+// (-1)^(n/2) / n, the arc tangent's: tables the compiler fills.
+struct SeriesTerms {
+  double factorial[20] = {};
+  double odd[16] = {};
+  constexpr SeriesTerms() {
+    double f = 1.0;
+    for (int n = 0; n < 20; ++n) {
+      if (n > 1) f *= n;
+      factorial[n] = ((n / 2) % 2 == 0 ? 1.0 : -1.0) / f;
+    }
+    for (int n = 1; n < 16; n += 2) odd[n] = ((n / 2) % 2 == 0 ? 1.0 : -1.0) / n;
+  }
+};
+constexpr SeriesTerms kTerms;
 
 // sin and cos on |r| <= about pi/4 by their series, far past the precision a
 // float keeps: the first term left out is below 1e-20.
 double SinNearZero(double r) {
   if (r == 0.0) return r;  // keeps the sign of a zero angle
   const double r2 = r * r;
-  double p = -InverseFactorial(19);
-  for (int n = 17; n >= 3; n -= 2) p = p * r2 + ((n / 2) % 2 == 0 ? 1.0 : -1.0) * InverseFactorial(n);
+  double p = kTerms.factorial[19];
+  for (int n = 17; n >= 3; n -= 2) p = p * r2 + kTerms.factorial[n];
   return r + r * r2 * p;
 }
 
 double CosNearZero(double r) {
   const double r2 = r * r;
-  double p = -InverseFactorial(18);
-  for (int n = 16; n >= 4; n -= 2) p = p * r2 + ((n / 2) % 2 == 0 ? 1.0 : -1.0) * InverseFactorial(n);
+  double p = kTerms.factorial[18];
+  for (int n = 16; n >= 4; n -= 2) p = p * r2 + kTerms.factorial[n];
   // 1 - r^2/2 loses the low bits of r^2/2; they are added back.
   const double half = 0.5 * r2;
   const double head = 1.0 - half;
@@ -158,8 +167,8 @@ double AtanOfNonNegative(double a) {
   const double centre = k / 8.0;
   const double u = (a - centre) / (1.0 + a * centre);
   const double u2 = u * u;
-  double p = -1.0 / 15.0;
-  for (int n = 13; n >= 3; n -= 2) p = p * u2 + ((n / 2) % 2 == 0 ? 1.0 : -1.0) / n;
+  double p = kTerms.odd[15];
+  for (int n = 13; n >= 3; n -= 2) p = p * u2 + kTerms.odd[n];
   const double near_centre = u + u * u2 * p;
   const double angle = kAtanOfEighths[k] + (kAtanOfEighthsLow[k] + near_centre);
   return inverted ? (kPiOver2 - angle) + kPiOver2Low : angle;
@@ -189,15 +198,27 @@ void SinCos(float radians, float& sine, float& cosine) {
 }
 
 float Sin(float radians) {
-  float sine = 0.0f, cosine = 0.0f;
-  SinCos(radians, sine, cosine);
-  return sine;
+  if (!std::isfinite(radians)) return QuietNaN();
+  const QuarterTurns turns = Reduce(radians);
+  const double r = turns.rest;
+  switch (turns.quarter) {
+    case 0: return static_cast<float>(SinNearZero(r));
+    case 1: return static_cast<float>(CosNearZero(r));
+    case 2: return static_cast<float>(-SinNearZero(r));
+    default: return static_cast<float>(-CosNearZero(r));
+  }
 }
 
 float Cos(float radians) {
-  float sine = 0.0f, cosine = 0.0f;
-  SinCos(radians, sine, cosine);
-  return cosine;
+  if (!std::isfinite(radians)) return QuietNaN();
+  const QuarterTurns turns = Reduce(radians);
+  const double r = turns.rest;
+  switch (turns.quarter) {
+    case 0: return static_cast<float>(CosNearZero(r));
+    case 1: return static_cast<float>(-SinNearZero(r));
+    case 2: return static_cast<float>(-CosNearZero(r));
+    default: return static_cast<float>(SinNearZero(r));
+  }
 }
 
 float Tan(float radians) {
