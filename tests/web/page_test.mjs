@@ -1,8 +1,9 @@
 // The page in headless Chromium, played as a person plays it: a setting
 // changed in the settings screen is kept over a reload of the page, the
-// menu's "Play" clicked where it is drawn opens the next panel, a level is chosen
-// and started, the ad that comes up is closed, and a finger dragged on the
-// joystick moves the player. What the page shows is read from its pixels.
+// menu's "Play" clicked where it is drawn opens the next panel, a level is
+// chosen and started, the ad that comes up is closed, and a finger dragged
+// on the joystick moves the player; then "Play" again on a screen of two
+// device pixels a page pixel. What the page shows is read from its pixels.
 //
 //   node tests/web/page_test.mjs URL [SCREENSHOT_FOLDER]
 //
@@ -28,8 +29,11 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const isButtonYellow = ([r, g, b]) => r > 220 && g > 170 && g < 215 && b < 90;
 const isDark = ([r, g, b]) => r + g + b < 200;
 
+// Points are in the page's CSS pixels; the screenshot has the device's.
 async function pixels(page, points) {
   const png = await page.screenshot({ encoding: 'base64' });
+  const ratio = page.viewport().deviceScaleFactor || 1;
+  points = points.map(([x, y]) => [Math.round(x * ratio), Math.round(y * ratio)]);
   return page.evaluate(async (png, points) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + png;
@@ -197,6 +201,29 @@ async function main() {
                 `${(100 * walkChange).toFixed(1)} % walking with the joystick`);
     if (idleChange > 0.05) throw new Error('the view moves with nobody touching it');
     if (walkChange < 0.1) throw new Error('the joystick did not move the player');
+
+    // A phone's screen: two device pixels to the page's one. The game draws
+    // in all of them, and a click lands where the page shows the button.
+    await page.close();
+    const dense = await browser.newPage();
+    await dense.setViewport({ width, height, deviceScaleFactor: 2, hasTouch: true });
+    dense.on('pageerror', (error) => errors.push(error.message));
+    await dense.goto(url, { waitUntil: 'load' });
+    await waitFor(dense, 'menu at two device pixels a page pixel', async () => {
+      const [p, q] = await pixels(dense, [play, quit]);
+      return isButtonYellow(p) && isButtonYellow(q);
+    }, 120);
+    const canvasPixels = await dense.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    if (canvasPixels[0] !== 2 * width || canvasPixels[1] !== 2 * height) {
+      throw new Error(`the canvas has ${canvasPixels.join(' x ')} pixels on a screen of ${2 * width} x ${2 * height}`);
+    }
+    await dense.mouse.click(...play);
+    await waitFor(dense, 'panel after "Play" at two device pixels a page pixel', async () => {
+      const [f, c, gap] = await pixels(dense, [farmWork, countryRoads, betweenThem]);
+      return isButtonYellow(f) && isButtonYellow(c) && !isButtonYellow(gap);
+    }, 20);
+    await shot(dense, '7-dense-screen');
+    console.log('page test: at two device pixels a page pixel the canvas is drawn in all of them and "Play" works');
   } finally {
     await browser.close();
   }
