@@ -1,9 +1,10 @@
 // The page in headless Chromium, played as a person plays it: a setting
 // changed in the settings screen is kept over a reload of the page, the
 // menu's "Play" clicked where it is drawn opens the next panel, a level is
-// chosen and started, the ad that comes up is closed, and a finger dragged
-// on the joystick moves the player; then "Play" again on a screen of two
-// device pixels a page pixel. What the page shows is read from its pixels.
+// chosen and started, the ad that comes up is closed, and the W key held,
+// then a finger dragged on the joystick, move the player; then "Play" again
+// on a screen of two device pixels a page pixel. What the page shows is read
+// from its pixels.
 //
 //   node tests/web/page_test.mjs URL [SCREENSHOT_FOLDER]
 //
@@ -178,28 +179,43 @@ async function main() {
     await sleep(2000);
     await shot(page, '5-on-foot');
 
-    // A finger on the joystick (the panel low on the left), pushed up: the
-    // player walks, and the world round the player, seen by the camera
-    // behind, moves past; left alone it stands still.
+    // Walking moves the world round the player, seen by the camera behind,
+    // past; left alone it stands still.
     const ground = { x: 300, y: 240, w: 740, h: 220 };
     const still = await regionSamples(page, ground);
     await sleep(1500);
     const stillLater = await regionSamples(page, ground);
     const idleChange = changedShare(still, stillLater);
+    if (idleChange > 0.05) throw new Error('the view moves with nobody touching it');
+
+    // The keyboard's W held walks the player forward, off the road: past it
+    // the field is one even green, where walking on changes no pixel of the
+    // view, so the stick then walks the player back to it.
+    await page.keyboard.down('w');
+    await sleep(2500);
+    await shot(page, '6-walking-with-w');
+    const keyWalked = await regionSamples(page, ground);
+    await page.keyboard.up('w');
+    const keyChange = changedShare(stillLater, keyWalked);
+    console.log(`page test: the ground view changed by ${(100 * keyChange).toFixed(1)} % with W held`);
+    if (keyChange < 0.1) throw new Error('holding W did not move the player');
+    await sleep(1000);  // the player stops and the camera settles behind
+    const beforeStick = await regionSamples(page, ground);
+
+    // A finger on the joystick (the panel low on the left), pulled down.
     const stick = [180, 510];
     await page.touchscreen.touchStart(...stick);
     for (let step = 1; step <= 8; ++step) {
-      await page.touchscreen.touchMove(stick[0], stick[1] - 10 * step);
+      await page.touchscreen.touchMove(stick[0], stick[1] + 10 * step);
       await sleep(40);
     }
     await sleep(2500);
-    await shot(page, '6-walking');
+    await shot(page, '7-walking-with-the-stick');
     const walked = await regionSamples(page, ground);
     await page.touchscreen.touchEnd();
-    const walkChange = changedShare(stillLater, walked);
+    const walkChange = changedShare(beforeStick, walked);
     console.log(`page test: the ground view changed by ${(100 * idleChange).toFixed(1)} % standing, ` +
                 `${(100 * walkChange).toFixed(1)} % walking with the joystick`);
-    if (idleChange > 0.05) throw new Error('the view moves with nobody touching it');
     if (walkChange < 0.1) throw new Error('the joystick did not move the player');
 
     // A phone's screen: two device pixels to the page's one. The game draws
@@ -222,7 +238,7 @@ async function main() {
       const [f, c, gap] = await pixels(dense, [farmWork, countryRoads, betweenThem]);
       return isButtonYellow(f) && isButtonYellow(c) && !isButtonYellow(gap);
     }, 20);
-    await shot(dense, '7-dense-screen');
+    await shot(dense, '8-dense-screen');
     console.log('page test: at two device pixels a page pixel the canvas is drawn in all of them and "Play" works');
   } finally {
     await browser.close();
