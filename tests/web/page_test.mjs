@@ -240,6 +240,31 @@ async function main() {
     }, 20);
     await shot(dense, '8-dense-screen');
     console.log('page test: at two device pixels a page pixel the canvas is drawn in all of them and "Play" works');
+
+    // The autopilot plays the first level to its end in the page, through
+    // the on-screen controls. A recorded run steps 1/60 s a frame and its
+    // tally prints each level's outcome; fast-forward draws few frames, but
+    // the page still steps one frame a browser frame, so this takes about
+    // four minutes: only with FARM_PAGE_AUTOPILOT=1.
+    if (process.env.FARM_PAGE_AUTOPILOT === '1') {
+      await dense.close();
+      const pilot = await browser.newPage();
+      await pilot.setViewport({ width, height });
+      pilot.on('pageerror', (error) => errors.push(error.message));
+      let outcome = '';
+      pilot.on('console', (message) => {
+        const found = /^play: level 0: (complete|failed|none) .*/.exec(message.text());
+        if (found && !outcome) outcome = found[0];
+      });
+      const started = Date.now();
+      await pilot.goto(url + '?autopilot&levels=0&record=/tmp/level-zero.rec&quality=low' +
+                       '&step=0.016666666666666666&fast', { waitUntil: 'load' });
+      await waitFor(pilot, 'outcome of level 0 played by the autopilot', async () => outcome !== '', 480);
+      await shot(pilot, '9-autopilot-level-zero');
+      const seconds = ((Date.now() - started) / 1000).toFixed(0);
+      if (!outcome.startsWith('play: level 0: complete')) throw new Error(`the autopilot's level 0 ended: ${outcome}`);
+      console.log(`page test: the autopilot completed level 0 in ${seconds} s (${outcome})`);
+    }
   } finally {
     await browser.close();
   }
