@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/read_file.h"
 #include "support/shell.h"
 
 namespace {
@@ -40,12 +41,7 @@ fs::path TempDir(const std::string& name) {
   return dir;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using farmtest::ReadFile;
 
 // Runs farmgame with the arguments; the summary is read when one was asked for.
 RunResult Farmgame(const std::string& arguments, const fs::path& summary = {}) {

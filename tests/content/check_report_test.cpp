@@ -11,6 +11,7 @@
 #include "app/check_command.h"
 #include "app/exit_codes.h"
 #include "app/level_report.h"
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -19,12 +20,7 @@ namespace fs = std::filesystem;
 
 const fs::path kScenes = fs::path(FARM_SOURCE_DIR) / "scenes";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using farmtest::ReadFile;
 
 struct CheckOutput {
   int exit_code;

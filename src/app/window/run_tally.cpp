@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/exit_codes.h"
-#include "app/run_summary.h"
 #include "app/window/window_runner.h"
 #include "platform/engine.h"
 
@@ -22,8 +21,8 @@ RunTally::RunTally(std::string summary_json, std::ostream& out)
     : summary_json_(std::move(summary_json)), out_(out), wall_start_(WallSeconds()) {
   // Counted to the very end: what the scenes log as they are torn down belongs to the run too.
   listener_ = platform::Log::AddListener([this](const platform::LogLine& line) {
-    if (line.level == platform::LogLevel::Error) ++errors_;
-    if (line.level == platform::LogLevel::Warning) ++warnings_;
+    if (line.level == platform::LogLevel::Error) ++totals_.errors;
+    if (line.level == platform::LogLevel::Warning) ++totals_.warnings;
   });
 }
 
@@ -32,14 +31,14 @@ RunTally::~RunTally() { platform::Log::RemoveListener(listener_); }
 void RunTally::Attach(WindowRunner& runner) {
   runner.before_first_scene.push_back([this](platform::Engine&) { StartOver(); });
   runner.after_frame.push_back([this](platform::Engine& engine) {
-    ++frames_;
-    game_seconds_ = engine.time().time;
+    ++totals_.frames;
+    totals_.game_seconds = engine.time().time;
     watch_->AfterFrame(engine);
     // Said as the headless run says its loads, so a person (or a test)
     // driving the window knows where the game has got to.
     if (engine.ActiveScene().name() != scene_) {
       scene_ = engine.ActiveScene().name();
-      out_ << "play: scene \"" << scene_ << "\" (frame " << frames_ << ")\n" << std::flush;
+      out_ << "play: scene \"" << scene_ << "\" (frame " << totals_.frames << ")\n" << std::flush;
     }
     return true;
   });
@@ -51,26 +50,19 @@ void RunTally::Attach(WindowRunner& runner) {
 
 void RunTally::StartOver() {
   watch_ = std::make_unique<LevelWatch>([this](const std::string& line) { out_ << "play: " << line << "\n" << std::flush; }, "");
-  frames_ = 0;
+  totals_ = RunSummary{};
   scene_.clear();
-  game_seconds_ = 0.0;
-  errors_ = 0;
-  warnings_ = 0;
 }
 
 int RunTally::Finish(int code) {
   char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.3f", game_seconds_);
-  if (!watch_ || (frames_ == 0 && code != kExitOk)) return code;  // it never started: the error says why
-  out_ << "play: " << frames_ << " frames, " << seconds << " s of game time, scene \"" << last_scene_
-       << "\"; errors logged: " << errors_ << ", warnings logged: " << warnings_ << "\n";
+  std::snprintf(seconds, sizeof seconds, "%.3f", totals_.game_seconds);
+  if (!watch_ || (totals_.frames == 0 && code != kExitOk)) return code;  // it never started: the error says why
+  out_ << "play: " << totals_.frames << " frames, " << seconds << " s of game time, scene \"" << last_scene_
+       << "\"; errors logged: " << totals_.errors << ", warnings logged: " << totals_.warnings << "\n";
   if (summary_json_.empty()) return code;
-  RunSummary summary;
+  RunSummary summary = totals_;
   summary.levels = watch_->results();
-  summary.game_seconds = game_seconds_;
-  summary.frames = frames_;
-  summary.errors = errors_;
-  summary.warnings = warnings_;
   summary.exit_code = code;
   summary.wall_seconds = WallSeconds() - wall_start_;
   std::string error;

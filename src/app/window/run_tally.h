@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/level_watch.h"
+#include "app/run_summary.h"
 
 namespace farmapp::window {
 
@@ -30,8 +31,8 @@ class RunTally {
   // the run's exit code, made worse when the summary cannot be written.
   int Finish(int code);
 
-  int64_t frames() const { return frames_; }
-  double game_seconds() const { return game_seconds_; }
+  int64_t frames() const { return totals_.frames; }
+  double game_seconds() const { return totals_.game_seconds; }
   const LevelWatch& watch() const { return *watch_; }
 
  private:
@@ -41,10 +42,9 @@ class RunTally {
   std::ostream& out_;
   std::unique_ptr<LevelWatch> watch_;
   int listener_ = 0;
-  int64_t errors_ = 0;
-  int64_t warnings_ = 0;
-  int64_t frames_ = 0;
-  double game_seconds_ = 0.0;
+  // Frames, game time, errors and warnings as they are counted; the levels,
+  // the exit code and the wall time are filled in at the end.
+  RunSummary totals_;
   std::string scene_;       // the scene in play after the last frame
   std::string last_scene_;  // the scene at the engine's end
   double wall_start_ = 0.0;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/read_file.h"
 #include "support/shell.h"
 #include "support/temp_folder.h"
 
@@ -27,12 +28,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using farmtest::ReadFile;
 
 class InstalledTree : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -17,12 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::UserSettings;
 
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using farmtest::ReadFile;
 
 class UserSettingsFile : public ::testing::Test {
  protected:
@@ -67,13 +63,13 @@ TEST_F(UserSettingsFile, ADamagedFileGivesOneErrorAndTheDefaultsAndIsKept) {
   EXPECT_NE(report.error.find("the file is kept"), std::string::npos) << report.error;
   EXPECT_TRUE(settings.damaged());
   EXPECT_FALSE(settings.values().Has("audio.music_volume"));
-  EXPECT_EQ(Read(path), damaged);  // reading changed nothing
+  EXPECT_EQ(ReadFile(path), damaged);  // reading changed nothing
 
   // A save moves the damaged file aside, says so, and writes the new one.
   settings.values().Set("audio.music_volume", 0.75);
   std::string error, note;
   ASSERT_TRUE(settings.Save(&error, &note)) << error;
-  EXPECT_EQ(Read(path + ".damaged"), damaged);
+  EXPECT_EQ(ReadFile(path + ".damaged"), damaged);
   EXPECT_NE(note.find("kept as " + path + ".damaged"), std::string::npos) << note;
   UserSettings again(path);
   EXPECT_TRUE(again.Load().error.empty());
@@ -105,7 +101,7 @@ TEST_F(UserSettingsFile, AFileThatCannotBeWrittenLeavesTheOldOneAndSaysWhy) {
   std::string error;
   EXPECT_FALSE(blocked.Save(&error));
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
-  EXPECT_EQ(Read(path), R"({"subtitles": {"enabled": false}})");
+  EXPECT_EQ(ReadFile(path), R"({"subtitles": {"enabled": false}})");
 }
 
 TEST(UserSettingsPath, FollowsXdgConfigHomeElseHome) {
