@@ -29,7 +29,6 @@
 #ifdef FARM_WINDOW_BENCH
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -181,13 +180,12 @@ void BM_View(benchmark::State& state) {
     game.engine.Step(kFrame);
     const std::optional<farmapp::window::ViewPoint> eye = game_view.View(game.engine);
     stats = eye ? renderer.Draw(game.engine, kWidth, kHeight, *eye) : renderer.Draw(game.engine, kWidth, kHeight);
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     painter.PaintSceneUi(game.engine, window_size);
     painter.PaintAds(game.engine, window_size);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    window.DrawUi();
     glFinish();  // the frame is done only when the renderer has drawn it
     frames.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }

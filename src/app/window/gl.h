@@ -26,10 +26,8 @@ inline constexpr const char* kShaderHeader =
     "precision highp float;\n"
     "precision highp int;\n"
     "precision highp sampler2DShadow;\n";
-inline constexpr const char* kUiShaderVersion = "#version 300 es";
 #else
 inline constexpr const char* kShaderHeader = "#version 330 core\n";
-inline constexpr const char* kUiShaderVersion = "#version 330 core";
 #endif
 
 // A shader's source as the context compiles it.

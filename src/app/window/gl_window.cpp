@@ -1,16 +1,18 @@
 #include "app/window/gl_window.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
 #include "app/window/gl.h"
+#include "app/window/ui_renderer.h"
 
 namespace farmapp::window {
 
+GlWindow::GlWindow() = default;
+
 GlWindow::~GlWindow() {
   if (imgui_) {
-    ImGui_ImplOpenGL3_Shutdown();
+    ui_renderer_.reset();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }
@@ -74,7 +76,12 @@ void GlWindow::StartUi() {
   AddEllipsisGlyph(io, io.Fonts->AddFontDefault(&font));
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(window_, context_);
-  ImGui_ImplOpenGL3_Init(kUiShaderVersion);
+  ui_renderer_ = std::make_unique<UiRenderer>();
 }
+
+void GlWindow::DrawUi() {
+  if (const ImDrawData* data = ImGui::GetDrawData(); data && ui_renderer_) ui_renderer_->Draw(*data);
+}
+
 
 }  // namespace farmapp::window

@@ -1,7 +1,6 @@
 #include "app/window/window_runner.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -326,7 +325,6 @@ class FrameLoop {
     } else {
       renderer_.Draw(engine_, width, height);  // no camera: the sky colour alone
     }
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // The game paints the toolkit's frame in the drawable's pixels, which a
     // high-density screen (a phone's page) has more of than window units.
@@ -353,7 +351,7 @@ class FrameLoop {
     painter_.PaintAds(engine_, window_size);
     for (auto& paint : paint_overlays_) paint(window_size.x, window_size.y);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    display_.DrawUi();
     ++frames_drawn_;
     return Seconds(Clock::now() - now);
   }
