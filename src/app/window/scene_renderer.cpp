@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 
@@ -367,6 +368,25 @@ constexpr int kLyingLayer = 1;  // small flat things: field pieces, lane dashes
 constexpr int kGroundLayer = 2;
 constexpr int kLandLayer = 3;
 
+struct WorldBox {
+  glm::vec3 lo, hi;
+};
+
+// The world's upright box round a mesh placed by a model matrix.
+template <typename MeshBounds>
+WorldBox BoxOf(const MeshBounds& mesh, const glm::mat4& model) {
+  const glm::vec3 middle = 0.5f * (mesh.lo + mesh.hi), half = 0.5f * (mesh.hi - mesh.lo);
+  const glm::mat3 turn(model);
+  const glm::mat3 reach(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
+  const glm::vec3 centre(model * glm::vec4(middle, 1.0f));
+  const glm::vec3 extent = reach * half;
+  return {centre - extent, centre + extent};
+}
+
+// Opaque flat things lying on the ground and the ground itself: what a
+// shadow falls on and that casts none.
+bool IsGroundLayer(int layer, bool see_through) { return !see_through && layer != kStandingLayer; }
+
 // Where a shape of the given flatness goes in the drawing order.
 int GroundLayer(const glm::mat4& model, bool flat_shape) {
   const float width = glm::length(glm::vec3(model[0]));
@@ -438,6 +458,100 @@ class Frustum {
  private:
   glm::vec4 planes_[6];
 };
+
+void ShadowedTiles::Reset(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  columns_ = std::max(1, (width_ + kTilePixels / 2) / kTilePixels);
+  rows_ = std::max(1, (height_ + kTilePixels / 2) / kTilePixels);
+  tile_width_ = (width_ + columns_ - 1) / columns_;
+  tile_height_ = (height_ + rows_ - 1) / rows_;
+  marked_.assign(static_cast<size_t>(columns_ * rows_), 0);
+}
+
+void ShadowedTiles::MarkAll() { std::fill(marked_.begin(), marked_.end(), 1); }
+
+ShadowedTiles::Cover ShadowedTiles::Covered(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj,
+                                             Span& span) const {
+  glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 at((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+    const glm::vec4 clip = view_proj * glm::vec4(at, 1.0f);
+    if (clip.w <= 1e-4f) return Cover::All;  // reaching behind the eye: anywhere on screen
+    const glm::vec2 screen = glm::vec2(clip) / clip.w;
+    low = glm::min(low, screen);
+    high = glm::max(high, screen);
+  }
+  // To pixels, a pixel wider each way, and on to tiles (the screen's edge included).
+  const float x0 = (low.x * 0.5f + 0.5f) * static_cast<float>(width_) - 1.0f;
+  const float x1 = (high.x * 0.5f + 0.5f) * static_cast<float>(width_) + 1.0f;
+  const float y0 = (low.y * 0.5f + 0.5f) * static_cast<float>(height_) - 1.0f;
+  const float y1 = (high.y * 0.5f + 0.5f) * static_cast<float>(height_) + 1.0f;
+  if (x1 < 0.0f || y1 < 0.0f || x0 > static_cast<float>(width_) || y0 > static_cast<float>(height_)) {
+    return Cover::None;
+  }
+  auto tile = [](float pixel, int size, int count) {
+    return std::clamp(static_cast<int>(std::floor(pixel / static_cast<float>(size))), 0, count - 1);
+  };
+  span = {tile(x0, tile_width_, columns_), tile(x1, tile_width_, columns_), tile(y0, tile_height_, rows_),
+          tile(y1, tile_height_, rows_)};
+  return Cover::Span;
+}
+
+void ShadowedTiles::Mark(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj) {
+  Span span{};
+  switch (Covered(lo, hi, view_proj, span)) {
+    case Cover::None: return;
+    case Cover::All: MarkAll(); return;
+    case Cover::Span: break;
+  }
+  for (int row = span.row0; row <= span.row1; ++row) {
+    std::fill_n(marked_.begin() + row * columns_ + span.column0, span.column1 - span.column0 + 1, 1);
+  }
+}
+
+bool ShadowedTiles::AnyMarked(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj) const {
+  Span span{};
+  switch (Covered(lo, hi, view_proj, span)) {
+    case Cover::None: return false;
+    case Cover::All: return std::find(marked_.begin(), marked_.end(), 1) != marked_.end();
+    case Cover::Span: break;
+  }
+  for (int row = span.row0; row <= span.row1; ++row) {
+    const auto begin = marked_.begin() + row * columns_;
+    if (std::find(begin + span.column0, begin + span.column1 + 1, 1) != begin + span.column1 + 1) return true;
+  }
+  return false;
+}
+
+// Row by row from the bottom, tiles alike side by side make one run, and a
+// run just like one ending under it makes that one taller: every draw per
+// run costs the renderer its vertices again, so the fewer the better.
+std::vector<ShadowedTiles::Run> ShadowedTiles::Runs() const {
+  std::vector<Run> runs;
+  for (int row = 0; row < rows_; ++row) {
+    const int y = row * tile_height_;
+    const int height = std::min(tile_height_, height_ - y);
+    if (height <= 0) break;
+    for (int column = 0; column < columns_;) {
+      const unsigned char mark = marked_[static_cast<size_t>(row * columns_ + column)];
+      int end = column + 1;
+      while (end < columns_ && marked_[static_cast<size_t>(row * columns_ + end)] == mark) ++end;
+      const Run run{column * tile_width_, y, std::min(end * tile_width_, width_) - column * tile_width_, height,
+                    mark != 0};
+      auto below = std::find_if(runs.begin(), runs.end(), [&](const Run& r) {
+        return r.y + r.height == y && r.x == run.x && r.width == run.width && r.shadowed == run.shadowed;
+      });
+      if (below != runs.end()) {
+        below->height += height;
+      } else {
+        runs.push_back(run);
+      }
+      column = end;
+    }
+  }
+  return runs;
+}
 
 SceneRenderer::SceneRenderer(std::string assets_root) : models_(std::move(assets_root)) {
   for (int textured = 0; textured < 2; ++textured) {
@@ -524,6 +638,12 @@ SceneRenderer::~SceneRenderer() {
 int SceneRenderer::UploadMesh(const void* vertices, size_t count) {
   Mesh mesh;
   mesh.vertex_count = static_cast<int>(count);
+  const auto* corners = static_cast<const Vertex*>(vertices);
+  if (count > 0) mesh.lo = mesh.hi = corners[0].position;
+  for (size_t i = 1; i < count; ++i) {
+    mesh.lo = glm::min(mesh.lo, corners[i].position);
+    mesh.hi = glm::max(mesh.hi, corners[i].position);
+  }
   glGenVertexArrays(1, &mesh.vao);
   glBindVertexArray(mesh.vao);
   glGenBuffers(1, &mesh.vbo);
@@ -604,6 +724,11 @@ void SceneRenderer::Collect(platform::SceneObject& object, const Frustum& frustu
     // A field piece lies under the crop on it: drawn after the crop, the
     // soil the crop hides is never shaded.
     const int layer = GroundLayer(model, mesh == plane_mesh_ || mesh == slab_mesh_);
+    if (layer == kLandLayer && mesh == box_mesh_ && height.y > 0.9f * glm::length(height)) {
+      // The land's sides are at the world's edge, turned away from every
+      // eye inside it: its top alone, a sixth of its vertices.
+      mesh = slab_mesh_;
+    }
     unsigned texture_id = look.id;
     if (layer == kLandLayer && texture_id != 0) {
       color *= look.mean;  // the land is seen mostly from afar, where its pattern blurs to this
@@ -803,7 +928,10 @@ void SceneRenderer::OrderBatches(const glm::vec3& eye) {
 
 void SceneRenderer::Upload() {
   upload_.clear();
-  for (const Batch& batch : order_) upload_.insert(upload_.end(), batch.list->begin(), batch.list->end());
+  for (Batch& batch : order_) {
+    batch.first = upload_.size();
+    upload_.insert(upload_.end(), batch.list->begin(), batch.list->end());
+  }
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   if (upload_.size() > instance_capacity_) {
     instance_capacity_ = upload_.size() * 2;
@@ -859,25 +987,89 @@ void SceneRenderer::DrawShadowMap(const glm::mat4& light_view_proj, DrawStats& s
   // closed shape is one of those, so the map is the same for half the pixels.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  size_t first = 0;
   for (const Batch& batch : order_) {
     const BatchKey& key = *batch.key;
-    const std::vector<Instance>& list = *batch.list;
-    // What stands on the ground casts; the ground, the flat field pieces and
-    // the see-through glows do not.
-    const bool casts = !key.see_through && key.ground_layer == kStandingLayer && key.mesh != slab_mesh_ &&
-                       key.mesh != plane_mesh_;
-    if (casts) {
-      const Mesh& mesh = meshes_[static_cast<size_t>(key.mesh)];
-      glFrontFace(key.mirrored ? GL_CCW : GL_CW);
-      BindInstances(mesh, first);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(list.size()));
-      ++stats.shadow_draw_calls;
-    }
-    first += list.size();
+    if (!CastsShadow(key) || batch.casting == 0) continue;
+    const Mesh& mesh = meshes_[static_cast<size_t>(key.mesh)];
+    glFrontFace(key.mirrored ? GL_CCW : GL_CW);
+    BindInstances(mesh, batch.first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(batch.casting));
+    ++stats.shadow_draw_calls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// What stands on the ground casts; the ground, the flat field pieces and the
+// see-through glows do not.
+bool SceneRenderer::CastsShadow(const BatchKey& key) const {
+  return !key.see_through && key.ground_layer == kStandingLayer && key.mesh != slab_mesh_ && key.mesh != plane_mesh_;
+}
+
+// A caster's shadow lies inside the box round it and its copy slid along the
+// sunlight down to the lowest ground: the tiles that box covers on screen are
+// the ones the ground may be shadowed on. Only the casters over the shadow
+// map (each batch's first few) cast at all.
+void SceneRenderer::MarkShadowedTiles(const glm::mat4& view_proj, int width, int height) {
+  shadowed_tiles_.Reset(width, height);
+  float lowest = std::numeric_limits<float>::max();
+  for (const Batch& batch : order_) {
+    if (!IsGroundLayer(batch.key->ground_layer, batch.key->see_through)) continue;
+    const Mesh& mesh = meshes_[static_cast<size_t>(batch.key->mesh)];
+    for (const Instance& instance : *batch.list) lowest = std::min(lowest, BoxOf(mesh, instance.model).lo.y);
+  }
+  if (lowest == std::numeric_limits<float>::max()) return;  // no ground to shadow
+  for (const Batch& batch : order_) {
+    if (!CastsShadow(*batch.key)) continue;
+    const Mesh& mesh = meshes_[static_cast<size_t>(batch.key->mesh)];
+    for (size_t i = 0; i < batch.casting; ++i) {
+      const Instance& instance = (*batch.list)[i];
+      const WorldBox box = BoxOf(mesh, instance.model);
+      const glm::vec3 slide = kTowardsSun * (std::max(box.hi.y - lowest, 0.0f) / kTowardsSun.y);
+      shadowed_tiles_.Mark(glm::min(box.lo, box.lo - slide), glm::max(box.hi, box.hi - slide), view_proj);
+    }
+  }
+}
+
+// Only what stands over the map's square can darken it: each caster batch's
+// instances there are put first, and the map is drawn from those alone (a
+// field's far crops are left to the main pass).
+void SceneRenderer::SplitCasterBatches(const glm::mat4& light_view_proj) {
+  for (Batch& batch : order_) {
+    std::vector<Instance>& list = *batch.list;
+    batch.casting = 0;
+    if (!CastsShadow(*batch.key)) continue;
+    const Mesh& mesh = meshes_[static_cast<size_t>(batch.key->mesh)];
+    const auto elsewhere = std::stable_partition(list.begin(), list.end(), [&](const Instance& instance) {
+      const WorldBox box = BoxOf(mesh, instance.model);
+      glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+      for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 at((corner & 1) ? box.hi.x : box.lo.x, (corner & 2) ? box.hi.y : box.lo.y,
+                           (corner & 4) ? box.hi.z : box.lo.z);
+        const glm::vec2 on_map(light_view_proj * glm::vec4(at, 1.0f));  // the sun's view is orthographic
+        low = glm::min(low, on_map);
+        high = glm::max(high, on_map);
+      }
+      return high.x >= -1.0f && high.y >= -1.0f && low.x <= 1.0f && low.y <= 1.0f;
+    });
+    batch.casting = static_cast<size_t>(elsewhere - list.begin());
+  }
+}
+
+// The field pieces and lane dashes no shadow reaches are drawn without the
+// lookup: each batch's instances that may be shadowed are put first.
+void SceneRenderer::SplitLyingBatches(const glm::mat4& view_proj) {
+  for (Batch& batch : order_) {
+    std::vector<Instance>& list = *batch.list;
+    batch.shadowed = list.size();
+    if (batch.key->see_through || batch.key->ground_layer != kLyingLayer) continue;
+    const Mesh& mesh = meshes_[static_cast<size_t>(batch.key->mesh)];
+    const auto unshadowed = std::stable_partition(list.begin(), list.end(), [&](const Instance& instance) {
+      const WorldBox box = BoxOf(mesh, instance.model);
+      return shadowed_tiles_.AnyMarked(box.lo, box.hi, view_proj);
+    });
+    batch.shadowed = static_cast<size_t>(unshadowed - list.begin());
+  }
 }
 
 namespace {
@@ -947,13 +1139,18 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   }
   walk_.EndFrame();
   OrderBatches(view.eye);
+  const bool shadowed = quality_ == GraphicsQuality::High;
+  const glm::mat4 light_view_proj = LightViewProj(view);
+  if (shadowed) {
+    SplitCasterBatches(light_view_proj);
+    MarkShadowedTiles(view_proj, width, height);
+    SplitLyingBatches(view_proj);
+  }
   Upload();
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  const bool shadowed = quality_ == GraphicsQuality::High;
-  const glm::mat4 light_view_proj = LightViewProj(view);
   if (shadowed) DrawShadowMap(light_view_proj, stats);
 
   glViewport(0, 0, width, height);
@@ -966,35 +1163,28 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   glCullFace(GL_BACK);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   const glm::vec2 fog(kFogStart, 1.0f / kFogDepth);
+  // Both kinds at the high quality too: the ground where no shadow falls is
+  // drawn without the lookup.
   for (auto& row : programs_) {
-    const Program& program = row[shadowed ? 1 : 0];
-    glUseProgram(program.id);
-    glUniformMatrix4fv(program.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniformMatrix4fv(program.light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
-    glUniform3fv(program.light, 1, glm::value_ptr(kTowardsSun));
-    glUniform3fv(program.eye, 1, glm::value_ptr(view.eye));
-    glUniform3fv(program.fog_colour, 1, glm::value_ptr(kHorizon));
-    glUniform2fv(program.fog, 1, glm::value_ptr(fog));
-    glUniform1i(program.texture, 0);
-    glUniform1i(program.shadow, 1);
+    for (const Program& program : row) {
+      glUseProgram(program.id);
+      glUniformMatrix4fv(program.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+      glUniformMatrix4fv(program.light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
+      glUniform3fv(program.light, 1, glm::value_ptr(kTowardsSun));
+      glUniform3fv(program.eye, 1, glm::value_ptr(view.eye));
+      glUniform3fv(program.fog_colour, 1, glm::value_ptr(kHorizon));
+      glUniform2fv(program.fog, 1, glm::value_ptr(fog));
+      glUniform1i(program.texture, 0);
+      glUniform1i(program.shadow, 1);
+    }
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowed ? shadow_map_ : 0);
   glActiveTexture(GL_TEXTURE0);
   unsigned in_use = 0;
-
-  size_t first = 0;
-  bool blending = false;
-  for (const Batch& batch : order_) {
+  auto draw = [&](const Batch& batch, size_t skip, size_t count, bool look_up_shadow) {
+    if (count == 0) return;
     const BatchKey& key = *batch.key;
-    const std::vector<Instance>& list = *batch.list;
-    if (key.see_through && !blending) {
-      // See-through things after every opaque one, blended over it, and
-      // without hiding what is drawn behind them later.
-      blending = true;
-      glEnable(GL_BLEND);
-      glDepthMask(GL_FALSE);
-    }
     const Mesh& mesh = meshes_[static_cast<size_t>(key.mesh)];
     if (key.mesh == plane_mesh_) {
       glDisable(GL_CULL_FACE);
@@ -1002,13 +1192,47 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
       glEnable(GL_CULL_FACE);
       glFrontFace(key.mirrored ? GL_CCW : GL_CW);
     }
-    BindInstances(mesh, first);
-    const unsigned program = programs_[key.texture != 0 ? 1 : 0][shadowed ? 1 : 0].id;
+    BindInstances(mesh, batch.first + skip);
+    const unsigned program = programs_[key.texture != 0 ? 1 : 0][look_up_shadow ? 1 : 0].id;
     if (program != in_use) glUseProgram(in_use = program);
     if (key.texture != 0) glBindTexture(GL_TEXTURE_2D, key.texture);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(list.size()));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(count));
     ++stats.draw_calls;
-    first += list.size();
+  };
+
+  bool blending = false;
+  for (size_t i = 0; i < order_.size();) {
+    const BatchKey& key = *order_[i].key;
+    if (shadowed && IsGroundLayer(key.ground_layer, key.see_through)) {
+      // What lies on the ground: the instances a shadow may reach apart
+      // from the rest; then the wide ground and the land, which no such
+      // split fits, screen run by screen run, still in their order (the
+      // depth test keeps throwing away what lies under an earlier layer).
+      for (; i < order_.size() && order_[i].key->ground_layer == kLyingLayer && !order_[i].key->see_through; ++i) {
+        const Batch& batch = order_[i];
+        draw(batch, 0, batch.shadowed, true);
+        draw(batch, batch.shadowed, batch.list->size() - batch.shadowed, false);
+      }
+      size_t end = i;
+      while (end < order_.size() && IsGroundLayer(order_[end].key->ground_layer, order_[end].key->see_through)) ++end;
+      glEnable(GL_SCISSOR_TEST);
+      for (const ShadowedTiles::Run& run : shadowed_tiles_.Runs()) {
+        glScissor(run.x, run.y, run.width, run.height);
+        for (size_t b = i; b < end; ++b) draw(order_[b], 0, order_[b].list->size(), run.shadowed);
+      }
+      glDisable(GL_SCISSOR_TEST);
+      i = end;
+      continue;
+    }
+    if (key.see_through && !blending) {
+      // See-through things after every opaque one, blended over it, and
+      // without hiding what is drawn behind them later.
+      blending = true;
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+    }
+    draw(order_[i], 0, order_[i].list->size(), shadowed);
+    ++i;
   }
   glDisable(GL_BLEND);
   DrawSky(view_proj, view.eye);

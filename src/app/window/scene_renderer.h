@@ -17,7 +17,10 @@
 // after their crops, roads and yards after those, the land last), so the
 // depth test throws away what is hidden before it is shaded; the sky is
 // drawn last, behind everything, and only above the horizon (below it, the
-// colour the frame is cleared to is the sky's), for the same reason.
+// colour the frame is cleared to is the sky's), for the same reason. At the
+// high quality the shadow map takes only the casters over its square, and
+// the ground and what lies on it look the map up only where a shadow may
+// fall on screen (see ShadowedTiles).
 
 #include <map>
 #include <memory>
@@ -52,6 +55,45 @@ struct DrawStats {
   int shadow_draw_calls = 0;  // of those, the shadow map's
 };
 
+// The screen cut into tiles, each marked when a sun shadow may fall on it.
+// Looking the shadow map up is a good part of a software rasteriser's time
+// per pixel, and a shader runs the lookup on every pixel it shades whether a
+// shadow is there or not: the ground (most of the screen) is drawn with the
+// lookup only on the tiles marked, and without it on the rest.
+class ShadowedTiles {
+ public:
+  struct Run {
+    int x, y, width, height;  // window pixels, from the bottom left as GL counts them
+    bool shadowed;
+  };
+
+  // Every tile unmarked, over a screen of the given pixels.
+  void Reset(int width, int height);
+  // Marks the tiles a world-space box covers on screen; all of them when
+  // the box reaches behind the eye.
+  void Mark(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj);
+  void MarkAll();
+  // Whether any tile the box covers on screen is marked.
+  bool AnyMarked(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj) const;
+  // The screen as rectangles of tiles alike, covering every pixel once.
+  std::vector<Run> Runs() const;
+
+  // About this many pixels a side.
+  static constexpr int kTilePixels = 80;
+
+ private:
+  struct Span {
+    int column0, column1, row0, row1;  // inclusive
+  };
+  enum class Cover { None, Span, All };
+  Cover Covered(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj, Span& span) const;
+
+  int width_ = 0, height_ = 0;
+  int columns_ = 0, rows_ = 0;
+  int tile_width_ = 0, tile_height_ = 0;
+  std::vector<unsigned char> marked_;  // by row from the bottom, then column
+};
+
 class SceneRenderer {
  public:
   // Models are read from files under `assets_root` (the folder holding models/).
@@ -80,6 +122,7 @@ class SceneRenderer {
     unsigned vao = 0;
     unsigned vbo = 0;
     int vertex_count = 0;
+    glm::vec3 lo{0.0f}, hi{0.0f};  // the box round its vertices
   };
   struct Instance {
     glm::mat4 model;
@@ -150,6 +193,10 @@ class SceneRenderer {
   void Upload();
   void BindInstances(const Mesh& mesh, size_t first) const;
   void DrawShadowMap(const glm::mat4& light_view_proj, DrawStats& stats);
+  bool CastsShadow(const BatchKey& key) const;
+  void MarkShadowedTiles(const glm::mat4& view_proj, int width, int height);
+  void SplitLyingBatches(const glm::mat4& view_proj);
+  void SplitCasterBatches(const glm::mat4& light_view_proj);
   void DrawSky(const glm::mat4& view_proj, const glm::vec3& eye);
   glm::mat4 LightViewProj(const ViewPoint& view) const;
 
@@ -185,9 +232,13 @@ class SceneRenderer {
     const BatchKey* key;
     std::vector<Instance>* list;
     float nearest;  // squared distance of its nearest instance from the eye
+    size_t first = 0;  // its first instance in the uploaded buffer
+    size_t shadowed = 0;  // of a batch lying on the ground: its first few, that a shadow may fall on
+    size_t casting = 0;   // of a batch that casts: its first few, over the shadow map
   };
   std::vector<Batch> order_;
   std::vector<Instance> upload_;
+  ShadowedTiles shadowed_tiles_;
 };
 
 }  // namespace farmapp::window

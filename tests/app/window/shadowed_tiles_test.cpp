@@ -1,0 +1,135 @@
+// The screen tiles a sun shadow may fall on: the ground outside them is drawn
+// without the shadow lookup, so a tile left unmarked under a shadow would cut
+// the shadow off. No GL is needed: the tiles are worked out on the CPU.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/window/scene_renderer.h"
+
+namespace {
+
+using farmapp::window::ShadowedTiles;
+
+// An eye 2 m up at the origin, looking along +z, as the window's camera is set up.
+glm::mat4 ViewProj(int width, int height) {
+  const glm::mat4 look = glm::lookAtLH(glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(0.0f, 2.0f, 1.0f), glm::vec3(0, 1, 0));
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  return glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) * look;
+}
+
+// How many runs hold each pixel (each must be held by exactly one).
+std::vector<int> Coverage(const std::vector<ShadowedTiles::Run>& runs, int width, int height) {
+  std::vector<int> count(static_cast<size_t>(width * height), 0);
+  for (const ShadowedTiles::Run& run : runs) {
+    for (int y = run.y; y < run.y + run.height; ++y) {
+      for (int x = run.x; x < run.x + run.width; ++x) {
+        if (x >= 0 && y >= 0 && x < width && y < height) ++count[static_cast<size_t>(y * width + x)];
+      }
+    }
+  }
+  return count;
+}
+
+bool ShadowedAt(const std::vector<ShadowedTiles::Run>& runs, int x, int y) {
+  for (const ShadowedTiles::Run& run : runs) {
+    if (x >= run.x && x < run.x + run.width && y >= run.y && y < run.y + run.height) return run.shadowed;
+  }
+  ADD_FAILURE() << "no run holds pixel " << x << "," << y;
+  return false;
+}
+
+// The pixel a world point lands on, counted from the bottom left as GL does.
+glm::ivec2 PixelOf(const glm::vec3& point, const glm::mat4& view_proj, int width, int height) {
+  const glm::vec4 clip = view_proj * glm::vec4(point, 1.0f);
+  const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+  return {static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(width)),
+          static_cast<int>((ndc.y * 0.5f + 0.5f) * static_cast<float>(height))};
+}
+
+struct Screen {
+  int width, height;
+};
+
+class ShadowedTilesOn : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(ShadowedTilesOn, RunsCoverEveryPixelOnceWhateverIsMarked) {
+  const auto [width, height] = GetParam();
+  const glm::mat4 view_proj = ViewProj(width, height);
+  ShadowedTiles tiles;
+  tiles.Reset(width, height);
+  auto check = [&](const char* what) {
+    const std::vector<ShadowedTiles::Run> runs = tiles.Runs();
+    const std::vector<int> count = Coverage(runs, width, height);
+    for (size_t i = 0; i < count.size(); ++i) {
+      ASSERT_EQ(count[i], 1) << what << ": pixel " << i % static_cast<size_t>(width) << ","
+                             << i / static_cast<size_t>(width);
+    }
+  };
+  check("nothing marked");
+  EXPECT_EQ(tiles.Runs().size(), 1u) << "an unmarked screen is one run";
+  tiles.Mark({-1.0f, 0.0f, 9.0f}, {1.0f, 3.0f, 11.0f}, view_proj);  // ahead, in the middle
+  check("a box ahead");
+  tiles.Mark({6.0f, 0.0f, 14.0f}, {7.0f, 1.0f, 15.0f}, view_proj);  // ahead, to the right
+  check("two boxes");
+  tiles.Mark({-40.0f, 0.0f, 30.0f}, {-39.0f, 0.5f, 31.0f}, view_proj);  // off the left edge
+  check("a box off screen as well");
+  tiles.MarkAll();
+  check("all marked");
+  EXPECT_EQ(tiles.Runs().size(), 1u) << "a screen all marked is one run";
+}
+
+TEST_P(ShadowedTilesOn, ABoxAheadIsMarkedWhereItShowsAndNowhereFar) {
+  const auto [width, height] = GetParam();
+  const glm::mat4 view_proj = ViewProj(width, height);
+  ShadowedTiles tiles;
+  tiles.Reset(width, height);
+  const glm::vec3 lo(-1.0f, 0.0f, 9.0f), hi(1.0f, 3.0f, 11.0f);
+  tiles.Mark(lo, hi, view_proj);
+  const std::vector<ShadowedTiles::Run> runs = tiles.Runs();
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 at((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+    const glm::ivec2 pixel = glm::clamp(PixelOf(at, view_proj, width, height), glm::ivec2(0),
+                                        glm::ivec2(width - 1, height - 1));
+    EXPECT_TRUE(ShadowedAt(runs, pixel.x, pixel.y)) << "corner " << corner;
+  }
+  EXPECT_FALSE(ShadowedAt(runs, 0, 0)) << "the bottom left corner is far from the box";
+  EXPECT_FALSE(ShadowedAt(runs, width - 1, height - 1)) << "the top right corner is far from the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShadowedTilesOn,
+                         ::testing::Values(Screen{1280, 720}, Screen{1000, 563}, Screen{333, 200}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST(ShadowedTiles, ABoxReachingBehindTheEyeMarksTheWholeScreen) {
+  const glm::mat4 view_proj = ViewProj(1280, 720);
+  ShadowedTiles tiles;
+  tiles.Reset(1280, 720);
+  tiles.Mark({-1.0f, 0.0f, -3.0f}, {1.0f, 3.0f, 4.0f}, view_proj);
+  const std::vector<ShadowedTiles::Run> runs = tiles.Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].shadowed);
+}
+
+TEST(ShadowedTiles, AnyMarkedTellsABoxOnAMarkedTileFromOneElsewhere) {
+  const glm::mat4 view_proj = ViewProj(1280, 720);
+  ShadowedTiles tiles;
+  tiles.Reset(1280, 720);
+  const glm::vec3 centre(0.0f, 0.0f, 10.0f);
+  EXPECT_FALSE(tiles.AnyMarked(centre - 0.5f, centre + 0.5f, view_proj)) << "nothing marked yet";
+  tiles.Mark({-1.0f, 0.0f, 9.0f}, {1.0f, 3.0f, 11.0f}, view_proj);
+  EXPECT_TRUE(tiles.AnyMarked(centre - 0.5f, centre + 0.5f, view_proj)) << "inside the marked box";
+  EXPECT_TRUE(tiles.AnyMarked({0.8f, 0.0f, 10.0f}, {3.0f, 0.1f, 12.0f}, view_proj)) << "overlapping it";
+  EXPECT_FALSE(tiles.AnyMarked({15.0f, 0.0f, 12.0f}, {16.0f, 0.1f, 13.0f}, view_proj)) << "far to the right";
+  EXPECT_FALSE(tiles.AnyMarked({-40.0f, 0.0f, 30.0f}, {-39.0f, 0.5f, 31.0f}, view_proj)) << "off screen";
+  EXPECT_TRUE(tiles.AnyMarked({-1.0f, 0.0f, -3.0f}, {1.0f, 0.1f, 4.0f}, view_proj))
+      << "reaching behind the eye, so anywhere on screen";
+}
+
+}  // namespace
