@@ -28,11 +28,12 @@ add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 # ... except on the way from main() down to the page's frame loop. The page
 # hands its loop to the browser by throwing through those frames, and their
-# objects (the engine, the window, the options) must outlive that throw: no
-# clean-up code is made for them. What they would catch themselves (a bad
-# command line, a scene folder that does not load) ends the program there.
+# objects (the window runner, the options, the replay's view) must outlive
+# that throw: no clean-up code is made for them. What fails below them (the
+# game's set-up, a turn of its loop) is caught there (window_runner.cpp) and
+# ends the run with the desktop's message; a bad command line ends it here.
 set(FARM_WEB_LOOP_FRAMES src/app/main.cpp src/app/cli.cpp src/app/window/play_command.cpp
-  src/app/window/window_runner.cpp)
+  src/app/window/window_loop.cpp)
 function(farm_web_keep_loop_frames)
   foreach(source ${FARM_WEB_LOOP_FRAMES})
     set_source_files_properties(${CMAKE_SOURCE_DIR}/${source} DIRECTORY ${CMAKE_SOURCE_DIR}

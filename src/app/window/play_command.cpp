@@ -200,12 +200,15 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
       }
       std::unique_ptr<SceneReload> reload;
       if (*watch) WatchSceneFiles(runner, *options, reload);
-      int code = runner.Run();
-      if (replay) return replay->Finish(code);
-      if (tally) code = tally->Finish(code);
-      if (gave_up.empty()) return code;
-      std::cout << "play: " << gave_up << "\n";
-      return code == kExitOk ? kExitFailure : code;
+      // The closing lines, also in a browser page, where Run returns only when the run cannot start.
+      runner.finish = [&replay, &tally, &gave_up](int code) {
+        if (replay) return replay->Finish(code);
+        if (tally) code = tally->Finish(code);
+        if (gave_up.empty()) return code;
+        std::cout << "play: " << gave_up << "\n";
+        return code == kExitOk ? kExitFailure : code;
+      };
+      return runner.Run();
     };
   });
 }

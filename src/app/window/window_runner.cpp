@@ -15,10 +15,6 @@
 #include <stdexcept>
 #include <thread>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include "app/ad_front.h"
 #include "app/button_keys.h"
 #include "app/data_folders.h"
@@ -101,28 +97,12 @@ class FrameLoop {
 
   bool restarting() const { return restarting_; }
 
-  // Returns the process exit code. In a browser page the loop is the
-  // browser's: one turn each time it shows a frame, and the run ends with
-  // the program (the page cannot wait in a loop of its own).
-  int Run() {
+  // Before the first turn.
+  void Begin() {
     start_ = Clock::now();
     last_step_ = last_draw_ = next_frame_ = start_;
-#ifdef __EMSCRIPTEN__
-    emscripten_set_main_loop_arg(
-        [](void* self) {
-          auto* loop = static_cast<FrameLoop*>(self);
-          if (loop->Turn()) return;
-          emscripten_cancel_main_loop();
-          emscripten_force_exit(loop->Finish());
-        },
-        this, 0, true);
-#endif
-    while (Turn()) {
-    }
-    return Finish();
   }
 
- private:
   // One turn of the loop: events, the frames it steps, one drawing. False
   // when the run is over.
   bool Turn() {
@@ -136,44 +116,62 @@ class FrameLoop {
     if (auto* ads = engine_.TryService<platform::ads::AdScreen>(); ads && ads->ScreenSize() != ui.scaler().canvasSize()) {
       ads->SetScreenSize(ui.scaler().canvasSize());
     }
-    PushDueClicks(engine_.time().time);
-    bool running = PollEvents(window_size);
-    if (restart_wanted_ && restart_wanted_()) {
-      restarting_ = true;
-      return false;
-    }
-    const int frames = frames_this_turn_ ? frames_this_turn_(engine_) : 1;
-    // A close still gets its frame stepped: what the last presses set off is logged.
-    bool go_on = true;
-    for (int i = 0; i < frames && go_on; ++i) go_on = StepGame();
-    running = go_on && running;
-    if (frames <= 0) last_step_ = Clock::now();
-    const double game_time = engine_.time().time;
-    const bool last_frame = !running || (options_.quit_after > 0.0 && game_time >= options_.quit_after);
-    if (ShouldDraw(game_time, last_frame)) {
-      const double draw_seconds = DrawFrame(width, height, window_size);
-      TakeDueScreenshots(game_time, width, height);
-      const Clock::time_point before_present = Clock::now();
-      SDL_GL_SwapWindow(display_.window());
-      frame_times_.Add(engine_.ActiveScene().name(), draw_seconds, Seconds(Clock::now() - before_present));
-    } else {
+    // Fast-forward in a page steps frames for a slice of each of the
+    // browser's turns, drawing at most the last: the browser calls once a
+    // displayed frame, which alone would hold the game to the display's rate.
+    const Clock::time_point turn_start = Clock::now();
+    bool running = true;
+    bool last_frame = false;
+    for (;;) {
+      PushDueClicks(engine_.time().time);
+      running = PollEvents(window_size);
+      if (restart_wanted_ && restart_wanted_()) {
+        restarting_ = true;
+        return false;
+      }
+      const int frames = frames_this_turn_ ? frames_this_turn_(engine_) : 1;
+      // A close still gets its frame stepped: what the last presses set off is logged.
+      bool go_on = true;
+      for (int i = 0; i < frames && go_on; ++i) go_on = StepGame();
+      running = go_on && running;
+      if (frames <= 0) last_step_ = Clock::now();
+      const double game_time = engine_.time().time;
+      last_frame = !running || (options_.quit_after > 0.0 && game_time >= options_.quit_after);
+      if (ShouldDraw(game_time, last_frame)) {
+        const double draw_seconds = DrawFrame(width, height, window_size);
+        TakeDueScreenshots(game_time, width, height);
+        const Clock::time_point before_present = Clock::now();
+        SDL_GL_SwapWindow(display_.window());
+        frame_times_.Add(engine_.ActiveScene().name(), draw_seconds, Seconds(Clock::now() - before_present));
+        break;
+      }
       renderer_.FollowUndrawnFrame(engine_);
       game_view_.Follow(engine_);
+      if (!kBrowserPacesFrames || !options_.fast || frames <= 0 ||
+          Seconds(Clock::now() - turn_start) >= kBrowserSteppingSlice) {
+        break;
+      }
     }
     if (last_frame) running = false;
     if (!options_.fast && !kBrowserPacesFrames) Pace();
     return running;
   }
 
+  // After the last turn; returns the process exit code.
   int Finish() {
     if (options_.print_frame_times) PrintFrameTimes(Seconds(Clock::now() - start_));
     return exit_code_;
   }
 
+ private:
+
   using Clock = std::chrono::steady_clock;
   // Fast-forward still shows a frame this often, so the window answers its
   // window manager and a person watching sees the game move.
   static constexpr double kFastPresentGap = 0.1;
+  // The part of a browser's frame (1/60 s) fast-forward steps the game in,
+  // leaving the rest to the browser, so the page answers as it plays.
+  static constexpr double kBrowserSteppingSlice = 0.012;
 
   static double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -440,9 +438,33 @@ bool FindFirstScene(const std::vector<std::string>& list, const std::string& ask
 
 }  // namespace
 
+// One game from a fresh engine to its end. It lives on the heap, not in a
+// function's frame, so a page's loop (the browser's, turn by turn) holds it
+// as the desktop's does.
+struct WindowRunner::Game {
+  explicit Game(WindowRunner& runner) : runner(runner) {}
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+  // The loop goes first, then what holds on to the engine, then the engine.
+  ~Game() {
+    loop.reset();
+    for (auto& hook : runner.before_engine_ends) hook(engine);
+  }
+
+  WindowRunner& runner;
+  platform::Engine engine;
+  std::unique_ptr<platform::UserSettings> user;
+  std::shared_ptr<const platform::SceneLibrary> scenes;
+  const platform::KeyValueStore* store = nullptr;
+  std::unique_ptr<FrameLoop> loop;
+  int failure = kExitOk;  // a turn that threw: the run ends with this code
+};
+
 WindowRunner::WindowRunner(PlayOptions options) : options_(std::move(options)) {}
 
-int WindowRunner::Run() {
+WindowRunner::~WindowRunner() = default;
+
+int WindowRunner::Prepare() {
   const bool replaying = !options_.replay_path.empty();
   const bool as_headless = replaying || !options_.record_path.empty();
   if (replaying && !options_.input_script.empty()) {
@@ -455,8 +477,8 @@ int WindowRunner::Run() {
     std::cerr << "play: --fast needs --step, so every frame is the same length of game time\n";
     return kExitBadArguments;
   }
-  GlWindow display;
-  if (const std::string error = OpenDisplay(display, options_); !error.empty()) {
+  display_ = std::make_unique<GlWindow>();
+  if (const std::string error = OpenDisplay(*display_, options_); !error.empty()) {
     std::cerr << "play: no window: " << error << "\n";
     return kExitFailure;
   }
@@ -466,127 +488,160 @@ int WindowRunner::Run() {
       if (auto* screen = e.TryService<platform::ads::AdScreen>()) AnswerAdScreen(*screen);
     });
   }
-  for (;;) {
-    bool again = false;
-    const int code = PlayOnce(display, again);
-    if (!again) return code;
-  }
+  return kExitOk;
 }
 
-// One game from a fresh engine to its end; `again` is set when the loop was
-// left to start over (a replay jumping back).
-int WindowRunner::PlayOnce(GlWindow& display, bool& again) {
-  // A run recorded here is set up as a replay of it will be.
-  const bool as_headless = !options_.replay_path.empty() || !options_.record_path.empty();
+bool WindowRunner::StartGame(int& code) {
+  game_ = std::make_unique<Game>(*this);
   try {
-    platform::Engine engine;
-    // Runs the end hooks however the loop is left, while the engine lives.
-    struct EndHooks {
-      WindowRunner& runner;
-      platform::Engine& engine;
-      ~EndHooks() {
-        for (auto& hook : runner.before_engine_ends) hook(engine);
-      }
-    } end_hooks{*this, engine};
-    engine.random().Seed(options_.seed);
-    // As the headless run hears them, so the recording meets the same ads at the same frames.
-    if (as_headless) engine.Service<platform::Settings>().Set("ads.sim.primary.thread.init", std::string("main"));
-    // The player's settings file (not for a replay or a recording, which are
-    // set up as the headless run is), then a --settings file on top of it, then --quality.
-    platform::UserSettings user(platform::UserSettingsPath());
-    const platform::UserSettings::LoadReport user_report = user.Load();
-    if (!user_report.error.empty()) std::cerr << user_report.error << "\n";
-    for (const std::string& warning : user_report.warnings) std::cerr << warning << "\n";
-    if (!as_headless) user.ApplyTo(engine.Service<platform::Settings>());
-    if (!options_.settings_path.empty()) {
-      std::string error;
-      if (!engine.Service<platform::Settings>().LoadFile(options_.settings_path, &error)) {
-        std::cerr << "play: " << error << "\n";
-        return kExitBadArguments;
-      }
-    }
-    if (!options_.quality.empty()) {
-      engine.Service<platform::Settings>().Set(kGraphicsQualityKey, options_.quality);
-    }
-    std::shared_ptr<const platform::SceneLibrary> scenes;
-    try {
-      scenes = platform::InstallSceneFiles(engine, options_.scenes_dir);
-    } catch (const platform::SceneLoadFailure& failure) {
-      for (const auto& e : failure.errors()) std::cerr << e.ToString() << "\n";
-      std::cerr << "play: the scene files of " << options_.scenes_dir << " do not load\n";
-      return kExitScenesDoNotLoad;
-    }
-    std::string first;
-    if (!FindFirstScene(scenes->build_list(), options_.scene, first)) {
-      std::cerr << "play: no scene \"" << options_.scene << "\" in the build list\n";
-      return kExitBadArguments;
-    }
-    // Clips and saved progress where a headless run of the same scenes finds them.
-    platform::AudioClip::SetAssetsRoot(AssetsFolder(options_.scenes_dir, options_.assets_dir));
-    const platform::KeyValueStore& store = platform::store::ProvideForRun(engine, options_.store_path);
-    engine.Service<platform::App>().set_use_system_opener(options_.open_browser);
-    if (options_.audio) {
-      auto sound = std::make_shared<platform::SdlAudioBackend>([scenes](const std::string& name) {
-        auto clip = std::dynamic_pointer_cast<platform::AudioClip>(scenes->assets().Find(name));
-        return clip ? clip->ResolvedPath() : std::string();
-      });
-      // Without a sound device the game plays on silently, as headless.
-      if (sound->is_open()) engine.Provide<platform::AudioBackend>(sound);
-    }
-    // The window's pointer presses reach buttons through these; made before
-    // the first scene so its first frame already sees them.
-    // Input first, then what the hooks add (the autopilot writes input at the
-    // frame's start), then the UI dispatch that reads it in the same frame.
-    platform::Input& input = engine.Service<platform::Input>();
-    input.bindings().Load(engine.Service<platform::Settings>());
-    platform::InputScript& script = engine.Service<platform::InputScript>();
-    script.KeepRecording(!options_.record_path.empty());
-    const std::string& played = options_.replay_path.empty() ? options_.input_script : options_.replay_path;
-    if (!played.empty()) {
-      std::string error;
-      if (!script.LoadFile(played, &error)) {
-        std::cerr << "play: " << error << "\n";
-        return kExitBadArguments;
-      }
-    }
-    for (auto& hook : before_first_scene) hook(engine);
-    engine.Service<platform::UISystem>();
-    InstallButtonKeys(engine);
-    // The networks' screen, drawn over the UI and taking the presses that land on it.
-    InstallAdScreen(engine);
-    TellAdsAppStateFromScript(engine);
-    engine.LoadSceneNow(first);
-
-    std::unique_ptr<FrameLoop> loop;
-    try {
-      loop = std::make_unique<FrameLoop>(options_, display, engine, before_frame, after_frame, paint_overlays,
-                                         window_events, frames_this_turn, restart_wanted, user);
-    } catch (const std::exception& e) {
-      throw NoGraphics(e.what());  // a GL that cannot run our shaders is no window for the game
-    }
-    int code = loop->Run();
-    again = loop->restarting();
-    // However the run ended (closed, --quit-after, the autopilot giving up), its replay ends there too.
-    if (!engine.Service<platform::App>().quit_requested()) script.RecordEnd();
-    if (!options_.record_path.empty()) {
-      std::string error;
-      if (!script.SaveRecording(options_.record_path, &error)) {
-        std::cerr << "play: " << error << "\n";
-        code = WorseExit(code, kExitOutputNotWritten);
-      }
-    }
-    if (ProgressNotKept(options_.store_path, store)) {
-      std::cerr << "play: the progress of this run is not kept in " << options_.store_path << "\n";
-      code = WorseExit(code, kExitOutputNotWritten);
-    }
-    return code;
+    code = SetUpGame(*game_);
   } catch (const NoGraphics& e) {
     std::cerr << "play: no window: " << e.what() << "\n";
-    return kExitFailure;
+    code = kExitFailure;
   } catch (const std::exception& e) {
     std::cerr << "play failed: " << e.what() << "\n";
-    return kExitFailure;
+    code = kExitFailure;
   }
+  if (code == kExitOk) return true;
+  game_.reset();
+  return false;
+}
+
+int WindowRunner::SetUpGame(Game& game) {
+  // A run recorded here is set up as a replay of it will be.
+  const bool as_headless = !options_.replay_path.empty() || !options_.record_path.empty();
+  platform::Engine& engine = game.engine;
+  engine.random().Seed(options_.seed);
+  // As the headless run hears them, so the recording meets the same ads at the same frames.
+  if (as_headless) engine.Service<platform::Settings>().Set("ads.sim.primary.thread.init", std::string("main"));
+  // The player's settings file (not for a replay or a recording, which are
+  // set up as the headless run is), then a --settings file on top of it, then --quality.
+  game.user = std::make_unique<platform::UserSettings>(platform::UserSettingsPath());
+  platform::UserSettings& user = *game.user;
+  const platform::UserSettings::LoadReport user_report = user.Load();
+  if (!user_report.error.empty()) std::cerr << user_report.error << "\n";
+  for (const std::string& warning : user_report.warnings) std::cerr << warning << "\n";
+  if (!as_headless) user.ApplyTo(engine.Service<platform::Settings>());
+  if (!options_.settings_path.empty()) {
+    std::string error;
+    if (!engine.Service<platform::Settings>().LoadFile(options_.settings_path, &error)) {
+      std::cerr << "play: " << error << "\n";
+      return kExitBadArguments;
+    }
+  }
+  if (!options_.quality.empty()) {
+    engine.Service<platform::Settings>().Set(kGraphicsQualityKey, options_.quality);
+  }
+  try {
+    game.scenes = platform::InstallSceneFiles(engine, options_.scenes_dir);
+  } catch (const platform::SceneLoadFailure& failure) {
+    for (const auto& e : failure.errors()) std::cerr << e.ToString() << "\n";
+    std::cerr << "play: the scene files of " << options_.scenes_dir << " do not load\n";
+    return kExitScenesDoNotLoad;
+  }
+  std::shared_ptr<const platform::SceneLibrary> scenes = game.scenes;
+  std::string first;
+  if (!FindFirstScene(scenes->build_list(), options_.scene, first)) {
+    std::cerr << "play: no scene \"" << options_.scene << "\" in the build list\n";
+    return kExitBadArguments;
+  }
+  // Clips and saved progress where a headless run of the same scenes finds them.
+  platform::AudioClip::SetAssetsRoot(AssetsFolder(options_.scenes_dir, options_.assets_dir));
+  game.store = &platform::store::ProvideForRun(engine, options_.store_path);
+  engine.Service<platform::App>().set_use_system_opener(options_.open_browser);
+  if (options_.audio) {
+    auto sound = std::make_shared<platform::SdlAudioBackend>([scenes](const std::string& name) {
+      auto clip = std::dynamic_pointer_cast<platform::AudioClip>(scenes->assets().Find(name));
+      return clip ? clip->ResolvedPath() : std::string();
+    });
+    // Without a sound device the game plays on silently, as headless.
+    if (sound->is_open()) engine.Provide<platform::AudioBackend>(sound);
+  }
+  // The window's pointer presses reach buttons through these; made before
+  // the first scene so its first frame already sees them.
+  // Input first, then what the hooks add (the autopilot writes input at the
+  // frame's start), then the UI dispatch that reads it in the same frame.
+  platform::Input& input = engine.Service<platform::Input>();
+  input.bindings().Load(engine.Service<platform::Settings>());
+  platform::InputScript& script = engine.Service<platform::InputScript>();
+  script.KeepRecording(!options_.record_path.empty());
+  const std::string& played = options_.replay_path.empty() ? options_.input_script : options_.replay_path;
+  if (!played.empty()) {
+    std::string error;
+    if (!script.LoadFile(played, &error)) {
+      std::cerr << "play: " << error << "\n";
+      return kExitBadArguments;
+    }
+  }
+  for (auto& hook : before_first_scene) hook(engine);
+  engine.Service<platform::UISystem>();
+  InstallButtonKeys(engine);
+  // The networks' screen, drawn over the UI and taking the presses that land on it.
+  InstallAdScreen(engine);
+  TellAdsAppStateFromScript(engine);
+  engine.LoadSceneNow(first);
+
+  try {
+    game.loop = std::make_unique<FrameLoop>(options_, *display_, engine, before_frame, after_frame, paint_overlays,
+                                            window_events, frames_this_turn, restart_wanted, user);
+  } catch (const std::exception& e) {
+    throw NoGraphics(e.what());  // a GL that cannot run our shaders is no window for the game
+  }
+  game.loop->Begin();
+  return kExitOk;
+}
+
+bool WindowRunner::TurnGame() {
+  try {
+    return game_->loop->Turn();
+  } catch (const std::exception& e) {
+    std::cerr << "play failed: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "play failed: an unknown error\n";
+  }
+  game_->failure = kExitFailure;
+  return false;
+}
+
+int WindowRunner::EndGame(bool& again) {
+  Game& game = *game_;
+  again = false;
+  int code = game.failure;
+  if (code == kExitOk) {
+    try {
+      code = EndPlayedGame(game, again);
+    } catch (const std::exception& e) {
+      std::cerr << "play failed: " << e.what() << "\n";
+      code = kExitFailure;
+    }
+  }
+  game_.reset();
+  return code;
+}
+
+int WindowRunner::EndPlayedGame(Game& game, bool& again) {
+  int code = game.loop->Finish();
+  again = game.loop->restarting();
+  platform::InputScript& script = game.engine.Service<platform::InputScript>();
+  // However the run ended (closed, --quit-after, the autopilot giving up), its replay ends there too.
+  if (!game.engine.Service<platform::App>().quit_requested()) script.RecordEnd();
+  if (!options_.record_path.empty()) {
+    std::string error;
+    if (!script.SaveRecording(options_.record_path, &error)) {
+      std::cerr << "play: " << error << "\n";
+      code = WorseExit(code, kExitOutputNotWritten);
+    }
+  }
+  if (ProgressNotKept(options_.store_path, *game.store)) {
+    std::cerr << "play: the progress of this run is not kept in " << options_.store_path << "\n";
+    code = WorseExit(code, kExitOutputNotWritten);
+  }
+  return code;
+}
+
+int WindowRunner::Finished(int code) {
+  display_.reset();
+  return finish ? finish(code) : code;
 }
 
 }  // namespace farmapp::window

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ struct PlayOptions {
 class WindowRunner {
  public:
   explicit WindowRunner(PlayOptions options);
+  WindowRunner(const WindowRunner&) = delete;
+  WindowRunner& operator=(const WindowRunner&) = delete;
+  ~WindowRunner();
 
   // Set up after the engine is made and seeded, before the first scene
   // loads (the autopilot attaches here); after every frame, where returning
@@ -111,13 +115,39 @@ class WindowRunner {
   // Asked every turn: true ends this game and starts it again from a fresh
   // engine (the hooks above run again), in the same window.
   std::function<bool()> restart_wanted;
+  // Once the last game is over and the window closed, however the run
+  // ended (also when it could not start): given the run's exit code,
+  // returns the process's.
+  std::function<int(int code)> finish;
 
-  // Returns the process exit code.
+  // Returns the process exit code. In a browser page it returns only when
+  // the run cannot start: the page's loop is then the browser's, and the
+  // program ends (with `finish`'s code) when the last game is over.
   int Run();
 
  private:
-  int PlayOnce(GlWindow& display, bool& again);
+  struct Game;
+  // Checks the options and opens the window; kExitOk or the exit code.
+  int Prepare();
+  // A fresh game up to its first scene; false (its message printed, the
+  // exit code in `code`) when it does not start.
+  bool StartGame(int& code);
+  int SetUpGame(Game& game);
+  // One turn of the game's loop; false when the game is over, or failed.
+  bool TurnGame();
+  // The game's end: its recording written, its engine gone. Returns the
+  // exit code; `again` is set when a fresh game is to start (a replay
+  // jumping back).
+  int EndGame(bool& again);
+  int EndPlayedGame(Game& game, bool& again);
+  int Finished(int code);
+#ifdef __EMSCRIPTEN__
+  void TurnInPage();
+#endif
+
   PlayOptions options_;
+  std::unique_ptr<GlWindow> display_;
+  std::unique_ptr<Game> game_;
 };
 
 // Writes the current back buffer (width x height pixels) as a PNG, top row
