@@ -26,6 +26,11 @@ add_compile_options(-pthread)
 # something is thrown.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# With threads this compiler's landing pads and its library's personality
+# routine disagree on where they hand over (see the file): without our own
+# copy of that part, no typed catch in the browser build catches anything.
+set(FARM_WEB_LANDING_PADS ${CMAKE_SOURCE_DIR}/cmake/web_landing_pads.cpp)
+cmake_language(DEFER CALL target_sources farmgame PRIVATE ${FARM_WEB_LANDING_PADS})
 # ... except on the way from main() down to the page's frame loop. The page
 # hands its loop to the browser by throwing through those frames, and their
 # objects (the window runner, the options, the replay's view) must outlive
@@ -104,7 +109,7 @@ endif()
 # The page: index.html (web/shell.html) with the game, its scenes and its
 # assets packed beside it; the page starts `farmgame play`.
 function(farm_web_page)
-  add_executable(farmgame_page ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+  add_executable(farmgame_page ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${FARM_WEB_LANDING_PADS})
   target_link_libraries(farmgame_page PRIVATE farm_app)
   farm_link_whole(farmgame_page ${GAME_LIBS} ${PLATFORM_LIBS})
   set_target_properties(farmgame_page PROPERTIES OUTPUT_NAME index SUFFIX .html)

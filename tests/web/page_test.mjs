@@ -2,15 +2,18 @@
 // changed in the settings screen is kept over a reload of the page, the
 // menu's "Play" clicked where it is drawn opens the next panel, a level is
 // chosen and started, the ad that comes up is closed, and the W key held,
-// then a finger dragged on the joystick, move the player; then "Play" again
-// on a screen of two device pixels a page pixel. What the page shows is read
-// from its pixels.
+// then a finger dragged on the joystick, then a gamepad's left stick, move
+// the player; then "Play" again on a screen of two device pixels a page
+// pixel. Starts the desktop refuses stop the page with the desktop's line on
+// it; the autopilot completes level 0 in the page; and a run recorded on the
+// desktop replays there to the desktop's summary. What the page shows is
+// read from its pixels.
 //
-//   node tests/web/page_test.mjs URL [SCREENSHOT_FOLDER]
+//   node tests/web/page_test.mjs URL [SCREENSHOT_FOLDER [RECORDING SUMMARY_JSON]]
 //
 // Exit 0 when all holds, 1 with the step that failed.
 
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -21,6 +24,9 @@ const puppeteer = require('puppeteer-core');
 
 const url = process.argv[2];
 const shots = process.argv[3] || '';
+// A run recorded by the desktop build and the summary it wrote (optional).
+const recording = process.argv[4] || '';
+const recordedSummary = process.argv[5] || '';
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const width = 1280, height = 720;
 
@@ -81,6 +87,115 @@ async function shot(page, name) {
   if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
 }
 
+// A page of the game at `query`, its errors gathered, its console lines
+// passed to `listen`.
+async function openPage(browser, errors, query, listen = () => {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, hasTouch: true });
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (process.env.FARM_PAGE_TEST_LOG) console.log('page:', message.text());
+    listen(message.text());
+  });
+  await page.goto(url + query, { waitUntil: 'load' });
+  return page;
+}
+
+// The line the page shows over the game once the program has ended; '' while it runs.
+const stoppedText = (page) => page.evaluate(() => {
+  const status = document.getElementById('status');
+  return typeof Module !== 'undefined' && Module.farmExitCode !== undefined ? status.innerText : '';
+});
+
+// A start the desktop refuses with one line ends the page with that line
+// on it, where the player sees it, not only in the browser's console.
+async function stoppedPagesSayWhy(browser, errors) {
+  const cases = [
+    { query: '?scene=Nowhere', line: 'play: no scene "Nowhere" in the build list' },
+    { query: '?quality=medium', line: 'farmgame: --quality: medium not in {low,high}' },
+    { query: '?replay=/game/no-such-run.txt', line: 'play: /game/no-such-run.txt cannot be read: no such file or directory' },
+  ];
+  for (const { query, line } of cases) {
+    const page = await openPage(browser, errors, query);
+    let shown = '';
+    await waitFor(page, `page stopped by ${query}`, async () => (shown = await stoppedText(page)) !== '', 120);
+    if (!shown.split('\n').includes(line)) throw new Error(`the page for ${query} shows "${shown}", not "${line}"`);
+    await page.close();
+  }
+  console.log(`page test: ${cases.length} starts the desktop refuses show its line in the page when it stops`);
+
+  // A scene's data error is one line in the log, and the game plays on.
+  let dataError = '';
+  const level = await openPage(browser, errors, '?scene=SampleScene', (text) => {
+    if (!dataError && /^\[error\] SceneDataError /.test(text)) dataError = text;
+  });
+  await waitFor(level, 'the scene data error of a level started without the menu', async () => dataError !== '', 120);
+  await sleep(3000);
+  if (await stoppedText(level) !== '') throw new Error(`a scene data error stopped the page: ${await stoppedText(level)}`);
+  console.log(`page test: a level started without the menu logs "${dataError}" and plays on`);
+  await level.close();
+}
+
+// The autopilot plays the first level to its end in the page through the
+// on-screen controls, fast-forwarded (a page turn steps frames for most of
+// a browser frame). A recorded run steps 1/60 s a frame and its tally
+// prints each level's outcome.
+async function autopilotCompletesLevelZero(browser, errors) {
+  let outcome = '';
+  const started = Date.now();
+  const pilot = await openPage(browser, errors,
+      '?autopilot&levels=0&record=/tmp/level-zero.rec&quality=low&step=0.016666666666666666&fast&store=:memory:', (text) => {
+        const found = /^play: level 0: (complete|failed|none) .*/.exec(text);
+        if (found && !outcome) outcome = found[0];
+      });
+  await waitFor(pilot, 'outcome of level 0 played by the autopilot', async () => outcome !== '', 600);
+  await shot(pilot, '9-autopilot-level-zero');
+  const seconds = ((Date.now() - started) / 1000).toFixed(0);
+  if (!outcome.startsWith('play: level 0: complete')) throw new Error(`the autopilot's level 0 ended: ${outcome}`);
+  console.log(`page test: the autopilot completed level 0 in ${seconds} s (${outcome})`);
+  await pilot.close();
+}
+
+// A run recorded on the desktop (the presses, keys and touches of a player)
+// replays in the page to the desktop's summary: the recording goes into the
+// page's kept files, then the page plays it fast-forwarded, and its summary
+// is read back from the page's files.
+async function desktopRecordingReplays(browser, errors) {
+  const kept = '/home/web_user/.local/share/farmgame/desktop-run.txt';
+  const page = await openPage(browser, errors, '?store=:memory:');
+  // Once the game runs, the page's kept files are read in.
+  await waitFor(page, 'the game started', () => page.evaluate(() =>
+    document.getElementById('status').classList.contains('gone')), 120);
+  const syncs = await page.evaluate((kept, text) => {
+    FS.writeFile(kept, text);
+    const before = Module.farmStorageSyncs;
+    Module.farmKeepWrites();
+    return before;
+  }, kept, readFileSync(recording, 'utf8'));
+  await waitFor(page, 'the recording kept', async () =>
+    (await page.evaluate(() => Module.farmStorageSyncs)) > syncs, 30);
+  await page.close();
+
+  let closing = '';
+  const started = Date.now();
+  const replay = await openPage(browser, errors,
+      `?replay=${kept}&summary-json=/tmp/replayed.json&quality=low&step=0.016666666666666666&fast`, (text) => {
+        if (/^play: \d+ frames, /.test(text)) closing = text;
+      });
+  let shown = '';
+  await waitFor(replay, 'the end of the replayed desktop run', async () => (shown = await stoppedText(replay)) !== '', 600);
+  const code = await replay.evaluate(() => Module.farmExitCode);
+  if (code !== 0) throw new Error(`the replay stopped with ${code}: ${shown}`);
+  const summary = await replay.evaluate(() => FS.readFile('/tmp/replayed.json', { encoding: 'utf8' }));
+  const gamePart = (json) => json.split('\n').filter((line) => !/"(wall_seconds|game_to_wall)"/.test(line)).join('\n');
+  if (gamePart(summary) !== gamePart(readFileSync(recordedSummary, 'utf8'))) {
+    throw new Error(`the desktop's run replays in the page to another summary:\n${summary}`);
+  }
+  console.log(`page test: the desktop's recorded level 0 replays in the page to the same summary in ` +
+              `${((Date.now() - started) / 1000).toFixed(0)} s (${closing})`);
+  await replay.close();
+}
+
 async function main() {
   if (!existsSync(chromium)) throw new Error(`no browser at ${chromium}`);
   const browser = await puppeteer.launch({
@@ -96,6 +211,16 @@ async function main() {
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => {
       if (process.env.FARM_PAGE_TEST_LOG) console.log('page:', message.text());
+    });
+    // A gamepad plugged in, as the browser's Gamepad API shows one: its
+    // sticks at rest until the test moves them (window.farmTestPad).
+    await page.evaluateOnNewDocument(() => {
+      const pad = {
+        id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+        axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+      };
+      window.farmTestPad = pad;
+      navigator.getGamepads = () => [pad, null, null, null];
     });
     await page.goto(url, { waitUntil: 'load' });
 
@@ -218,6 +343,24 @@ async function main() {
                 `${(100 * walkChange).toFixed(1)} % walking with the joystick`);
     if (walkChange < 0.1) throw new Error('the joystick did not move the player');
 
+    // The gamepad's left stick, pushed to the side, walks the player too.
+    await sleep(1000);
+    const beforePad = await regionSamples(page, ground);
+    await page.evaluate(() => {
+      window.farmTestPad.axes[0] = -1;
+      window.farmTestPad.timestamp++;
+    });
+    await sleep(2500);
+    await shot(page, '7-walking-with-the-gamepad');
+    const padWalked = await regionSamples(page, ground);
+    await page.evaluate(() => {
+      window.farmTestPad.axes[0] = 0;
+      window.farmTestPad.timestamp++;
+    });
+    const padChange = changedShare(beforePad, padWalked);
+    console.log(`page test: the ground view changed by ${(100 * padChange).toFixed(1)} % with the gamepad's left stick`);
+    if (padChange < 0.1) throw new Error('the gamepad\'s left stick did not move the player');
+
     // A phone's screen: two device pixels to the page's one. The game draws
     // in all of them, and a click lands where the page shows the button.
     await page.close();
@@ -241,30 +384,10 @@ async function main() {
     await shot(dense, '8-dense-screen');
     console.log('page test: at two device pixels a page pixel the canvas is drawn in all of them and "Play" works');
 
-    // The autopilot plays the first level to its end in the page, through
-    // the on-screen controls. A recorded run steps 1/60 s a frame and its
-    // tally prints each level's outcome; fast-forward draws few frames, but
-    // the page still steps one frame a browser frame, so this takes about
-    // four minutes: only with FARM_PAGE_AUTOPILOT=1.
-    if (process.env.FARM_PAGE_AUTOPILOT === '1') {
-      await dense.close();
-      const pilot = await browser.newPage();
-      await pilot.setViewport({ width, height });
-      pilot.on('pageerror', (error) => errors.push(error.message));
-      let outcome = '';
-      pilot.on('console', (message) => {
-        const found = /^play: level 0: (complete|failed|none) .*/.exec(message.text());
-        if (found && !outcome) outcome = found[0];
-      });
-      const started = Date.now();
-      await pilot.goto(url + '?autopilot&levels=0&record=/tmp/level-zero.rec&quality=low' +
-                       '&step=0.016666666666666666&fast', { waitUntil: 'load' });
-      await waitFor(pilot, 'outcome of level 0 played by the autopilot', async () => outcome !== '', 480);
-      await shot(pilot, '9-autopilot-level-zero');
-      const seconds = ((Date.now() - started) / 1000).toFixed(0);
-      if (!outcome.startsWith('play: level 0: complete')) throw new Error(`the autopilot's level 0 ended: ${outcome}`);
-      console.log(`page test: the autopilot completed level 0 in ${seconds} s (${outcome})`);
-    }
+    await dense.close();
+    await stoppedPagesSayWhy(browser, errors);
+    await autopilotCompletesLevelZero(browser, errors);
+    if (recording) await desktopRecordingReplays(browser, errors);
   } finally {
     await browser.close();
   }
