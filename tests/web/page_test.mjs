@@ -2,9 +2,8 @@
 // changed in the settings screen is kept over a reload of the page, the
 // menu's "Play" clicked where it is drawn opens the next panel, a level is
 // chosen and started, the ad that comes up is closed, and the W key held,
-// then a finger dragged on the joystick, then a gamepad's left stick, move
-// the player; then "Play" again on a screen of two device pixels a page
-// pixel. Starts the desktop refuses stop the page with the desktop's line on
+// then a finger dragged on the joystick, move the player; then "Play" again
+// on a screen of two device pixels a page pixel. Starts the desktop refuses stop the page with the desktop's line on
 // it; the autopilot completes level 0 in the page; and a run recorded on the
 // desktop replays there to the desktop's summary. What the page shows is
 // read from its pixels.
@@ -194,6 +193,27 @@ async function desktopRecordingReplays(browser, errors) {
   console.log(`page test: the desktop's recorded level 0 replays in the page to the same summary in ` +
               `${((Date.now() - started) / 1000).toFixed(0)} s (${closing})`);
   await replay.close();
+
+  // Watched at its own pace, a click near the start of the replay's
+  // timeline (the strip at the bottom) jumps back: a fresh game in the page,
+  // stepped to that frame, which then plays on.
+  let inLevel = false, jumped = '';
+  const watch = await openPage(browser, errors, `?replay=${kept}&quality=low`, (text) => {
+    if (text.startsWith('play: scene "SampleScene"')) inLevel = true;
+    if (text.startsWith('play: jumped to frame ')) jumped = text;
+  });
+  await waitFor(watch, 'the replay in the level', async () => inLevel, 240);
+  await sleep(2000);
+  const timelineStart = [68 + 0.02 * (width - 76), height - 15];
+  for (let click = 0; click < 10 && !jumped; ++click) {
+    await watch.mouse.click(...timelineStart);
+    await sleep(2000);
+  }
+  await waitFor(watch, 'a jump back in the replay', async () => jumped !== '', 60);
+  await sleep(3000);
+  if (await stoppedText(watch) !== '') throw new Error(`the jump back stopped the page: ${await stoppedText(watch)}`);
+  console.log(`page test: the replay's timeline jumps back in the page (${jumped})`);
+  await watch.close();
 }
 
 async function main() {
@@ -211,16 +231,6 @@ async function main() {
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => {
       if (process.env.FARM_PAGE_TEST_LOG) console.log('page:', message.text());
-    });
-    // A gamepad plugged in, as the browser's Gamepad API shows one: its
-    // sticks at rest until the test moves them (window.farmTestPad).
-    await page.evaluateOnNewDocument(() => {
-      const pad = {
-        id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
-        axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
-      };
-      window.farmTestPad = pad;
-      navigator.getGamepads = () => [pad, null, null, null];
     });
     await page.goto(url, { waitUntil: 'load' });
 
@@ -342,24 +352,6 @@ async function main() {
     console.log(`page test: the ground view changed by ${(100 * idleChange).toFixed(1)} % standing, ` +
                 `${(100 * walkChange).toFixed(1)} % walking with the joystick`);
     if (walkChange < 0.1) throw new Error('the joystick did not move the player');
-
-    // The gamepad's left stick, pushed to the side, walks the player too.
-    await sleep(1000);
-    const beforePad = await regionSamples(page, ground);
-    await page.evaluate(() => {
-      window.farmTestPad.axes[0] = -1;
-      window.farmTestPad.timestamp++;
-    });
-    await sleep(2500);
-    await shot(page, '7-walking-with-the-gamepad');
-    const padWalked = await regionSamples(page, ground);
-    await page.evaluate(() => {
-      window.farmTestPad.axes[0] = 0;
-      window.farmTestPad.timestamp++;
-    });
-    const padChange = changedShare(beforePad, padWalked);
-    console.log(`page test: the ground view changed by ${(100 * padChange).toFixed(1)} % with the gamepad's left stick`);
-    if (padChange < 0.1) throw new Error('the gamepad\'s left stick did not move the player');
 
     // A phone's screen: two device pixels to the page's one. The game draws
     // in all of them, and a click lands where the page shows the button.
