@@ -7,21 +7,27 @@
 // end, one game frame each.
 //
 //   node tests/web/page_frame_times.mjs URL STORE_FILE [--quality low|high|both] [--views field,town,post]
-//                                       [--frames N] [--unthrottled] [--gl-calls] [--trace FOLDER]
+//                                       [--frames N] [--unthrottled] [--pixel-ratio R] [--gl-calls]
+//                                       [--trace FOLDER]
 //
 // STORE_FILE is a saved-progress store with every level open (the wrapper
 // tests/web/page_frame_times makes it); it is put into the page's own files
 // before the game starts. --unthrottled lifts the display's 60 frames a
 // second, so the figures show what a frame costs rather than when the next
-// display refresh comes. --gl-calls counts the WebGL calls of each frame
+// display refresh comes. --pixel-ratio R has the page see a device pixel
+// ratio of R (the canvas then has R x R of its pixels a page pixel), to see
+// what the frame's pixels cost. --gl-calls counts the WebGL calls of each frame
 // and prints their mean per view and the commonest ones. --trace writes
 // Chromium's trace of each run there.
+//
+// FARM_PAGE_CORES=2,3 keeps every thread of the browser on those cores.
 //
 // Prints a table of the median (p50) and 99th percentile (p99) frame and the
 // frames per second per view and quality, and the game's own figures
 // (`play --frame-times`: the time its code takes to draw a frame).
 
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -43,7 +49,8 @@ const kViews = {
 
 function parseArguments(argv) {
   const options = { url: argv[0], store: argv[1], qualities: ['low', 'high'], views: Object.keys(kViews),
-                    frames: 150, unthrottled: false, glCalls: false, trace: '' };
+                    frames: 150, unthrottled: false, glCalls: false, trace: '',
+                    cores: process.env.FARM_PAGE_CORES || '', pixelRatio: 0 };
   if (!options.url || !options.store) throw new Error('usage: page_frame_times.mjs URL STORE_FILE [options]');
   for (let i = 2; i < argv.length; ++i) {
     const flag = argv[i], value = argv[i + 1];
@@ -55,6 +62,9 @@ function parseArguments(argv) {
       ++i;
     } else if (flag === '--frames') {
       options.frames = Number(value);
+      ++i;
+    } else if (flag === '--pixel-ratio') {
+      options.pixelRatio = Number(value);
       ++i;
     } else if (flag === '--unthrottled') {
       options.unthrottled = true;
@@ -76,7 +86,8 @@ function parseArguments(argv) {
 // goes through this setter, which adds the store file to the page's files
 // before the game starts and notes when the game ends; every animation frame
 // is timed from the first one on.
-function instrumentPage(storeBase64, countGlCalls) {
+function instrumentPage(storeBase64, countGlCalls, pixelRatio) {
+  if (pixelRatio) Object.defineProperty(window, 'devicePixelRatio', { get: () => pixelRatio });
   const frames = { stamps: [], ended: -1, calls: [], callNames: {}, callTimes: {} };
   let callsThisFrame = 0;
   const tick = (stamp) => {
@@ -133,6 +144,41 @@ function instrumentPage(storeBase64, countGlCalls) {
   });
 }
 
+// The browser's processes and every thread of theirs on the given cores.
+// Pinning the browser at its start is not enough: the software renderer
+// pins its own worker threads to cores of its choosing (it picked the
+// machine's first two, whatever the browser was started on).
+function pinBrowser(browser, cores) {
+  if (!cores) return;
+  const parents = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const tree = new Set([browser.process().pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, parent] of parents) {
+      if (tree.has(parent) && !tree.has(pid)) {
+        tree.add(pid);
+        grew = true;
+      }
+    }
+  }
+  for (const pid of tree) {
+    try {
+      execFileSync('taskset', ['-a', '-p', '-c', cores, String(pid)], { stdio: 'ignore' });
+    } catch {
+      // gone meanwhile
+    }
+  }
+}
+
 function percentile(sorted, share) {
   const rank = Math.ceil(share * sorted.length);
   return sorted[Math.max(0, rank - 1)];
@@ -166,7 +212,7 @@ async function playRun(browser, options, quality, level, views) {
     if (process.env.FARM_PAGE_LOG) console.log('page:', text);
   });
   const store = readFileSync(options.store).toString('base64');
-  await page.evaluateOnNewDocument(instrumentPage, store, options.glCalls);
+  await page.evaluateOnNewDocument(instrumentPage, store, options.glCalls, options.pixelRatio);
   const query = new URLSearchParams({ autopilot: '', levels: String(level), step: String(step), seed: '1',
                                       quality, store: '/bench/progress.db', 'quit-after': String(endTime),
                                       'no-sound': '', 'frame-times': '' });
@@ -177,7 +223,12 @@ async function playRun(browser, options, quality, level, views) {
   }
   await page.goto(`${options.url}?${query}`.replace(/=(&|$)/g, '$1'), { waitUntil: 'load' });
   const limit = Date.now() + 900 * 1000;
+  let pinned = 0;
   while (!result) {
+    if (Date.now() - pinned > 5000) {
+      pinBrowser(browser, options.cores);
+      pinned = Date.now();
+    }
     if (errors.length) throw new Error('the page reported: ' + errors.join('; '));
     if (Date.now() > limit) throw new Error(`level ${level} at the ${quality} quality did not end in time`);
     await new Promise((resolve) => setTimeout(resolve, 500));
