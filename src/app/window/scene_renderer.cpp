@@ -1232,6 +1232,10 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
       glDepthMask(GL_FALSE);
     }
     draw(order_[i], 0, order_[i].list->size(), shadowed);
+    // Sent on batch by batch while the standing things are drawn (the most
+    // vertices): a software renderer's threads then draw one batch while
+    // the next is being set up, instead of waiting for the whole scene.
+    if (key.ground_layer == kStandingLayer && !key.see_through) glFlush();
     ++i;
   }
   glDisable(GL_BLEND);
