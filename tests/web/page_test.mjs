@@ -3,7 +3,8 @@
 // menu's "Play" clicked where it is drawn opens the next panel, a level is
 // chosen and started, the ad that comes up is closed, and the W key held,
 // then a finger dragged on the joystick, move the player; then "Play" again
-// on a screen of two device pixels a page pixel. Starts the desktop refuses stop the page with the desktop's line on
+// on a screen of two device pixels a page pixel. A gamepad's left stick
+// reaches the game. Starts the desktop refuses stop the page with the desktop's line on
 // it; the autopilot completes level 0 in the page; and a run recorded on the
 // desktop replays there to the desktop's summary. What the page shows is
 // read from its pixels.
@@ -105,6 +106,46 @@ const stoppedText = (page) => page.evaluate(() => {
   const status = document.getElementById('status');
   return typeof Module !== 'undefined' && Module.farmExitCode !== undefined ? status.innerText : '';
 });
+
+// A gamepad's left stick pulled down reaches the game as walking back, as
+// the keys and the on-screen stick do: a run recorded in the page (which
+// writes what each input device drove, as the desktop's does) holds it. The
+// pad is the browser's Gamepad API stood in for, as SDL reads it. SDL takes
+// a stick's first reading for where it rests, so the stick first stirs a
+// little, as a real one's does.
+async function gamepadReachesTheGame(browser, errors) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.evaluateOnNewDocument(() => {
+    const pad = {
+      id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    };
+    window.farmTestPad = pad;
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+  let menu = false;
+  page.on('console', (message) => {
+    if (message.text().startsWith('play: scene "MainMenu"')) menu = true;
+  });
+  await page.goto(url + '?record=/tmp/pad-run.txt&quit-after=8&store=:memory:&no-sound', { waitUntil: 'load' });
+  await waitFor(page, 'the menu', async () => menu, 120);
+  await page.mouse.click(width - 10, height - 10);  // the page has the player's attention
+  const moveStick = (y) => page.evaluate((y) => {
+    window.farmTestPad.axes[1] = y;
+    window.farmTestPad.timestamp++;
+  }, y);
+  await moveStick(0.01);
+  await sleep(500);
+  await moveStick(1);
+  await waitFor(page, 'the end of the run with the gamepad', async () => (await stoppedText(page)) !== '', 120);
+  const recorded = await page.evaluate(() => FS.readFile('/tmp/pad-run.txt', { encoding: 'utf8' }));
+  const walks = recorded.split('\n').filter((line) => /"action": *"walk_back"/.test(line) && !/"amount": *0[.,}]/.test(line));
+  if (walks.length === 0) throw new Error(`the gamepad's stick walked nobody back; the run recorded:\n${recorded}`);
+  console.log(`page test: a gamepad's left stick pulled down reaches the game as walking back (${walks[0].trim()})`);
+  await page.close();
+}
 
 // A start the desktop refuses with one line ends the page with that line
 // on it, where the player sees it, not only in the browser's console.
@@ -377,6 +418,7 @@ async function main() {
     console.log('page test: at two device pixels a page pixel the canvas is drawn in all of them and "Play" works');
 
     await dense.close();
+    await gamepadReachesTheGame(browser, errors);
     await stoppedPagesSayWhy(browser, errors);
     await autopilotCompletesLevelZero(browser, errors);
     if (recording) await desktopRecordingReplays(browser, errors);
