@@ -9,6 +9,11 @@
 // (where the GL counts them) the pixels the scene's passes rasterise per
 // pixel of the window, the shadow map's included: the work a software
 // renderer does per frame, which does not vary with the machine's load.
+// On Mesa's software renderer, also the CPU time per frame of its drawing
+// threads (raster_cpu_ms) and of the thread that runs the game and sets the
+// frame up (main_cpu_ms): on a shared machine these move less with others'
+// load than the frame times do (though they still move), so the least of a
+// few runs compares two builds where the frame times are lost in the noise.
 //
 //   field     the harvest level's field full of standing crops
 //   town      a delivery on the road past the village houses
@@ -32,11 +37,16 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/autopilot/autopilot.h"
 #include "app/window/game_view.h"
@@ -109,6 +119,29 @@ void Report(benchmark::State& state, const platform::FrameTimes& frames, const f
   state.counters["shadow_calls"] = stats.shadow_draw_calls;
 }
 
+// The CPU time so far of the software renderer's drawing threads (Mesa names
+// them "llvmpipe-N"), from Linux's per-thread scheduler counts; 0 elsewhere.
+double RasterThreadSeconds() {
+  double total = 0.0;
+  std::error_code error;
+  for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(thread.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind("llvmpipe", 0) != 0) continue;
+    std::ifstream schedstat(thread.path() / "schedstat");
+    double nanoseconds = 0.0;  // the first field: time spent running
+    if (schedstat >> nanoseconds) total += nanoseconds * 1e-9;
+  }
+  return total;
+}
+
+double ThisThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // ---- the game's views ------------------------------------------------------------------------
 
 struct View {
@@ -175,6 +208,7 @@ void BM_View(benchmark::State& state) {
   const glm::vec2 window_size(kWidth, kHeight);
   farmapp::window::DrawStats stats;
   platform::FrameTimes frames;
+  const double raster_before = RasterThreadSeconds(), main_before = ThisThreadSeconds();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     game.engine.Step(kFrame);
@@ -190,6 +224,9 @@ void BM_View(benchmark::State& state) {
     frames.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   Report(state, frames, stats);
+  const double per_frame_ms = 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["raster_cpu_ms"] = (RasterThreadSeconds() - raster_before) * per_frame_ms;
+  state.counters["main_cpu_ms"] = (ThisThreadSeconds() - main_before) * per_frame_ms;
   // Counted on one more frame, outside the timed ones: counting slows the
   // rasteriser a little.
   const double fragments = FragmentsOf([&] {
