@@ -792,27 +792,31 @@ def load_logs():
 def crop():
     # A field piece's standing crop, 2.6 x 1.3 x 2.6: one solid block whose top
     # is four ridged rows of ears over their stalks, so the ground between the
-    # rows is never drawn and then covered again.
+    # rows is never drawn and then covered again. A field shows hundreds of
+    # these, each set up twice a frame (for the sun's shadow map and for the
+    # picture), so every face is as few triangles as its shape allows: each
+    # end is one rectangle of stalks under a triangle per row's ear.
     m = Model("crop", (-1.3, -0.65, -1.3), (1.3, 0.65, 1.3))
     h = Mesh()
     low, valley, peak = -0.65, 0.47, 0.65
+    x0, x1 = -1.3, 1.3
     z0, z1 = -1.25, 1.25
     rows = 4
-    width = 2.6 / rows
+    width = (x1 - x0) / rows
+    centre = (0.0, 0.0, 0.0)
+    for z in (z0, z1):
+        h.oriented_quad(PAINT_DARK, ((x0, low, z), (x1, low, z), (x1, valley, z), (x0, valley, z)), centre)
     for k in range(rows):
-        a = -1.3 + k * width
+        a = x0 + k * width
         b = a + width
         c = (a + b) / 2
         below = (c, low, 0.0)
         h.oriented_quad(PAINT, ((a, valley, z0), (c, peak, z0), (c, peak, z1), (a, valley, z1)), below)
         h.oriented_quad(PAINT, ((c, peak, z0), (b, valley, z0), (b, valley, z1), (c, peak, z1)), below)
-        inside = (c, (low + valley) / 2, 0.0)
         for z in (z0, z1):
-            ends = [(a, low, z), (b, low, z), (b, valley, z), (c, peak, z), (a, valley, z)]
-            for i in range(1, 4):
-                h.oriented_tri(PAINT_DARK, (ends[0], ends[i], ends[i + 1]), inside)
-    for x in (-1.3, 1.3):
-        h.oriented_quad(PAINT_DARK, ((x, low, z0), (x, valley, z0), (x, valley, z1), (x, low, z1)), (0.0, 0.0, 0.0))
+            h.oriented_tri(PAINT_DARK, ((a, valley, z), (b, valley, z), (c, peak, z)), (c, (low + valley) / 2, 0.0))
+    for x in (x0, x1):
+        h.oriented_quad(PAINT_DARK, ((x, low, z0), (x, valley, z0), (x, valley, z1), (x, low, z1)), centre)
     m.part("Crop", h)
     return m
 
