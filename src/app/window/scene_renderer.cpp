@@ -286,6 +286,12 @@ constexpr float kShadowReach = 70.0f;
 constexpr int kShadowTexels = 1024;
 // How far ahead of the eye, over the ground, the shadowed square is centred.
 constexpr float kShadowAhead = 22.0f;
+// Low things (a field's crops, people, cows) cast only this near the eye:
+// further off their short shadows are a few pixels, and a field holds
+// hundreds of them, each costing the shadow map its vertices and the
+// picture the lookup on its every pixel.
+constexpr float kLowCasterHeight = 1.5f;
+constexpr float kLowCasterReach = 16.0f;
 
 // Lane markings: dashes down the middle of every road, laid along the road.
 constexpr float kDashLength = 3.0f;
@@ -1033,8 +1039,9 @@ void SceneRenderer::MarkShadowedTiles(const glm::mat4& view_proj, int width, int
 
 // Only what stands over the map's square can darken it: each caster batch's
 // instances there are put first, and the map is drawn from those alone (a
-// field's far crops are left to the main pass).
-void SceneRenderer::SplitCasterBatches(const glm::mat4& light_view_proj) {
+// field's far crops are left to the main pass), without the low things far
+// from the eye.
+void SceneRenderer::SplitCasterBatches(const glm::mat4& light_view_proj, const glm::vec3& eye) {
   for (Batch& batch : order_) {
     std::vector<Instance>& list = *batch.list;
     batch.casting = 0;
@@ -1042,6 +1049,10 @@ void SceneRenderer::SplitCasterBatches(const glm::mat4& light_view_proj) {
     const Mesh& mesh = meshes_[static_cast<size_t>(batch.key->mesh)];
     const auto elsewhere = std::stable_partition(list.begin(), list.end(), [&](const Instance& instance) {
       const WorldBox box = BoxOf(mesh, instance.model);
+      if (box.hi.y - box.lo.y < kLowCasterHeight) {
+        const glm::vec3 nearest = glm::clamp(eye, box.lo, box.hi);
+        if (glm::distance(nearest, eye) > kLowCasterReach) return false;
+      }
       glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
       for (int corner = 0; corner < 8; ++corner) {
         const glm::vec3 at((corner & 1) ? box.hi.x : box.lo.x, (corner & 2) ? box.hi.y : box.lo.y,
@@ -1056,15 +1067,20 @@ void SceneRenderer::SplitCasterBatches(const glm::mat4& light_view_proj) {
   }
 }
 
-// The field pieces and lane dashes no shadow reaches are drawn without the
-// lookup: each batch's instances that may be shadowed are put first.
-void SceneRenderer::SplitLyingBatches(const glm::mat4& view_proj) {
+// The field pieces, lane dashes and standing things no shadow reaches are
+// drawn without the lookup: each batch's instances that may be shadowed are
+// put first (after a caster batch's casters, which shadow the tiles they
+// stand on, so those stay first).
+void SceneRenderer::SplitShadowedBatches(const glm::mat4& view_proj) {
   for (Batch& batch : order_) {
     std::vector<Instance>& list = *batch.list;
     batch.shadowed = list.size();
-    if (batch.key->see_through || batch.key->ground_layer != kLyingLayer) continue;
+    if (batch.key->see_through || (batch.key->ground_layer != kLyingLayer && batch.key->ground_layer != kStandingLayer)) {
+      continue;
+    }
     const Mesh& mesh = meshes_[static_cast<size_t>(batch.key->mesh)];
-    const auto unshadowed = std::stable_partition(list.begin(), list.end(), [&](const Instance& instance) {
+    const auto from = list.begin() + static_cast<std::ptrdiff_t>(batch.casting);
+    const auto unshadowed = std::stable_partition(from, list.end(), [&](const Instance& instance) {
       const WorldBox box = BoxOf(mesh, instance.model);
       return shadowed_tiles_.AnyMarked(box.lo, box.hi, view_proj);
     });
@@ -1142,9 +1158,9 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   const bool shadowed = quality_ == GraphicsQuality::High;
   const glm::mat4 light_view_proj = LightViewProj(view);
   if (shadowed) {
-    SplitCasterBatches(light_view_proj);
+    SplitCasterBatches(light_view_proj, view.eye);
     MarkShadowedTiles(view_proj, width, height);
-    SplitLyingBatches(view_proj);
+    SplitShadowedBatches(view_proj);
   }
   Upload();
 
@@ -1231,7 +1247,13 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
     }
-    draw(order_[i], 0, order_[i].list->size(), shadowed);
+    const Batch& batch = order_[i];
+    if (shadowed && !key.see_through) {
+      draw(batch, 0, batch.shadowed, true);
+      draw(batch, batch.shadowed, batch.list->size() - batch.shadowed, false);
+    } else {
+      draw(batch, 0, batch.list->size(), shadowed);
+    }
     // Sent on batch by batch while the standing things are drawn (the most
     // vertices): a software renderer's threads then draw one batch while
     // the next is being set up, instead of waiting for the whole scene.

@@ -195,8 +195,8 @@ class SceneRenderer {
   void DrawShadowMap(const glm::mat4& light_view_proj, DrawStats& stats);
   bool CastsShadow(const BatchKey& key) const;
   void MarkShadowedTiles(const glm::mat4& view_proj, int width, int height);
-  void SplitLyingBatches(const glm::mat4& view_proj);
-  void SplitCasterBatches(const glm::mat4& light_view_proj);
+  void SplitShadowedBatches(const glm::mat4& view_proj);
+  void SplitCasterBatches(const glm::mat4& light_view_proj, const glm::vec3& eye);
   void DrawSky(const glm::mat4& view_proj, const glm::vec3& eye);
   glm::mat4 LightViewProj(const ViewPoint& view) const;
 
@@ -233,7 +233,7 @@ class SceneRenderer {
     std::vector<Instance>* list;
     float nearest;  // squared distance of its nearest instance from the eye
     size_t first = 0;  // its first instance in the uploaded buffer
-    size_t shadowed = 0;  // of a batch lying on the ground: its first few, that a shadow may fall on
+    size_t shadowed = 0;  // of an opaque batch standing or lying: its first few, that a shadow may fall on
     size_t casting = 0;   // of a batch that casts: its first few, over the shadow map
   };
   std::vector<Batch> order_;
