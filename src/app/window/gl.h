@@ -68,6 +68,16 @@ inline void DrawNoColour() {
   glReadBuffer(GL_NONE);
 }
 
+// Hands what is drawn so far on to the renderer, so a software renderer's
+// threads draw it while the next batch is set up. In a browser page the
+// drawing already goes to another process as it is sent, and a flush there
+// only splits the GPU process's work: the page measured slower with it.
+inline void SendDrawingOn() {
+#ifndef __EMSCRIPTEN__
+  glFlush();
+#endif
+}
+
 // Called before the first GL context is made. On Mesa's software rasteriser
 // (a machine without a graphics card, or a virtual display) a textured pixel
 // costs several times a plain one, much of it in working out which mipmap

@@ -1257,7 +1257,7 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
     // Sent on batch by batch while the standing things are drawn (the most
     // vertices): a software renderer's threads then draw one batch while
     // the next is being set up, instead of waiting for the whole scene.
-    if (key.ground_layer == kStandingLayer && !key.see_through) glFlush();
+    if (key.ground_layer == kStandingLayer && !key.see_through) SendDrawingOn();
     ++i;
   }
   glDisable(GL_BLEND);
