@@ -18,9 +18,9 @@
 // depth test throws away what is hidden before it is shaded; the sky is
 // drawn last, behind everything, and only above the horizon (below it, the
 // colour the frame is cleared to is the sky's), for the same reason. At the
-// high quality the shadow map takes only the casters over its square, and
-// the ground and what lies on it look the map up only where a shadow may
-// fall on screen (see ShadowedTiles).
+// high quality the shadow map takes only the casters over its square (low
+// ones only near the eye), and everything opaque looks the map up only
+// where a shadow may fall on screen (see ShadowedTiles).
 
 #include <map>
 #include <memory>
