@@ -87,7 +87,7 @@ class FrameLoop {
       : options_(options), display_(display), engine_(engine), before_frame_(before_frame),
         after_frame_(after_frame), paint_overlays_(paint_overlays), window_events_(window_events),
         frames_this_turn_(frames_this_turn), restart_wanted_(restart_wanted),
-        renderer_((std::filesystem::path(options.scenes_dir).parent_path() / "assets").string()),
+        renderer_(AssetsFolder(options.scenes_dir, options.assets_dir)),
         input_(engine, [&display] { ToggleFullScreen(display.window()); }),
         settings_screen_(engine, user, engine.Service<platform::Settings>(), display.window()),
         taken_(options.screenshots.size(), false) {

@@ -291,6 +291,27 @@ TEST_F(WindowScreenshots, TheTractorIsDrawnAsItsModelWithPaintAndTyres) {
   EXPECT_GT(tyres, area / 25) << "black tyre pixels where the tractor is";
 }
 
+// Models are read from the assets folder the command line names, like the
+// sounds: one without the tractor's file draws it as its box, warned once.
+TEST_F(WindowScreenshots, ModelsComeFromTheAssetsFolderGiven) {
+  const fs::path shipped = fs::path(FARM_SOURCE_DIR) / "assets";
+  const fs::path assets = out_dir_ / "assets";
+  fs::create_directories(assets / "models");
+  for (const auto& entry : fs::directory_iterator(shipped)) {
+    if (entry.path().filename() != "models") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  }
+  for (const auto& entry : fs::directory_iterator(shipped / "models")) {
+    if (entry.path().filename() != "tractor.glb") fs::create_symlink(entry.path(), assets / "models" / entry.path().filename());
+  }
+  const int code = Play(kStep + "--fast --assets " + assets.string() + " " + kOnTheRoad + Path("boxed.png"));
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(code, 0) << output_;
+  const std::string warning = (assets / "models" / "tractor.glb").string() + ") is drawn as its plain shape";
+  const size_t first = output_.find(warning);
+  ASSERT_NE(first, std::string::npos) << output_;
+  EXPECT_EQ(output_.find(warning, first + 1), std::string::npos) << "warned more than once:\n" << output_;
+}
+
 // Above the horizon the sky is graded to a deeper blue overhead, not left
 // in the pale colour of the horizon the frame is cleared to.
 TEST_F(WindowScreenshots, TheSkyDeepensAboveTheHorizon) {
