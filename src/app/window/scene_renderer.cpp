@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/window/gl.h"
+#include "app/window/gl_program.h"
 #include "app/window/procedural_textures.h"
 #include "app/window/walk_animation.h"
 #include "platform/core/trig.h"
@@ -300,37 +301,10 @@ constexpr float kDashWidth = 0.22f;
 constexpr float kDashLift = 0.03f;
 const glm::vec4 kDashColour{0.92f, 0.92f, 0.86f, 1.0f};
 
-unsigned CompileShader(GLenum kind, const char* source) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("shader does not compile: ") + log);
-  }
-  return shader;
-}
-
 // Programs are built from one source per stage with the variant's switches
 // (TEXTURED, SHADOWS) defined in front of it.
 unsigned LinkProgram(const char* vertex_source, const char* fragment_source, const std::string& defines) {
-  const std::string vertex = ShaderSource(defines + vertex_source);
-  const std::string fragment = ShaderSource(defines + fragment_source);
-  const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex.c_str());
-  const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment.c_str());
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) throw std::runtime_error("shader program does not link");
-  return program;
+  return BuildProgram(defines + vertex_source, defines + fragment_source, "the scene's");
 }
 
 glm::vec4 MeanColour(const Pixels& pixels) {

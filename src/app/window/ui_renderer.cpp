@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/window/gl.h"
+#include "app/window/gl_program.h"
 
 namespace farmapp::window {
 
@@ -41,41 +42,6 @@ layout(location = 0) out vec4 outColour;
 void main() { outColour = vColour * texture(uTexture, vUv); }
 )";
 
-GLuint Compile(GLenum kind, const char* body) {
-  const std::string source = ShaderSource(body);
-  const char* text = source.c_str();
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    throw std::runtime_error(std::string("the UI's shader does not compile: ") + log);
-  }
-  return shader;
-}
-
-GLuint Link() {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(program);
-    throw std::runtime_error("the UI's shaders do not link");
-  }
-  return program;
-}
-
 // A buffer grown to hold `bytes` (never shrunk), then written from its start.
 void Write(GLenum target, size_t& capacity, const void* data, size_t bytes) {
   if (bytes > capacity) {
@@ -104,7 +70,7 @@ struct Scissor {
 }  // namespace
 
 UiRenderer::UiRenderer() {
-  program_ = Link();
+  program_ = BuildProgram(kVertexShader, kFragmentShader, "the UI's");
   projection_ = glGetUniformLocation(program_, "uProjection");
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
