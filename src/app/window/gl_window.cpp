@@ -83,5 +83,4 @@ void GlWindow::DrawUi() {
   if (const ImDrawData* data = ImGui::GetDrawData(); data && ui_renderer_) ui_renderer_->Draw(*data);
 }
 
-
 }  // namespace farmapp::window

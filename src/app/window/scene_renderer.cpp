@@ -363,6 +363,11 @@ WorldBox BoxOf(const MeshBounds& mesh, const glm::mat4& model) {
   return {centre - extent, centre + extent};
 }
 
+// One of a box's eight corners, by the bits of `corner` (x, y, z).
+glm::vec3 BoxCorner(const glm::vec3& lo, const glm::vec3& hi, int corner) {
+  return {(corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z};
+}
+
 // Opaque flat things lying on the ground and the ground itself: what a
 // shadow falls on and that casts none.
 bool IsGroundLayer(int layer, bool see_through) { return !see_through && layer != kStandingLayer; }
@@ -455,8 +460,7 @@ ShadowedTiles::Cover ShadowedTiles::Covered(const glm::vec3& lo, const glm::vec3
                                              Span& span) const {
   glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
   for (int corner = 0; corner < 8; ++corner) {
-    const glm::vec3 at((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
-    const glm::vec4 clip = view_proj * glm::vec4(at, 1.0f);
+    const glm::vec4 clip = view_proj * glm::vec4(BoxCorner(lo, hi, corner), 1.0f);
     if (clip.w <= 1e-4f) return Cover::All;  // reaching behind the eye: anywhere on screen
     const glm::vec2 screen = glm::vec2(clip) / clip.w;
     low = glm::min(low, screen);
@@ -1029,9 +1033,8 @@ void SceneRenderer::SplitCasterBatches(const glm::mat4& light_view_proj, const g
       }
       glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
       for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 at((corner & 1) ? box.hi.x : box.lo.x, (corner & 2) ? box.hi.y : box.lo.y,
-                           (corner & 4) ? box.hi.z : box.lo.z);
-        const glm::vec2 on_map(light_view_proj * glm::vec4(at, 1.0f));  // the sun's view is orthographic
+        // The sun's view is orthographic: no division by w.
+        const glm::vec2 on_map(light_view_proj * glm::vec4(BoxCorner(box.lo, box.hi, corner), 1.0f));
         low = glm::min(low, on_map);
         high = glm::max(high, on_map);
       }
@@ -1189,6 +1192,11 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
     glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(count));
     ++stats.draw_calls;
   };
+  // A split batch: its instances a shadow may reach with the lookup, the rest without.
+  auto draw_split = [&](const Batch& batch) {
+    draw(batch, 0, batch.shadowed, true);
+    draw(batch, batch.shadowed, batch.list->size() - batch.shadowed, false);
+  };
 
   bool blending = false;
   for (size_t i = 0; i < order_.size();) {
@@ -1199,9 +1207,7 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
       // split fits, screen run by screen run, still in their order (the
       // depth test keeps throwing away what lies under an earlier layer).
       for (; i < order_.size() && order_[i].key->ground_layer == kLyingLayer && !order_[i].key->see_through; ++i) {
-        const Batch& batch = order_[i];
-        draw(batch, 0, batch.shadowed, true);
-        draw(batch, batch.shadowed, batch.list->size() - batch.shadowed, false);
+        draw_split(order_[i]);
       }
       size_t end = i;
       while (end < order_.size() && IsGroundLayer(order_[end].key->ground_layer, order_[end].key->see_through)) ++end;
@@ -1223,8 +1229,7 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
     }
     const Batch& batch = order_[i];
     if (shadowed && !key.see_through) {
-      draw(batch, 0, batch.shadowed, true);
-      draw(batch, batch.shadowed, batch.list->size() - batch.shadowed, false);
+      draw_split(batch);
     } else {
       draw(batch, 0, batch.list->size(), shadowed);
     }

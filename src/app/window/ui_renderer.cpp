@@ -64,7 +64,7 @@ void PointAttributesAt(size_t first_vertex) {
 struct Scissor {
   GLint x = 0, y = 0;
   GLsizei width = -1, height = -1;
-  bool operator==(const Scissor& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+  bool operator==(const Scissor&) const = default;
 };
 
 }  // namespace
@@ -177,7 +177,7 @@ void UiRenderer::Draw(const ImDrawData& data) {
       if (x1 <= x0 || y1 <= y0) continue;
       const Scissor scissor{static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(framebuffer_height) - y1),
                             static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0)};
-      if (!(scissor == scissor_set)) {
+      if (scissor != scissor_set) {
         glScissor(scissor.x, scissor.y, scissor.width, scissor.height);
         scissor_set = scissor;
       }
