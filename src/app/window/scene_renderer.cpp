@@ -166,7 +166,10 @@ std::vector<Vertex> BuildShape(const std::string& shape) {
 //
 // The light is the sun's (shadowed at the high quality) over the sky's,
 // which is brighter on faces turned up; the fog fades what is far into the
-// sky's colour at the horizon.
+// sky's colour at the horizon. Most of a frame lies nearer than the fog
+// starts, and there a variant without it (FOG undefined) is drawn: with no
+// shadow or texture either, its colour is the face's own, which a software
+// rasteriser fills without working anything out per pixel.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -178,7 +181,9 @@ uniform mat4 uLightViewProj;
 uniform vec3 uLight;
 uniform vec3 uEye;
 out vec2 vUV;
+#ifdef FOG
 out vec3 vFromEye;
+#endif
 #ifdef SHADOWS
 out vec3 vShadowAt;
 #endif
@@ -193,7 +198,9 @@ void main() {
   vec3 base = mix(aPaint.rgb, aPaint.rgb * aColor.rgb, aPaint.a);
   vSkyLit = vec4(base * (0.36 + 0.12 * n.y), aColor.a);
   vSunLit = base * 0.62 * max(dot(n, uLight), 0.0);
+#ifdef FOG
   vFromEye = world.xyz - uEye;
+#endif
 #ifdef SHADOWS
   vShadowAt = (uLightViewProj * world).xyz * 0.5 + 0.5;
 #endif
@@ -203,7 +210,9 @@ void main() {
 
 const char* kFragmentShader = R"(
 in vec2 vUV;
+#ifdef FOG
 in vec3 vFromEye;
+#endif
 #ifdef SHADOWS
 in vec3 vShadowAt;
 uniform sampler2DShadow uShadow;
@@ -229,8 +238,12 @@ void main() {
 #ifdef TEXTURED
   c *= texture(uTexture, vUV);
 #endif
+#ifdef FOG
   float fog = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
   fragColor = vec4(mix(c.rgb, uFogColour, fog), c.a);
+#else
+  fragColor = c;
+#endif
 }
 )";
 
@@ -302,7 +315,7 @@ constexpr float kDashLift = 0.03f;
 const glm::vec4 kDashColour{0.92f, 0.92f, 0.86f, 1.0f};
 
 // Programs are built from one source per stage with the variant's switches
-// (TEXTURED, SHADOWS) defined in front of it.
+// (FOG, TEXTURED, SHADOWS) defined in front of it.
 unsigned LinkProgram(const char* vertex_source, const char* fragment_source, const std::string& defines) {
   return BuildProgram(defines + vertex_source, defines + fragment_source, "the scene's");
 }
@@ -444,7 +457,7 @@ class Frustum {
   glm::vec4 planes_[6];
 };
 
-void ShadowedTiles::Reset(int width, int height) {
+void ScreenTiles::Reset(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   columns_ = std::max(1, (width_ + kTilePixels / 2) / kTilePixels);
@@ -454,9 +467,42 @@ void ShadowedTiles::Reset(int width, int height) {
   marked_.assign(static_cast<size_t>(columns_ * rows_), 0);
 }
 
-void ShadowedTiles::MarkAll() { std::fill(marked_.begin(), marked_.end(), 1); }
+void ScreenTiles::MarkAll() {
+  for (unsigned char& mark : marked_) mark |= kShadow;
+}
 
-ShadowedTiles::Cover ShadowedTiles::Covered(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj,
+// The fog grows with the distance from the eye, and over the ground a screen
+// tile shows, which is a four-sided piece of a plane, the distance is
+// greatest at one of its corners: a tile is marked when one of its corners'
+// sight lines meets the plane that far off, or never meets it. Ground above
+// that plane along the same sight line is nearer still.
+void ScreenTiles::MarkFar(const glm::mat4& view_proj, const glm::vec3& eye, float ground, float distance) {
+  const glm::mat4 inverse = glm::inverse(view_proj);
+  const float height = eye.y - ground;
+  auto far_at = [&](int x, int y) {
+    const glm::vec2 ndc(2.0f * static_cast<float>(std::min(x, width_)) / static_cast<float>(width_) - 1.0f,
+                        2.0f * static_cast<float>(std::min(y, height_)) / static_cast<float>(height_) - 1.0f);
+    const glm::vec4 point = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+    const glm::vec3 sight = glm::normalize(glm::vec3(point) / point.w - eye);
+    return height <= 0.0f || sight.y >= 0.0f || height / -sight.y >= distance;
+  };
+  std::vector<unsigned char> corners(static_cast<size_t>((columns_ + 1) * (rows_ + 1)));
+  for (int row = 0; row <= rows_; ++row) {
+    for (int column = 0; column <= columns_; ++column) {
+      corners[static_cast<size_t>(row * (columns_ + 1) + column)] = far_at(column * tile_width_, row * tile_height_);
+    }
+  }
+  auto corner = [&](int column, int row) { return corners[static_cast<size_t>(row * (columns_ + 1) + column)] != 0; };
+  for (int row = 0; row < rows_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      if (corner(column, row) || corner(column + 1, row) || corner(column, row + 1) || corner(column + 1, row + 1)) {
+        marked_[static_cast<size_t>(row * columns_ + column)] |= kFar;
+      }
+    }
+  }
+}
+
+ScreenTiles::Cover ScreenTiles::Covered(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj,
                                              Span& span) const {
   glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
   for (int corner = 0; corner < 8; ++corner) {
@@ -482,7 +528,7 @@ ShadowedTiles::Cover ShadowedTiles::Covered(const glm::vec3& lo, const glm::vec3
   return Cover::Span;
 }
 
-void ShadowedTiles::Mark(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj) {
+void ScreenTiles::Mark(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj) {
   Span span{};
   switch (Covered(lo, hi, view_proj, span)) {
     case Cover::None: return;
@@ -490,20 +536,23 @@ void ShadowedTiles::Mark(const glm::vec3& lo, const glm::vec3& hi, const glm::ma
     case Cover::Span: break;
   }
   for (int row = span.row0; row <= span.row1; ++row) {
-    std::fill_n(marked_.begin() + row * columns_ + span.column0, span.column1 - span.column0 + 1, 1);
+    for (int column = span.column0; column <= span.column1; ++column) {
+      marked_[static_cast<size_t>(row * columns_ + column)] |= kShadow;
+    }
   }
 }
 
-bool ShadowedTiles::AnyMarked(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj) const {
+bool ScreenTiles::AnyMarked(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj) const {
+  auto shadowed = [](unsigned char mark) { return (mark & kShadow) != 0; };
   Span span{};
   switch (Covered(lo, hi, view_proj, span)) {
     case Cover::None: return false;
-    case Cover::All: return std::find(marked_.begin(), marked_.end(), 1) != marked_.end();
+    case Cover::All: return std::any_of(marked_.begin(), marked_.end(), shadowed);
     case Cover::Span: break;
   }
   for (int row = span.row0; row <= span.row1; ++row) {
     const auto begin = marked_.begin() + row * columns_;
-    if (std::find(begin + span.column0, begin + span.column1 + 1, 1) != begin + span.column1 + 1) return true;
+    if (std::any_of(begin + span.column0, begin + span.column1 + 1, shadowed)) return true;
   }
   return false;
 }
@@ -511,7 +560,7 @@ bool ShadowedTiles::AnyMarked(const glm::vec3& lo, const glm::vec3& hi, const gl
 // Row by row from the bottom, tiles alike side by side make one run, and a
 // run just like one ending under it makes that one taller: every draw per
 // run costs the renderer its vertices again, so the fewer the better.
-std::vector<ShadowedTiles::Run> ShadowedTiles::Runs() const {
+std::vector<ScreenTiles::Run> ScreenTiles::Runs() const {
   std::vector<Run> runs;
   for (int row = 0; row < rows_; ++row) {
     const int y = row * tile_height_;
@@ -522,9 +571,10 @@ std::vector<ShadowedTiles::Run> ShadowedTiles::Runs() const {
       int end = column + 1;
       while (end < columns_ && marked_[static_cast<size_t>(row * columns_ + end)] == mark) ++end;
       const Run run{column * tile_width_, y, std::min(end * tile_width_, width_) - column * tile_width_, height,
-                    mark != 0};
+                    (mark & kShadow) != 0, (mark & kFar) != 0};
       auto below = std::find_if(runs.begin(), runs.end(), [&](const Run& r) {
-        return r.y + r.height == y && r.x == run.x && r.width == run.width && r.shadowed == run.shadowed;
+        return r.y + r.height == y && r.x == run.x && r.width == run.width && r.shadowed == run.shadowed &&
+               r.fogged == run.fogged;
       });
       if (below != runs.end()) {
         below->height += height;
@@ -538,22 +588,22 @@ std::vector<ShadowedTiles::Run> ShadowedTiles::Runs() const {
 }
 
 SceneRenderer::SceneRenderer(std::string assets_root) : models_(std::move(assets_root)) {
-  for (int textured = 0; textured < 2; ++textured) {
-    for (int shadowed = 0; shadowed < 2; ++shadowed) {
-      std::string defines;
-      if (textured) defines += "#define TEXTURED\n";
-      if (shadowed) defines += "#define SHADOWS\n";
-      Program& program = programs_[textured][shadowed];
-      program.id = LinkProgram(kVertexShader, kFragmentShader, defines);
-      program.view_proj = glGetUniformLocation(program.id, "uViewProj");
-      program.light_view_proj = glGetUniformLocation(program.id, "uLightViewProj");
-      program.light = glGetUniformLocation(program.id, "uLight");
-      program.eye = glGetUniformLocation(program.id, "uEye");
-      program.fog_colour = glGetUniformLocation(program.id, "uFogColour");
-      program.fog = glGetUniformLocation(program.id, "uFog");
-      program.texture = glGetUniformLocation(program.id, "uTexture");
-      program.shadow = glGetUniformLocation(program.id, "uShadow");
-    }
+  for (int variant = 0; variant < kProgramVariants; ++variant) {
+    const bool fogged = (variant & 4) != 0, textured = (variant & 2) != 0, shadowed = (variant & 1) != 0;
+    std::string defines;
+    if (fogged) defines += "#define FOG\n";
+    if (textured) defines += "#define TEXTURED\n";
+    if (shadowed) defines += "#define SHADOWS\n";
+    Program& program = ProgramFor(fogged, textured, shadowed);
+    program.id = LinkProgram(kVertexShader, kFragmentShader, defines);
+    program.view_proj = glGetUniformLocation(program.id, "uViewProj");
+    program.light_view_proj = glGetUniformLocation(program.id, "uLightViewProj");
+    program.light = glGetUniformLocation(program.id, "uLight");
+    program.eye = glGetUniformLocation(program.id, "uEye");
+    program.fog_colour = glGetUniformLocation(program.id, "uFogColour");
+    program.fog = glGetUniformLocation(program.id, "uFog");
+    program.texture = glGetUniformLocation(program.id, "uTexture");
+    program.shadow = glGetUniformLocation(program.id, "uShadow");
   }
   caster_.id = LinkProgram(kCasterVertexShader, kCasterFragmentShader, "");
   caster_.light_view_proj = glGetUniformLocation(caster_.id, "uLightViewProj");
@@ -609,9 +659,7 @@ SceneRenderer::~SceneRenderer() {
   }
   glDeleteBuffers(1, &instance_vbo_);
   for (auto& [name, texture] : pattern_textures_) glDeleteTextures(1, &texture.id);
-  for (auto& row : programs_) {
-    for (Program& program : row) glDeleteProgram(program.id);
-  }
+  for (Program& program : programs_) glDeleteProgram(program.id);
   glDeleteProgram(caster_.id);
   glDeleteProgram(sky_program_);
   glDeleteVertexArrays(1, &sky_vao_);
@@ -994,15 +1042,7 @@ bool SceneRenderer::CastsShadow(const BatchKey& key) const {
 // sunlight down to the lowest ground: the tiles that box covers on screen are
 // the ones the ground may be shadowed on. Only the casters over the shadow
 // map (each batch's first few) cast at all.
-void SceneRenderer::MarkShadowedTiles(const glm::mat4& view_proj, int width, int height) {
-  shadowed_tiles_.Reset(width, height);
-  float lowest = std::numeric_limits<float>::max();
-  for (const Batch& batch : order_) {
-    if (!IsGroundLayer(batch.key->ground_layer, batch.key->see_through)) continue;
-    const Mesh& mesh = meshes_[static_cast<size_t>(batch.key->mesh)];
-    for (const Instance& instance : *batch.list) lowest = std::min(lowest, BoxOf(mesh, instance.model).lo.y);
-  }
-  if (lowest == std::numeric_limits<float>::max()) return;  // no ground to shadow
+void SceneRenderer::MarkShadowedTiles(const glm::mat4& view_proj, float lowest) {
   for (const Batch& batch : order_) {
     if (!CastsShadow(*batch.key)) continue;
     const Mesh& mesh = meshes_[static_cast<size_t>(batch.key->mesh)];
@@ -1010,7 +1050,35 @@ void SceneRenderer::MarkShadowedTiles(const glm::mat4& view_proj, int width, int
       const Instance& instance = (*batch.list)[i];
       const WorldBox box = BoxOf(mesh, instance.model);
       const glm::vec3 slide = kTowardsSun * (std::max(box.hi.y - lowest, 0.0f) / kTowardsSun.y);
-      shadowed_tiles_.Mark(glm::min(box.lo, box.lo - slide), glm::max(box.hi, box.hi - slide), view_proj);
+      screen_tiles_.Mark(glm::min(box.lo, box.lo - slide), glm::max(box.hi, box.hi - slide), view_proj);
+    }
+  }
+}
+
+// The bottom of the lowest thing lying on the ground; none: no ground.
+std::optional<float> SceneRenderer::LowestGround() const {
+  std::optional<float> lowest;
+  for (const Batch& batch : order_) {
+    if (!IsGroundLayer(batch.key->ground_layer, batch.key->see_through)) continue;
+    const Mesh& mesh = meshes_[static_cast<size_t>(batch.key->mesh)];
+    for (const Instance& instance : *batch.list) {
+      const float bottom = BoxOf(mesh, instance.model).lo.y;
+      lowest = lowest ? std::min(*lowest, bottom) : bottom;
+    }
+  }
+  return lowest;
+}
+
+// Which uploaded instances the fog may reach: those with a corner of their
+// box as far from the eye as the fog starts.
+void SceneRenderer::MarkFoggedInstances(const glm::vec3& eye) {
+  fogged_.assign(upload_.size(), 0);
+  for (const Batch& batch : order_) {
+    const Mesh& mesh = meshes_[static_cast<size_t>(batch.key->mesh)];
+    for (size_t i = 0; i < batch.list->size(); ++i) {
+      const WorldBox box = BoxOf(mesh, (*batch.list)[i].model);
+      const glm::vec3 farthest = glm::max(glm::abs(box.lo - eye), glm::abs(box.hi - eye));
+      fogged_[batch.first + i] = glm::dot(farthest, farthest) >= kFogStart * kFogStart;
     }
   }
 }
@@ -1059,7 +1127,7 @@ void SceneRenderer::SplitShadowedBatches(const glm::mat4& view_proj) {
     const auto from = list.begin() + static_cast<std::ptrdiff_t>(batch.casting);
     const auto unshadowed = std::stable_partition(from, list.end(), [&](const Instance& instance) {
       const WorldBox box = BoxOf(mesh, instance.model);
-      return shadowed_tiles_.AnyMarked(box.lo, box.hi, view_proj);
+      return screen_tiles_.AnyMarked(box.lo, box.hi, view_proj);
     });
     batch.shadowed = static_cast<size_t>(unshadowed - list.begin());
   }
@@ -1134,12 +1202,16 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   OrderBatches(view.eye);
   const bool shadowed = quality_ == GraphicsQuality::High;
   const glm::mat4 light_view_proj = LightViewProj(view);
+  screen_tiles_.Reset(width, height);
+  const std::optional<float> lowest = LowestGround();
+  if (lowest) screen_tiles_.MarkFar(view_proj, view.eye, *lowest, kFogStart);
   if (shadowed) {
     SplitCasterBatches(light_view_proj, view.eye);
-    MarkShadowedTiles(view_proj, width, height);
+    if (lowest) MarkShadowedTiles(view_proj, *lowest);
     SplitShadowedBatches(view_proj);
   }
   Upload();
+  MarkFoggedInstances(view.eye);
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -1156,26 +1228,24 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   glCullFace(GL_BACK);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   const glm::vec2 fog(kFogStart, 1.0f / kFogDepth);
-  // Both kinds at the high quality too: the ground where no shadow falls is
-  // drawn without the lookup.
-  for (auto& row : programs_) {
-    for (const Program& program : row) {
-      glUseProgram(program.id);
-      glUniformMatrix4fv(program.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-      glUniformMatrix4fv(program.light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
-      glUniform3fv(program.light, 1, glm::value_ptr(kTowardsSun));
-      glUniform3fv(program.eye, 1, glm::value_ptr(view.eye));
-      glUniform3fv(program.fog_colour, 1, glm::value_ptr(kHorizon));
-      glUniform2fv(program.fog, 1, glm::value_ptr(fog));
-      glUniform1i(program.texture, 0);
-      glUniform1i(program.shadow, 1);
-    }
+  // Every variant at the high quality too: the ground where no shadow falls
+  // is drawn without the lookup, and what is near without the fog.
+  for (const Program& program : programs_) {
+    glUseProgram(program.id);
+    glUniformMatrix4fv(program.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniformMatrix4fv(program.light_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
+    glUniform3fv(program.light, 1, glm::value_ptr(kTowardsSun));
+    glUniform3fv(program.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(program.fog_colour, 1, glm::value_ptr(kHorizon));
+    glUniform2fv(program.fog, 1, glm::value_ptr(fog));
+    glUniform1i(program.texture, 0);
+    glUniform1i(program.shadow, 1);
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowed ? shadow_map_ : 0);
   glActiveTexture(GL_TEXTURE0);
   unsigned in_use = 0;
-  auto draw = [&](const Batch& batch, size_t skip, size_t count, bool look_up_shadow) {
+  auto draw_as = [&](const Batch& batch, size_t skip, size_t count, bool look_up_shadow, bool fogged) {
     if (count == 0) return;
     const BatchKey& key = *batch.key;
     const Mesh& mesh = meshes_[static_cast<size_t>(key.mesh)];
@@ -1186,11 +1256,18 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
       glFrontFace(key.mirrored ? GL_CCW : GL_CW);
     }
     BindInstances(mesh, batch.first + skip);
-    const unsigned program = programs_[key.texture != 0 ? 1 : 0][look_up_shadow ? 1 : 0].id;
+    const unsigned program = ProgramFor(fogged, key.texture != 0, look_up_shadow).id;
     if (program != in_use) glUseProgram(in_use = program);
     if (key.texture != 0) glBindTexture(GL_TEXTURE_2D, key.texture);
     glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertex_count, static_cast<GLsizei>(count));
     ++stats.draw_calls;
+  };
+  // Instances in their order: those before the first the fog may reach without it.
+  auto draw = [&](const Batch& batch, size_t skip, size_t count, bool look_up_shadow) {
+    const auto from = fogged_.begin() + static_cast<std::ptrdiff_t>(batch.first + skip);
+    const auto clear = static_cast<size_t>(std::find(from, from + static_cast<std::ptrdiff_t>(count), 1) - from);
+    draw_as(batch, skip, clear, look_up_shadow, false);
+    draw_as(batch, skip + clear, count - clear, look_up_shadow, true);
   };
   // A split batch: its instances a shadow may reach with the lookup, the rest without.
   auto draw_split = [&](const Batch& batch) {
@@ -1201,20 +1278,21 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   bool blending = false;
   for (size_t i = 0; i < order_.size();) {
     const BatchKey& key = *order_[i].key;
-    if (shadowed && IsGroundLayer(key.ground_layer, key.see_through)) {
+    if (IsGroundLayer(key.ground_layer, key.see_through)) {
       // What lies on the ground: the instances a shadow may reach apart
       // from the rest; then the wide ground and the land, which no such
-      // split fits, screen run by screen run, still in their order (the
-      // depth test keeps throwing away what lies under an earlier layer).
+      // split fits, screen run by screen run (shadowed or not, fogged or
+      // not), still in their order (the depth test keeps throwing away what
+      // lies under an earlier layer).
       for (; i < order_.size() && order_[i].key->ground_layer == kLyingLayer && !order_[i].key->see_through; ++i) {
         draw_split(order_[i]);
       }
       size_t end = i;
       while (end < order_.size() && IsGroundLayer(order_[end].key->ground_layer, order_[end].key->see_through)) ++end;
       glEnable(GL_SCISSOR_TEST);
-      for (const ShadowedTiles::Run& run : shadowed_tiles_.Runs()) {
+      for (const ScreenTiles::Run& run : screen_tiles_.Runs()) {
         glScissor(run.x, run.y, run.width, run.height);
-        for (size_t b = i; b < end; ++b) draw(order_[b], 0, order_[b].list->size(), run.shadowed);
+        for (size_t b = i; b < end; ++b) draw_as(order_[b], 0, order_[b].list->size(), run.shadowed, run.fogged);
       }
       glDisable(GL_SCISSOR_TEST);
       i = end;

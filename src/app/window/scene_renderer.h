@@ -20,7 +20,7 @@
 // colour the frame is cleared to is the sky's), for the same reason. At the
 // high quality the shadow map takes only the casters over its square (low
 // ones only near the eye), and everything opaque looks the map up only
-// where a shadow may fall on screen (see ShadowedTiles).
+// where a shadow may fall on screen (see ScreenTiles).
 
 #include <map>
 #include <memory>
@@ -55,16 +55,18 @@ struct DrawStats {
   int shadow_draw_calls = 0;  // of those, the shadow map's
 };
 
-// The screen cut into tiles, each marked when a sun shadow may fall on it.
-// Looking the shadow map up is a good part of a software rasteriser's time
-// per pixel, and a shader runs the lookup on every pixel it shades whether a
-// shadow is there or not: the ground (most of the screen) is drawn with the
-// lookup only on the tiles marked, and without it on the rest.
-class ShadowedTiles {
+// The screen cut into tiles, each marked when a sun shadow may fall on it,
+// and when the ground seen there may lie as far as the fog. Looking the
+// shadow map up, and working out the fog, are a good part of a software
+// rasteriser's time per pixel, and a shader does them on every pixel it
+// shades whether a shadow or fog is there or not: the ground (most of the
+// screen) is drawn with each only on the tiles marked for it.
+class ScreenTiles {
  public:
   struct Run {
     int x, y, width, height;  // window pixels, from the bottom left as GL counts them
     bool shadowed;
+    bool fogged;
   };
 
   // Every tile unmarked, over a screen of the given pixels.
@@ -73,7 +75,10 @@ class ShadowedTiles {
   // the box reaches behind the eye.
   void Mark(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj);
   void MarkAll();
-  // Whether any tile the box covers on screen is marked.
+  // Marks for the fog the tiles where ground no lower than `ground` may be
+  // `distance` or further from the eye (or where it meets no ground at all).
+  void MarkFar(const glm::mat4& view_proj, const glm::vec3& eye, float ground, float distance);
+  // Whether any tile the box covers on screen is marked for a shadow.
   bool AnyMarked(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj) const;
   // The screen as rectangles of tiles alike, covering every pixel once.
   std::vector<Run> Runs() const;
@@ -91,7 +96,9 @@ class ShadowedTiles {
   int width_ = 0, height_ = 0;
   int columns_ = 0, rows_ = 0;
   int tile_width_ = 0, tile_height_ = 0;
-  std::vector<unsigned char> marked_;  // by row from the bottom, then column
+  // By row from the bottom, then column: what each tile is marked for.
+  static constexpr unsigned char kShadow = 1, kFar = 2;
+  std::vector<unsigned char> marked_;
 };
 
 class SceneRenderer {
@@ -194,15 +201,20 @@ class SceneRenderer {
   void BindInstances(const Mesh& mesh, size_t first) const;
   void DrawShadowMap(const glm::mat4& light_view_proj, DrawStats& stats);
   bool CastsShadow(const BatchKey& key) const;
-  void MarkShadowedTiles(const glm::mat4& view_proj, int width, int height);
+  std::optional<float> LowestGround() const;
+  void MarkShadowedTiles(const glm::mat4& view_proj, float lowest);
+  void MarkFoggedInstances(const glm::vec3& eye);
   void SplitShadowedBatches(const glm::mat4& view_proj);
   void SplitCasterBatches(const glm::mat4& light_view_proj, const glm::vec3& eye);
   void DrawSky(const glm::mat4& view_proj, const glm::vec3& eye);
   glm::mat4 LightViewProj(const ViewPoint& view) const;
 
   GraphicsQuality quality_ = GraphicsQuality::High;
-  // [textured][shadowed]
-  Program programs_[2][2];
+  static constexpr int kProgramVariants = 8;
+  Program& ProgramFor(bool fogged, bool textured, bool shadowed) {
+    return programs_[(fogged ? 4 : 0) + (textured ? 2 : 0) + (shadowed ? 1 : 0)];
+  }
+  Program programs_[kProgramVariants];
   Program caster_;
   unsigned sky_program_ = 0;
   int sky_inverse_ = -1;
@@ -238,7 +250,8 @@ class SceneRenderer {
   };
   std::vector<Batch> order_;
   std::vector<Instance> upload_;
-  ShadowedTiles shadowed_tiles_;
+  std::vector<unsigned char> fogged_;  // by uploaded instance: whether the fog may reach it
+  ScreenTiles screen_tiles_;
 };
 
 }  // namespace farmapp::window

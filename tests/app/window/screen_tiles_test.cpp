@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-using farmapp::window::ShadowedTiles;
+using farmapp::window::ScreenTiles;
 
 // An eye 2 m up at the origin, looking along +z, as the window's camera is set up.
 glm::mat4 ViewProj(int width, int height) {
@@ -23,9 +24,9 @@ glm::mat4 ViewProj(int width, int height) {
 }
 
 // How many runs hold each pixel (each must be held by exactly one).
-std::vector<int> Coverage(const std::vector<ShadowedTiles::Run>& runs, int width, int height) {
+std::vector<int> Coverage(const std::vector<ScreenTiles::Run>& runs, int width, int height) {
   std::vector<int> count(static_cast<size_t>(width * height), 0);
-  for (const ShadowedTiles::Run& run : runs) {
+  for (const ScreenTiles::Run& run : runs) {
     for (int y = run.y; y < run.y + run.height; ++y) {
       for (int x = run.x; x < run.x + run.width; ++x) {
         if (x >= 0 && y >= 0 && x < width && y < height) ++count[static_cast<size_t>(y * width + x)];
@@ -35,13 +36,25 @@ std::vector<int> Coverage(const std::vector<ShadowedTiles::Run>& runs, int width
   return count;
 }
 
-bool ShadowedAt(const std::vector<ShadowedTiles::Run>& runs, int x, int y) {
-  for (const ShadowedTiles::Run& run : runs) {
-    if (x >= run.x && x < run.x + run.width && y >= run.y && y < run.y + run.height) return run.shadowed;
+const ScreenTiles::Run* RunAt(const std::vector<ScreenTiles::Run>& runs, int x, int y) {
+  for (const ScreenTiles::Run& run : runs) {
+    if (x >= run.x && x < run.x + run.width && y >= run.y && y < run.y + run.height) return &run;
   }
   ADD_FAILURE() << "no run holds pixel " << x << "," << y;
-  return false;
+  return nullptr;
 }
+
+bool ShadowedAt(const std::vector<ScreenTiles::Run>& runs, int x, int y) {
+  const ScreenTiles::Run* run = RunAt(runs, x, y);
+  return run && run->shadowed;
+}
+
+bool FoggedAt(const std::vector<ScreenTiles::Run>& runs, int x, int y) {
+  const ScreenTiles::Run* run = RunAt(runs, x, y);
+  return run && run->fogged;
+}
+
+const glm::vec3 kEye(0.0f, 2.0f, 0.0f);
 
 // The pixel a world point lands on, counted from the bottom left as GL does.
 glm::ivec2 PixelOf(const glm::vec3& point, const glm::mat4& view_proj, int width, int height) {
@@ -55,15 +68,15 @@ struct Screen {
   int width, height;
 };
 
-class ShadowedTilesOn : public ::testing::TestWithParam<Screen> {};
+class ScreenTilesOn : public ::testing::TestWithParam<Screen> {};
 
-TEST_P(ShadowedTilesOn, RunsCoverEveryPixelOnceWhateverIsMarked) {
+TEST_P(ScreenTilesOn, RunsCoverEveryPixelOnceWhateverIsMarked) {
   const auto [width, height] = GetParam();
   const glm::mat4 view_proj = ViewProj(width, height);
-  ShadowedTiles tiles;
+  ScreenTiles tiles;
   tiles.Reset(width, height);
   auto check = [&](const char* what) {
-    const std::vector<ShadowedTiles::Run> runs = tiles.Runs();
+    const std::vector<ScreenTiles::Run> runs = tiles.Runs();
     const std::vector<int> count = Coverage(runs, width, height);
     for (size_t i = 0; i < count.size(); ++i) {
       ASSERT_EQ(count[i], 1) << what << ": pixel " << i % static_cast<size_t>(width) << ","
@@ -81,16 +94,18 @@ TEST_P(ShadowedTilesOn, RunsCoverEveryPixelOnceWhateverIsMarked) {
   tiles.MarkAll();
   check("all marked");
   EXPECT_EQ(tiles.Runs().size(), 1u) << "a screen all marked is one run";
+  tiles.MarkFar(view_proj, kEye, 0.0f, 40.0f);
+  check("all marked, and the far ground for the fog");
 }
 
-TEST_P(ShadowedTilesOn, ABoxAheadIsMarkedWhereItShowsAndNowhereFar) {
+TEST_P(ScreenTilesOn, ABoxAheadIsMarkedWhereItShowsAndNowhereFar) {
   const auto [width, height] = GetParam();
   const glm::mat4 view_proj = ViewProj(width, height);
-  ShadowedTiles tiles;
+  ScreenTiles tiles;
   tiles.Reset(width, height);
   const glm::vec3 lo(-1.0f, 0.0f, 9.0f), hi(1.0f, 3.0f, 11.0f);
   tiles.Mark(lo, hi, view_proj);
-  const std::vector<ShadowedTiles::Run> runs = tiles.Runs();
+  const std::vector<ScreenTiles::Run> runs = tiles.Runs();
   for (int corner = 0; corner < 8; ++corner) {
     const glm::vec3 at((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
     const glm::ivec2 pixel = glm::clamp(PixelOf(at, view_proj, width, height), glm::ivec2(0),
@@ -101,28 +116,69 @@ TEST_P(ShadowedTilesOn, ABoxAheadIsMarkedWhereItShowsAndNowhereFar) {
   EXPECT_FALSE(ShadowedAt(runs, width - 1, height - 1)) << "the top right corner is far from the box";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ShadowedTilesOn,
+// The fog is left out where no tile is marked far: ground the fog reaches
+// on an unmarked tile would show without it.
+TEST_P(ScreenTilesOn, GroundAsFarAsTheFogIsOnTilesMarkedFarAndTheNearGroundIsNot) {
+  const auto [width, height] = GetParam();
+  const glm::mat4 view_proj = ViewProj(width, height);
+  ScreenTiles tiles;
+  tiles.Reset(width, height);
+  constexpr float kFog = 40.0f;
+  tiles.MarkFar(view_proj, kEye, 0.0f, kFog);
+  const std::vector<ScreenTiles::Run> runs = tiles.Runs();
+  int seen = 0;
+  for (float distance = kFog; distance < 900.0f; distance *= 1.05f) {
+    for (float angle = -40.0f; angle <= 40.0f; angle += 2.5f) {
+      const float across = glm::radians(angle);
+      const float flat = std::sqrt(distance * distance - kEye.y * kEye.y);
+      const glm::vec3 ground(flat * std::sin(across), 0.0f, flat * std::cos(across));
+      const glm::ivec2 pixel = PixelOf(ground, view_proj, width, height);
+      if (pixel.x < 0 || pixel.y < 0 || pixel.x >= width || pixel.y >= height) continue;
+      ++seen;
+      ASSERT_TRUE(FoggedAt(runs, pixel.x, pixel.y)) << distance << " m off at " << angle << " degrees";
+    }
+  }
+  EXPECT_GT(seen, 100) << "the far ground is in view";
+  EXPECT_FALSE(FoggedAt(runs, 0, 0)) << "the ground at the bottom of the screen is a few metres off";
+  EXPECT_FALSE(FoggedAt(runs, width - 1, 0));
+  EXPECT_TRUE(FoggedAt(runs, width / 2, height - 1)) << "above the horizon no ground is met";
+  EXPECT_FALSE(ShadowedAt(runs, 0, height - 1)) << "marking far marks nothing for a shadow";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenTilesOn,
                          ::testing::Values(Screen{1280, 720}, Screen{1000, 563}, Screen{333, 200}),
                          [](const ::testing::TestParamInfo<Screen>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
-TEST(ShadowedTiles, ABoxReachingBehindTheEyeMarksTheWholeScreen) {
+TEST(ScreenTiles, ABoxReachingBehindTheEyeMarksTheWholeScreen) {
   const glm::mat4 view_proj = ViewProj(1280, 720);
-  ShadowedTiles tiles;
+  ScreenTiles tiles;
   tiles.Reset(1280, 720);
   tiles.Mark({-1.0f, 0.0f, -3.0f}, {1.0f, 3.0f, 4.0f}, view_proj);
-  const std::vector<ShadowedTiles::Run> runs = tiles.Runs();
+  const std::vector<ScreenTiles::Run> runs = tiles.Runs();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_TRUE(runs[0].shadowed);
 }
 
-TEST(ShadowedTiles, AnyMarkedTellsABoxOnAMarkedTileFromOneElsewhere) {
+TEST(ScreenTiles, AnEyeUnderTheGroundMarksEveryTileFar) {
   const glm::mat4 view_proj = ViewProj(1280, 720);
-  ShadowedTiles tiles;
+  ScreenTiles tiles;
+  tiles.Reset(1280, 720);
+  tiles.MarkFar(view_proj, kEye, 2.5f, 40.0f);
+  const std::vector<ScreenTiles::Run> runs = tiles.Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].fogged);
+  EXPECT_FALSE(runs[0].shadowed);
+}
+
+TEST(ScreenTiles, AnyMarkedTellsABoxOnAMarkedTileFromOneElsewhere) {
+  const glm::mat4 view_proj = ViewProj(1280, 720);
+  ScreenTiles tiles;
   tiles.Reset(1280, 720);
   const glm::vec3 centre(0.0f, 0.0f, 10.0f);
-  EXPECT_FALSE(tiles.AnyMarked(centre - 0.5f, centre + 0.5f, view_proj)) << "nothing marked yet";
+  tiles.MarkFar(view_proj, kEye, 0.0f, 5.0f);
+  EXPECT_FALSE(tiles.AnyMarked(centre - 0.5f, centre + 0.5f, view_proj)) << "nothing marked for a shadow yet";
   tiles.Mark({-1.0f, 0.0f, 9.0f}, {1.0f, 3.0f, 11.0f}, view_proj);
   EXPECT_TRUE(tiles.AnyMarked(centre - 0.5f, centre + 0.5f, view_proj)) << "inside the marked box";
   EXPECT_TRUE(tiles.AnyMarked({0.8f, 0.0f, 10.0f}, {3.0f, 0.1f, 12.0f}, view_proj)) << "overlapping it";
