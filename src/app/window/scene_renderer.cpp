@@ -1050,7 +1050,9 @@ void SceneRenderer::MarkShadowedTiles(const glm::mat4& view_proj, float lowest) 
       const Instance& instance = (*batch.list)[i];
       const WorldBox box = BoxOf(mesh, instance.model);
       const glm::vec3 slide = kTowardsSun * (std::max(box.hi.y - lowest, 0.0f) / kTowardsSun.y);
-      screen_tiles_.Mark(glm::min(box.lo, box.lo - slide), glm::max(box.hi, box.hi - slide), view_proj);
+      const ShadowVolume volume{glm::min(box.lo, box.lo - slide), glm::max(box.hi, box.hi - slide)};
+      screen_tiles_.Mark(volume.lo, volume.hi, view_proj);
+      shadow_volumes_.push_back(volume);
     }
   }
 }
@@ -1115,7 +1117,10 @@ void SceneRenderer::SplitCasterBatches(const glm::mat4& light_view_proj, const g
 // The field pieces, lane dashes and standing things no shadow reaches are
 // drawn without the lookup: each batch's instances that may be shadowed are
 // put first (after a caster batch's casters, which shadow the tiles they
-// stand on, so those stay first).
+// stand on, so those stay first). One may be shadowed when it shows on a
+// tile a shadow may fall on and its box meets a caster's shadow volume: on
+// screen a far house's shadow covers the crops in front of it, in the world
+// it does not reach them.
 void SceneRenderer::SplitShadowedBatches(const glm::mat4& view_proj) {
   for (Batch& batch : order_) {
     std::vector<Instance>& list = *batch.list;
@@ -1127,7 +1132,10 @@ void SceneRenderer::SplitShadowedBatches(const glm::mat4& view_proj) {
     const auto from = list.begin() + static_cast<std::ptrdiff_t>(batch.casting);
     const auto unshadowed = std::stable_partition(from, list.end(), [&](const Instance& instance) {
       const WorldBox box = BoxOf(mesh, instance.model);
-      return screen_tiles_.AnyMarked(box.lo, box.hi, view_proj);
+      return screen_tiles_.AnyMarked(box.lo, box.hi, view_proj) &&
+             std::any_of(shadow_volumes_.begin(), shadow_volumes_.end(), [&](const ShadowVolume& volume) {
+               return glm::all(glm::lessThanEqual(volume.lo, box.hi)) && glm::all(glm::lessThanEqual(box.lo, volume.hi));
+             });
     });
     batch.shadowed = static_cast<size_t>(unshadowed - list.begin());
   }
@@ -1203,6 +1211,7 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   const bool shadowed = quality_ == GraphicsQuality::High;
   const glm::mat4 light_view_proj = LightViewProj(view);
   screen_tiles_.Reset(width, height);
+  shadow_volumes_.clear();
   const std::optional<float> lowest = LowestGround();
   if (lowest) screen_tiles_.MarkFar(view_proj, view.eye, *lowest, kFogStart);
   if (shadowed) {

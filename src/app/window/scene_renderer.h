@@ -251,6 +251,12 @@ class SceneRenderer {
   std::vector<Batch> order_;
   std::vector<Instance> upload_;
   std::vector<unsigned char> fogged_;  // by uploaded instance: whether the fog may reach it
+  // A caster's box and its copy slid along the sunlight to the lowest ground:
+  // its shadow falls inside.
+  struct ShadowVolume {
+    glm::vec3 lo, hi;
+  };
+  std::vector<ShadowVolume> shadow_volumes_;
   ScreenTiles screen_tiles_;
 };
 
