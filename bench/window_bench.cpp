@@ -28,6 +28,12 @@
 // threads on two cores:
 //   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/window_bench
 // Needs a display (Xvfb is fine); without one every case is skipped.
+//
+// Frame times on a shared machine move by a quarter between runs of one
+// build. bench/count_instructions counts instead the instructions a view's
+// frame takes (under valgrind's callgrind, which this bench then tells when
+// the counted frames start and end): the same for the same build whatever
+// else runs, so two builds compare in one run each.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +46,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +71,11 @@
 #include "platform/scene/scene_files.h"
 #include "platform/store/run_store.h"
 #include "platform/ui/ui.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define FARM_HAS_CALLGRIND 1
+#endif
 
 namespace {
 
@@ -134,6 +146,25 @@ double RasterThreadSeconds() {
     if (schedstat >> nanoseconds) total += nanoseconds * 1e-9;
   }
   return total;
+}
+
+// Set by bench/count_instructions: how many frames of each view callgrind
+// counts (0: none, the bench runs as usual). The first frames are left out:
+// they compile the renderer's shader variants, which a steady frame does not.
+int CountedFrames() {
+  const char* frames = std::getenv("FARM_BENCH_COUNTED_FRAMES");
+  return frames ? std::max(std::atoi(frames), 0) : 0;
+}
+constexpr int kWarmUpFrames = 6;
+
+// Callgrind counts from the first counted frame to the last.
+void CountInstructionsAround(int frame, int counted) {
+#ifdef FARM_HAS_CALLGRIND
+  if (frame == kWarmUpFrames || frame == kWarmUpFrames + counted) CALLGRIND_TOGGLE_COLLECT;
+#else
+  (void)frame;
+  (void)counted;
+#endif
 }
 
 double ThisThreadSeconds() {
@@ -209,7 +240,13 @@ void BM_View(benchmark::State& state) {
   farmapp::window::DrawStats stats;
   platform::FrameTimes frames;
   const double raster_before = RasterThreadSeconds(), main_before = ThisThreadSeconds();
+  const int counted = CountedFrames();
+  int frame = 0;
   for (auto _ : state) {
+    if (counted > 0) {
+      CountInstructionsAround(frame, counted);
+      if (frame++ >= kWarmUpFrames + counted) continue;  // the rest of the iterations idle
+    }
     const auto start = std::chrono::steady_clock::now();
     game.engine.Step(kFrame);
     const std::optional<farmapp::window::ViewPoint> eye = game_view.View(game.engine);
