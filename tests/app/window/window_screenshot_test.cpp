@@ -345,6 +345,23 @@ TEST_F(WindowScreenshots, ShadowsDarkenTheGroundBesideTheTractorAtHighQualityOnl
   EXPECT_NEAR(far_high, far_low, 3.0);
 }
 
+// The land just under the horizon fades into the sky's colour at either
+// quality (the fog is worked out only where the ground may lie that far),
+// while the grass near the road keeps its green.
+TEST_F(WindowScreenshots, TheFogFadesTheFarLandIntoTheHorizonAtEitherQuality) {
+  for (const std::string quality : {"high", "low"}) {
+    const int code = Play(kStep + "--fast --quality " + quality + " " + kOnTheRoad + Path("fog-" + quality + ".png"));
+    if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+    ASSERT_EQ(code, 0) << output_;
+    const Picture shot = Shot("fog-" + quality + ".png");
+    ASSERT_GT(shot.width, 0);
+    const std::array<double, 3> far = shot.Mean(0.0, 0.127, 0.08, 0.137);
+    const std::array<double, 3> near = shot.Mean(0.0, 0.40, 0.08, 0.50);
+    EXPECT_GT(far[2], near[2] + 60.0) << quality << ": blue far " << far[2] << ", near " << near[2];
+    EXPECT_GT(near[1], near[2] + 60.0) << quality << ": the near grass is green";
+  }
+}
+
 }  // namespace
 
 // The window's autopilot takes the run's choices: a locked level ends the
