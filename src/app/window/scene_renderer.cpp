@@ -503,7 +503,7 @@ void ScreenTiles::MarkFar(const glm::mat4& view_proj, const glm::vec3& eye, floa
 }
 
 ScreenTiles::Cover ScreenTiles::Covered(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj,
-                                             Span& span) const {
+                                         Span& span) const {
   glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
   for (int corner = 0; corner < 8; ++corner) {
     const glm::vec4 clip = view_proj * glm::vec4(BoxCorner(lo, hi, corner), 1.0f);
