@@ -7,20 +7,29 @@
 namespace farmapp::window {
 namespace {
 
+// A shader's compile or a program's link: when it failed, the object is
+// deleted and the error carries the GL's log. Shaders and programs have the
+// same steps under their own GL calls.
+template <typename GetStatus, typename GetLog, typename Delete>
+void ThrowUnlessDone(GLuint object, GLenum status, GetStatus get_status, GetLog get_log, Delete remove,
+                     const std::string& failure) {
+  GLint ok = 0;
+  get_status(object, status, &ok);
+  if (ok) return;
+  char log[1024] = {};
+  get_log(object, sizeof log, nullptr, log);
+  remove(object);
+  throw std::runtime_error(failure + log);
+}
+
 GLuint CompileStage(GLenum kind, const std::string& body, const std::string& what) {
   const std::string source = ShaderSource(body);
   const char* text = source.c_str();
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    glDeleteShader(shader);
-    throw std::runtime_error(what + " shader does not compile: " + log);
-  }
+  ThrowUnlessDone(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader,
+                  what + " shader does not compile: ");
   return shader;
 }
 
@@ -41,14 +50,8 @@ unsigned BuildProgram(const std::string& vertex_body, const std::string& fragmen
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    glDeleteProgram(program);
-    throw std::runtime_error(what + " shaders do not link: " + log);
-  }
+  ThrowUnlessDone(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram,
+                  what + " shaders do not link: ");
   return program;
 }
 
