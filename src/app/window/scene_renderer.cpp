@@ -731,8 +731,10 @@ void SceneRenderer::Collect(platform::SceneObject& object, const Frustum& frustu
     const platform::Texture* texture = material ? material->mainTexture.get() : nullptr;
     glm::vec4 color = material ? material->color : glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
     if (texture) color *= texture->tint;
-    glm::mat4 model = object.transform().localToWorld() * FallPose(object);
-    model = glm::translate(model, renderer->offset);
+    // Where the object stands, tipped over as a cut crop falls: its model
+    // and its plain shape are both drawn from here.
+    const glm::mat4 pose = object.transform().localToWorld() * FallPose(object);
+    glm::mat4 model = glm::translate(pose, renderer->offset);
     model = glm::scale(model, renderer->size);
     // Shapes fit the unit box, so half its scaled diagonal bounds them (a
     // model's parts may reach a little out of it: a drawbar, a mirror).
@@ -746,7 +748,7 @@ void SceneRenderer::Collect(platform::SceneObject& object, const Frustum& frustu
     if (const ModelData* data = renderer->model ? models_.Find(*renderer->model) : nullptr) {
       // Models carry their own colours; the scene's texture shows as its mean.
       const glm::vec4 paint = color * look.mean;
-      AddModel(object, *renderer, *data, BatchKey{paint.a < 0.999f, kStandingLayer, 0, 0, mirrored}, paint);
+      AddModel(object, pose, *renderer, *data, BatchKey{paint.a < 0.999f, kStandingLayer, 0, 0, mirrored}, paint);
       continue;
     }
     int mesh = MeshFor(renderer->shape);
@@ -768,7 +770,7 @@ void SceneRenderer::Collect(platform::SceneObject& object, const Frustum& frustu
     }
     const BatchKey key{color.a < 0.999f, layer, mesh, texture_id, mirrored};
     if (auto figure = figure_meshes_.find(renderer->shape); figure != figure_meshes_.end()) {
-      AddFigure(object, *renderer, figure->second, key, color);
+      AddFigure(object, pose, *renderer, figure->second, key, color);
     } else {
       batches_[key].push_back({model, color});
     }
@@ -845,11 +847,12 @@ float SceneRenderer::RolledDistance(const platform::SceneObject& object) const {
 
 void SceneRenderer::FollowUndrawnFrame(platform::Engine& engine) { FollowWheels(engine); }
 
-void SceneRenderer::AddModel(const platform::SceneObject& object, const platform::MeshRenderer& renderer,
-                             const ModelData& model, BatchKey key, const glm::vec4& color) {
+void SceneRenderer::AddModel(const platform::SceneObject& object, const glm::mat4& pose,
+                             const platform::MeshRenderer& renderer, const ModelData& model, BatchKey key,
+                             const glm::vec4& color) {
   const std::vector<int>& meshes = MeshesOf(model);
   const platform::Transform& transform = object.transform();
-  glm::mat4 base = transform.localToWorld();
+  glm::mat4 base = pose;
   const glm::vec3 size = renderer.size;
   const bool has_limbs = model.has_limbs;
   const bool has_wheels = model.has_wheels;
@@ -901,11 +904,12 @@ void SceneRenderer::AddModel(const platform::SceneObject& object, const platform
   }
 }
 
-void SceneRenderer::AddFigure(const platform::SceneObject& object, const platform::MeshRenderer& renderer,
-                              const FigureMeshes& meshes, BatchKey key, const glm::vec4& color) {
+void SceneRenderer::AddFigure(const platform::SceneObject& object, const glm::mat4& pose,
+                              const platform::MeshRenderer& renderer, const FigureMeshes& meshes, BatchKey key,
+                              const glm::vec4& color) {
   const Figure& figure = *meshes.figure;
   const platform::Transform& transform = object.transform();
-  glm::mat4 base = transform.localToWorld();
+  glm::mat4 base = pose;
   const auto* animator = object.GetComponent<platform::Animator>();
   const glm::vec3 size = renderer.size;
   Gait gait;

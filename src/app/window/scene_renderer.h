@@ -186,9 +186,10 @@ class SceneRenderer {
   const LoadedTexture& TextureFor(const platform::Texture* texture);
   const std::vector<int>& MeshesOf(const ModelData& model);
   void Collect(platform::SceneObject& object, const Frustum& frustum, DrawStats& stats);
-  void AddFigure(const platform::SceneObject& object, const platform::MeshRenderer& renderer,
+  // `pose`: where the object stands this frame (tipped over while a cut crop falls).
+  void AddFigure(const platform::SceneObject& object, const glm::mat4& pose, const platform::MeshRenderer& renderer,
                  const FigureMeshes& meshes, BatchKey key, const glm::vec4& color);
-  void AddModel(const platform::SceneObject& object, const platform::MeshRenderer& renderer,
+  void AddModel(const platform::SceneObject& object, const glm::mat4& pose, const platform::MeshRenderer& renderer,
                 const ModelData& model, BatchKey key, const glm::vec4& color);
   void AddLaneMarkings(const glm::mat4& road, const Frustum& frustum);
   // Every wheeled model's roll, seen or not, every frame the game steps:

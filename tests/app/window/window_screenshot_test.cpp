@@ -151,7 +151,7 @@ class WindowScreenshots : public ::testing::Test {
 
   // Runs the game in the window; returns its exit code, or skips the test
   // when no window could be opened (no GL on the display).
-  int Play(const std::string& arguments) {
+  int Play(const std::string& arguments, const fs::path& scenes = fs::path(FARM_SOURCE_DIR) / "scenes") {
 #ifdef FARMGAME_BINARY
     const fs::path log = out_dir_ / "play.log";
     std::string command;
@@ -161,8 +161,8 @@ class WindowScreenshots : public ::testing::Test {
     // The player's settings file of the test's own folder, never the machine user's.
     command += "XDG_CONFIG_HOME=" + (out_dir_ / "config").string() + " ";
     command += "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(FARMGAME_BINARY) +
-               " play --no-browser --no-sound --fps 0 --store :memory: --scenes " + std::string(FARM_SOURCE_DIR) +
-               "/scenes " + arguments + " > " + log.string() + " 2>&1";
+               " play --no-browser --no-sound --fps 0 --store :memory: --scenes " + scenes.string() + " " + arguments +
+               " > " + log.string() + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
     output_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -310,6 +310,45 @@ TEST_F(WindowScreenshots, ModelsComeFromTheAssetsFolderGiven) {
   const size_t first = output_.find(warning);
   ASSERT_NE(first, std::string::npos) << output_;
   EXPECT_EQ(output_.find(warning, first + 1), std::string::npos) << "warned more than once:\n" << output_;
+}
+
+// A crop the harvester cuts plays its fall and tips over about its base
+// before it goes, drawn as its model as while it stood: a scene of one crop
+// whose fall plays from the start, seen before and after it has fallen.
+TEST_F(WindowScreenshots, ACutCropsModelTipsOverAsItFalls) {
+  const fs::path scenes = out_dir_ / "scenes";
+  fs::create_directories(scenes);
+  std::ofstream(scenes / "build.json") << R"({"scenes": ["Falling"]})";
+  std::ofstream(scenes / "assets.json") << R"({"assets": [
+    {"type": "Material", "name": "Crop", "color": [0.9, 0.78, 0.25, 1]},
+    {"type": "Model", "name": "CropModel", "file": "models/crop.glb"}]})";
+  std::ofstream(scenes / "Falling.scene.json") << R"({"objects": [
+    {"name": "Camera", "tag": "MainCamera", "position": [4, 2.5, -6], "rotation": [12, -30, 0],
+     "components": [{"type": "Camera"}]},
+    {"name": "Crop", "components": [
+      {"type": "MeshRenderer", "shape": "Box", "material": "Crop", "model": "CropModel",
+       "size": [2.7, 1.3, 2.7], "offset": [0, 0.65, 0]},
+      {"type": "Animation", "clip": "CropFall", "length": 0.8, "playAutomatically": true}]}]})";
+  const int code = Play(kStep + "--assets " + std::string(FARM_SOURCE_DIR) + "/assets --width 320 --height 180" +
+                            " --screenshot " + Path("standing.png") + " --at 0.04 --screenshot " + Path("fallen.png") +
+                            " --at 1.2 --quit-after 1.3",
+                        scenes);
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(code, 0) << output_;
+  EXPECT_EQ(output_.find("drawn as its plain shape"), std::string::npos) << output_;
+  const Picture standing = Shot("standing.png"), fallen = Shot("fallen.png");
+  ASSERT_EQ(standing.width, fallen.width);
+  ASSERT_EQ(standing.height, fallen.height);
+  // Nothing else in the scene moves: where the pictures differ, the crop has.
+  int moved = 0;
+  for (int y = 0; y < standing.height; ++y) {
+    for (int x = 0; x < standing.width; ++x) {
+      const unsigned char* a = standing.At(x, y);
+      const unsigned char* b = fallen.At(x, y);
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++moved;
+    }
+  }
+  EXPECT_GT(moved, standing.width * standing.height / 50) << "the crop looks the same before and after its fall";
 }
 
 // Above the horizon the sky is graded to a deeper blue overhead, not left
