@@ -42,6 +42,15 @@ layout(location = 0) out vec4 outColour;
 void main() { outColour = vColour * texture(uTexture, vUv); }
 )";
 
+// Plain fills: the atlas's white texel times the colour is the colour. A
+// software rasteriser samples the texture at every pixel a program that
+// reads it shades, and the panels and buttons are most of the UI's pixels.
+const char* const kPlainFragmentShader = R"(
+in vec4 vColour;
+layout(location = 0) out vec4 outColour;
+void main() { outColour = vColour; }
+)";
+
 // A buffer grown to hold `bytes` (never shrunk), then written from its start.
 void Write(GLenum target, size_t& capacity, const void* data, size_t bytes) {
   if (bytes > capacity) {
@@ -72,6 +81,8 @@ struct Scissor {
 UiRenderer::UiRenderer() {
   program_ = BuildProgram(kVertexShader, kFragmentShader, "the UI's");
   projection_ = glGetUniformLocation(program_, "uProjection");
+  plain_program_ = BuildProgram(kVertexShader, kPlainFragmentShader, "the UI's plain fill");
+  plain_projection_ = glGetUniformLocation(plain_program_, "uProjection");
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
   glUseProgram(0);
@@ -98,6 +109,8 @@ UiRenderer::UiRenderer() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glBindTexture(GL_TEXTURE_2D, 0);
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(font_texture_)));
+  white_u_ = io.Fonts->TexUvWhitePixel.x;
+  white_v_ = io.Fonts->TexUvWhitePixel.y;
   io.BackendRendererName = "farmgame";
 }
 
@@ -108,6 +121,7 @@ UiRenderer::~UiRenderer() {
   glDeleteBuffers(1, &vertex_buffer_);
   glDeleteBuffers(1, &index_buffer_);
   glDeleteProgram(program_);
+  glDeleteProgram(plain_program_);
 }
 
 void UiRenderer::Upload(const ImDrawData& data) {
@@ -138,9 +152,42 @@ void UiRenderer::SetUpState(const ImDrawData& data, int framebuffer_width, int f
   const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
   const float projection[16] = {2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1, 0,
                                 (r + l) / (l - r), (t + b) / (b - t), 0, 1};
+  glUseProgram(plain_program_);
+  glUniformMatrix4fv(plain_projection_, 1, GL_FALSE, projection);
   glUseProgram(program_);
   glUniformMatrix4fv(projection_, 1, GL_FALSE, projection);
   glActiveTexture(GL_TEXTURE0);
+}
+
+// The command's triangles in their order (what is drawn later covers what
+// came before), each run of plain fills with the program that does not read
+// the texture. A fill has every corner at the atlas's white texel.
+void UiRenderer::DrawInOrder(const ImDrawList& list, const ImDrawCmd& command, size_t first_index, bool atlas,
+                             unsigned& program_in_use) const {
+  const ImDrawIdx* indices = list.IdxBuffer.Data + command.IdxOffset;
+  const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
+  const auto plain = [&](size_t corner) {
+    const ImVec2 uv = vertices[indices[corner]].uv;
+    return uv.x == white_u_ && uv.y == white_v_;
+  };
+  const auto draw = [&](size_t from, size_t to, bool fill) {
+    const unsigned program = fill ? plain_program_ : program_;
+    if (program != program_in_use) glUseProgram(program_in_use = program);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(to - from), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>((first_index + command.IdxOffset + from) * sizeof(ImDrawIdx)));
+  };
+  const size_t count = command.ElemCount - command.ElemCount % 3;
+  size_t run = 0;
+  bool run_plain = false;
+  for (size_t corner = 0; corner < count; corner += 3) {
+    const bool fill = atlas && plain(corner) && plain(corner + 1) && plain(corner + 2);
+    if (corner > run && fill != run_plain) {
+      draw(run, corner, run_plain);
+      run = corner;
+    }
+    run_plain = fill;
+  }
+  if (count > run) draw(run, count, run_plain);
 }
 
 void UiRenderer::Draw(const ImDrawData& data) {
@@ -150,6 +197,7 @@ void UiRenderer::Draw(const ImDrawData& data) {
   glBindVertexArray(vao_);
   Upload(data);
   SetUpState(data, framebuffer_width, framebuffer_height);
+  unsigned program_in_use = program_;
   Scissor scissor_set;
   ImTextureID texture_set{};
   bool texture_known = false;
@@ -161,6 +209,7 @@ void UiRenderer::Draw(const ImDrawData& data) {
       if (command.UserCallback) {
         if (command.UserCallback == ImDrawCallback_ResetRenderState) {
           SetUpState(data, framebuffer_width, framebuffer_height);
+          program_in_use = program_;
           scissor_set = Scissor{};
           texture_known = false;
         } else {
@@ -186,8 +235,8 @@ void UiRenderer::Draw(const ImDrawData& data) {
         texture_set = command.GetTexID();
         texture_known = true;
       }
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount), GL_UNSIGNED_SHORT,
-                     reinterpret_cast<const void*>((first_index + command.IdxOffset) * sizeof(ImDrawIdx)));
+      const bool atlas = command.GetTexID() == reinterpret_cast<ImTextureID>(static_cast<intptr_t>(font_texture_));
+      DrawInOrder(list, command, first_index, atlas, program_in_use);
     }
     first_vertex += static_cast<size_t>(list.VtxBuffer.Size);
     first_index += static_cast<size_t>(list.IdxBuffer.Size);

@@ -10,13 +10,17 @@
 // sets what it needs, draws, and leaves the state the scene renderer starts
 // from (no blending, no scissor, no program, no vertex array bound). Its
 // vertex array is made once, every list is uploaded in one buffer write,
-// and a scissor or a texture is set only when it changes.
+// and a scissor or a texture is set only when it changes. Plain fills (the
+// panels, the buttons) are drawn, in their turn, by a program that does not
+// read the font atlas: on a software rasteriser that lookup was most of the
+// UI's cost per pixel.
 
 #include <cstddef>
 #include <vector>
 
+struct ImDrawCmd;
 struct ImDrawData;
-struct ImDrawVert;
+struct ImDrawList;
 
 namespace farmapp::window {
 
@@ -34,9 +38,14 @@ class UiRenderer {
  private:
   void Upload(const ImDrawData& data);
   void SetUpState(const ImDrawData& data, int framebuffer_width, int framebuffer_height) const;
+  void DrawInOrder(const ImDrawList& list, const ImDrawCmd& command, size_t first_index, bool atlas,
+                   unsigned& program_in_use) const;
 
   unsigned program_ = 0;
   int projection_ = -1;
+  unsigned plain_program_ = 0;  // for plain fills, without the texture
+  int plain_projection_ = -1;
+  float white_u_ = 0.0f, white_v_ = 0.0f;  // the atlas's white texel
   unsigned vao_ = 0;
   unsigned vertex_buffer_ = 0;
   unsigned index_buffer_ = 0;
