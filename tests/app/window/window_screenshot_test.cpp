@@ -340,15 +340,8 @@ TEST_F(WindowScreenshots, ACutCropsModelTipsOverAsItFalls) {
   ASSERT_EQ(standing.width, fallen.width);
   ASSERT_EQ(standing.height, fallen.height);
   // Nothing else in the scene moves: where the pictures differ, the crop has.
-  int moved = 0;
-  for (int y = 0; y < standing.height; ++y) {
-    for (int x = 0; x < standing.width; ++x) {
-      const unsigned char* a = standing.At(x, y);
-      const unsigned char* b = fallen.At(x, y);
-      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++moved;
-    }
-  }
-  EXPECT_GT(moved, standing.width * standing.height / 50) << "the crop looks the same before and after its fall";
+  EXPECT_GT(DifferentPixels(standing, fallen, 0.0, 0.0, 1.0, 1.0), standing.width * standing.height / 50)
+      << "the crop looks the same before and after its fall";
 }
 
 // Above the horizon the sky is graded to a deeper blue overhead, not left
