@@ -12,8 +12,8 @@
 // vertex array is made once, every list is uploaded in one buffer write,
 // and a scissor or a texture is set only when it changes. Plain fills (the
 // panels, the buttons) are drawn, in their turn, by a program that does not
-// read the font atlas: on a software rasteriser that lookup was most of the
-// UI's cost per pixel.
+// read the font atlas: on a software rasteriser that lookup is a good part
+// of the UI's cost (a third of the menu's).
 
 #include <cstddef>
 #include <vector>
