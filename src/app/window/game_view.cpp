@@ -65,10 +65,10 @@ float TowedReach(const platform::SceneObject& vehicle) {
 }
 
 std::optional<ViewPoint> GameView::View(platform::Engine& engine) {
+  // Found once: the search walks the whole scene.
   platform::Camera* camera = ViewCamera(engine);
   if (!camera) return std::nullopt;
-  std::optional<ViewPoint> view = CameraView(engine);
-  if (!view) return view;
+  std::optional<ViewPoint> view = CameraView(*camera);
   const auto* follow = camera->sceneObject().GetComponent<platform::FollowCamera>();
   if (platform::Transform* target = follow ? follow->target.TryGet() : nullptr) {
     const float reach = TowedReach(target->sceneObject());

@@ -61,16 +61,20 @@ platform::Camera* ViewCamera(platform::Engine& engine) {
 }
 
 std::optional<ViewPoint> CameraView(platform::Engine& engine) {
-  platform::Camera* best = ViewCamera(engine);
+  const platform::Camera* best = ViewCamera(engine);
   if (!best) return std::nullopt;
-  const platform::Transform& eye = best->sceneObject().transform();
+  return CameraView(*best);
+}
+
+ViewPoint CameraView(const platform::Camera& camera) {
+  const platform::Transform& eye = camera.sceneObject().transform();
   ViewPoint view;
   view.eye = eye.position();
   view.forward = eye.forward();
   view.up = eye.up();
-  view.field_of_view = best->fieldOfView;
-  view.near_clip = best->nearClip;
-  view.far_clip = best->farClip;
+  view.field_of_view = camera.fieldOfView;
+  view.near_clip = camera.nearClip;
+  view.far_clip = camera.farClip;
   return view;
 }
 

@@ -32,6 +32,8 @@ struct ViewPoint {
 platform::Camera* ViewCamera(platform::Engine& engine);
 // That camera's view.
 std::optional<ViewPoint> CameraView(platform::Engine& engine);
+// A camera's view.
+ViewPoint CameraView(const platform::Camera& camera);
 
 class OverviewCamera {
  public:
