@@ -22,7 +22,11 @@
 //   cutscene  the phone call's set piece (a broken tractor and its farmer)
 //
 // BM_DrawField: N field pieces with a standing crop each, all in view: the
-// draw calls stay the same whatever N (one instanced call per mesh).
+// draw calls do not follow N (one instanced call per mesh). They still move
+// a little with the view (4, 11 and 18 for 100, 400 and 1600 pieces): the
+// ground is drawn once per screen run of tiles alike (fogged or clear), and
+// the camera stands further back over a bigger field, which puts the fog's
+// edge across more of the screen's rows of tiles.
 //
 // The figures the game is held to are on Mesa's software renderer with two
 // threads on two cores:
