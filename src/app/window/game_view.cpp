@@ -68,25 +68,25 @@ std::optional<ViewPoint> GameView::View(platform::Engine& engine) {
   // Found once: the search walks the whole scene.
   platform::Camera* camera = ViewCamera(engine);
   if (!camera) return std::nullopt;
-  std::optional<ViewPoint> view = CameraView(*camera);
+  ViewPoint view = CameraView(*camera);
   const auto* follow = camera->sceneObject().GetComponent<platform::FollowCamera>();
   if (platform::Transform* target = follow ? follow->target.TryGet() : nullptr) {
     const float reach = TowedReach(target->sceneObject());
     if (reach > 0.0f) {
       const glm::vec3 centre = target->position();
-      const glm::vec3 offset = view->eye - centre;
+      const glm::vec3 offset = view.eye - centre;
       const float distance = std::max(glm::length(offset), 1.0f);
-      view->eye = centre + offset * (1.0f + kPullBack * reach / distance);
+      view.eye = centre + offset * (1.0f + kPullBack * reach / distance);
       glm::vec3 back = -target->forward();
       back.y = 0.0f;
       if (glm::dot(back, back) > 1e-6f) back = glm::normalize(back);
-      view->forward = glm::normalize(centre + back * (kLookBack * reach) - view->eye);
-      view->up = glm::vec3(0.0f, 1.0f, 0.0f);
+      view.forward = glm::normalize(centre + back * (kLookBack * reach) - view.eye);
+      view.up = glm::vec3(0.0f, 1.0f, 0.0f);
     }
     return view;
   }
   Follow(engine);
-  if (piece_) FollowSetPiece(engine, *view);
+  if (piece_) FollowSetPiece(engine, view);
   return view;
 }
 
