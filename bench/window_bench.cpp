@@ -60,13 +60,13 @@
 #include <system_error>
 
 #include "app/autopilot/autopilot.h"
-#include "app/window/game_view.h"
-#include "app/window/gl.h"
+#include "app/render/game_view.h"
+#include "app/render/gl.h"
+#include "app/render/graphics_quality.h"
+#include "app/render/scene_renderer.h"
+#include "app/render/view_point.h"
 #include "app/window/gl_window.h"
-#include "app/window/graphics_quality.h"
-#include "app/window/scene_renderer.h"
 #include "app/window/ui_painter.h"
-#include "app/window/view_point.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/frame_times.h"
 #include "platform/engine.h"

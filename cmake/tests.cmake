@@ -19,9 +19,9 @@ list(REMOVE_DUPLICATES TEST_DIRS)
 
 foreach(dir ${TEST_DIRS})
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
-  # The window's tests need the window's sources, which a build without the
-  # window (the sanitizer builds) leaves out of farm_app.
-  if(rel MATCHES "^app/window" AND NOT FARM_WINDOW_BUILT)
+  # The window's and the renderer's tests need their sources, which a build
+  # without the window (the sanitizer builds) leaves out of farm_app.
+  if(rel MATCHES "^app/(window|render)" AND NOT FARM_WINDOW_BUILT)
     continue()
   endif()
   string(REPLACE "/" "_" name ${rel})

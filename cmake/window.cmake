@@ -12,7 +12,8 @@ if(NOT EMSCRIPTEN)
   find_package(TinyGLTF REQUIRED)
 endif()
 
-file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/window/*.cpp)
+file(GLOB_RECURSE WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/window/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/render/*.cpp)
 target_sources(farm_app PRIVATE ${WINDOW_SOURCES})
 target_link_libraries(farm_app PUBLIC PkgConfig::FARM_WINDOW_DEPS TinyGLTF::TinyGLTF)
 target_compile_definitions(farm_app PUBLIC FARM_HAS_WINDOW)

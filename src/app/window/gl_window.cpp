@@ -3,7 +3,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
-#include "app/window/gl.h"
+#include "app/render/gl.h"
 #include "app/window/ui_renderer.h"
 
 namespace farmapp::window {

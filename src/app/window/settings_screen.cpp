@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/window/graphics_quality.h"
+#include "app/render/graphics_quality.h"
 #include "app/window/input_layer.h"
 #include "game/audio/subtitles.h"
 #include "platform/audio/sdl_audio_backend.h"

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/window/gl.h"
-#include "app/window/gl_program.h"
+#include "app/render/gl.h"
+#include "app/render/gl_program.h"
 
 namespace farmapp::window {
 

@@ -150,8 +150,4 @@ class WindowRunner {
   std::unique_ptr<Game> game_;
 };
 
-// Writes the current back buffer (width x height pixels) as a PNG, top row
-// first. Returns false when the file cannot be written.
-bool WriteBackBufferPng(const std::string& path, int width, int height);
-
 }  // namespace farmapp::window

@@ -31,10 +31,10 @@
 
 #include <glm/glm.hpp>
 
-#include "app/window/graphics_quality.h"
-#include "app/window/model_library.h"
-#include "app/window/view_point.h"
-#include "app/window/walk_animation.h"
+#include "app/render/graphics_quality.h"
+#include "app/render/model_library.h"
+#include "app/render/view_point.h"
+#include "app/render/walk_animation.h"
 
 namespace platform {
 class Engine;

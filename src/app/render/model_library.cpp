@@ -1,4 +1,4 @@
-#include "app/window/model_library.h"
+#include "app/render/model_library.h"
 
 #include <tiny_gltf.h>
 

@@ -1,4 +1,4 @@
-#include "app/window/game_view.h"
+#include "app/render/game_view.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/window/scene_renderer.h"
+#include "app/render/scene_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/window/gl.h"
-#include "app/window/gl_program.h"
-#include "app/window/procedural_textures.h"
-#include "app/window/walk_animation.h"
+#include "app/render/gl.h"
+#include "app/render/gl_program.h"
+#include "app/render/procedural_textures.h"
+#include "app/render/walk_animation.h"
 #include "platform/core/trig.h"
 #include "platform/engine.h"
 #include "platform/kits/kits.h"

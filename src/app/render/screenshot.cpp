@@ -4,8 +4,8 @@
 
 #include <stb_image_write.h>
 
-#include "app/window/gl.h"
-#include "app/window/window_runner.h"
+#include "app/render/gl.h"
+#include "app/render/screenshot.h"
 
 namespace farmapp::window {
 

@@ -1,4 +1,4 @@
-#include "app/window/procedural_textures.h"
+#include "app/render/procedural_textures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "app/window/view_point.h"
+#include "app/render/view_point.h"
 #include "platform/core/ref.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "app/window/view_point.h"
+#include "app/render/view_point.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/window/graphics_quality.h"
-#include "app/window/model_library.h"
+#include "app/render/graphics_quality.h"
+#include "app/render/model_library.h"
 #include "platform/engine.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings.h"

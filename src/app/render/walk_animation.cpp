@@ -1,4 +1,4 @@
-#include "app/window/walk_animation.h"
+#include "app/render/walk_animation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/window/graphics_quality.h"
+#include "app/render/graphics_quality.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "app/window/gl_program.h"
+#include "app/render/gl_program.h"
 
 #include <stdexcept>
 
-#include "app/window/gl.h"
+#include "app/render/gl.h"
 
 namespace farmapp::window {
 namespace {
