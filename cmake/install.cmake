@@ -1,11 +1,12 @@
 # Installing the game as a player's system expects it: the program in
-# <prefix>/games, its own libraries in <prefix>/lib/farmgame, the scenes and
-# assets in <prefix>/share/games/farmgame, a desktop entry, an icon and a
-# manual page. The build tree is laid out so the same data lookup works
+# <prefix>/games, its own libraries in <prefix>/lib/games/farmgame (a game's
+# private libraries go below lib/games), the scenes and assets in
+# <prefix>/share/games/farmgame, a desktop entry and its AppStream metainfo
+# under the game's reverse-DNS id, the icon in every size and a manual page. The build tree is laid out so the same data lookup works
 # there: `scenes` and `assets` are linked beside the program.
 #
 # The libraries stay shared and are found through the program's RPATH
-# ($ORIGIN/../lib/farmgame), not linked in statically: the components
+# ($ORIGIN/../lib/games/farmgame), not linked in statically: the components
 # register themselves as their library loads, so the installed program is
 # the same set of libraries the tests ran, and a static program would need
 # every archive linked whole to keep those registrations. $ORIGIN keeps the
@@ -25,10 +26,11 @@ if(NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)  # a build in the sources has
     VERBATIM)
 endif()
 
-set_target_properties(farmgame PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/farmgame")
+set(FARM_INSTALL_LIB_DIR "lib/games/farmgame")
+set_target_properties(farmgame PROPERTIES INSTALL_RPATH "$ORIGIN/../${FARM_INSTALL_LIB_DIR}")
 set_target_properties(${PLATFORM_LIBS} ${GAME_LIBS} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS farmgame RUNTIME DESTINATION games)
-install(TARGETS ${PLATFORM_LIBS} ${GAME_LIBS} LIBRARY DESTINATION lib/farmgame NAMELINK_SKIP)
+install(TARGETS ${PLATFORM_LIBS} ${GAME_LIBS} LIBRARY DESTINATION ${FARM_INSTALL_LIB_DIR} NAMELINK_SKIP)
 
 # The data: what a run reads, without the generators and their notes.
 install(DIRECTORY scenes/ DESTINATION ${FARM_INSTALL_DATA_DIR}/scenes
@@ -36,9 +38,13 @@ install(DIRECTORY scenes/ DESTINATION ${FARM_INSTALL_DATA_DIR}/scenes
 install(DIRECTORY assets/ DESTINATION ${FARM_INSTALL_DATA_DIR}/assets
   PATTERN "tools" EXCLUDE PATTERN "*.py" EXCLUDE)
 
-# The menu entry, its icon and the manual page (compressed, as man reads it).
+# The menu entry and the software centres' description share the game's
+# reverse-DNS id; the icons come in every size packaging/make_icon.py draws,
+# and the manual page is compressed, as man reads it.
+set(FARM_APP_ID "org.farmgame.farmdriving")
 set(FARM_PACKAGING ${CMAKE_BINARY_DIR}/packaging)
-configure_file(packaging/farmgame.desktop.in ${FARM_PACKAGING}/farmgame.desktop @ONLY)
+configure_file(packaging/${FARM_APP_ID}.desktop.in ${FARM_PACKAGING}/${FARM_APP_ID}.desktop @ONLY)
+configure_file(packaging/${FARM_APP_ID}.metainfo.xml.in ${FARM_PACKAGING}/${FARM_APP_ID}.metainfo.xml @ONLY)
 configure_file(packaging/farmgame.6.in ${FARM_PACKAGING}/farmgame.6 @ONLY)
 add_custom_command(OUTPUT ${FARM_PACKAGING}/farmgame.6.gz
   COMMAND sh -c "gzip -9n -c farmgame.6 > farmgame.6.gz"
@@ -46,7 +52,20 @@ add_custom_command(OUTPUT ${FARM_PACKAGING}/farmgame.6.gz
   DEPENDS ${FARM_PACKAGING}/farmgame.6
   VERBATIM)
 add_custom_target(farmgame_manual ALL DEPENDS ${FARM_PACKAGING}/farmgame.6.gz)
-install(FILES ${FARM_PACKAGING}/farmgame.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES packaging/farmgame.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+install(FILES ${FARM_PACKAGING}/${FARM_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${FARM_PACKAGING}/${FARM_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 32 48 64 128 256 512)
+  install(FILES packaging/icons/farmgame-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME ${FARM_APP_ID}.png)
+endforeach()
+install(FILES packaging/icons/farmgame.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME ${FARM_APP_ID}.svg)
 install(FILES ${FARM_PACKAGING}/farmgame.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 include(cmake/package.cmake)
+
+# `cmake --build BUILD --target uninstall` takes back what `cmake --install`
+# put in place, folders it left empty included.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt -DPREFIX=${CMAKE_INSTALL_PREFIX}
+    -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
+  VERBATIM)

@@ -2,8 +2,9 @@
 # in place (scripts/package runs it). Its dependencies are read from the
 # program and its libraries by dpkg-shlibdeps; the libraries of our own in
 # lib/farmgame are found there through their RPATH.
-set(FARM_PACKAGE_VERSION 0.1.0)
-set(FARM_PACKAGE_MAINTAINER "farmgame developers <farmgame@example.org>")
+set(FARM_PACKAGE_VERSION ${PROJECT_VERSION})
+set(FARM_PACKAGE_MAINTAINER "Farm Driving developers <maintainers@farmgame.org>"
+  CACHE STRING "The package's maintainer line (name <address>)")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME farmgame)
@@ -20,6 +21,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://farmgame.org/")
+# Links to the game's pages open through xdg-open; without it they do nothing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# No Built-Using: Debian asks for it only where a licence requires the
+# source of code linked in to stay available (policy 7.8). Dear ImGui (linked
+# in from Debian's static library) and stb, tinygltf, nlohmann-json, CLI11
+# and glm (compiled in from Debian's headers) are under MIT-style or public
+# domain terms, which ask for their notices only: packaging/copyright has them.
 set(CPACK_STRIP_FILES ON)
 
 # What Debian asks of every package: its copyright and its changelog.

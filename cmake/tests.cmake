@@ -45,7 +45,7 @@ foreach(dir ${TEST_DIRS})
   if(exe STREQUAL "app_install_tests")
     add_dependencies(${exe} farmgame farmgame_manual farmgame_changelog)
     target_compile_definitions(${exe} PRIVATE FARM_BINARY_DIR="${CMAKE_BINARY_DIR}"
-      FARM_CMAKE_COMMAND="${CMAKE_COMMAND}")
+      FARM_CMAKE_COMMAND="${CMAKE_COMMAND}" FARM_VERSION="${PROJECT_VERSION}")
   endif()
   # The command-line tests run the built program itself.
   if(exe STREQUAL "app_tests" AND TARGET farmgame)

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Draws the game's icon: the red tractor on a field of ripe crop rows under
 the window's sky, in the colours the scenes give them (scenes/assets.json),
-so the menu entry looks like the game. Writes a 256 x 256 RGBA PNG.
+so the menu entry looks like the game.
 
-    packaging/make_icon.py [OUT.png]     (default: packaging/farmgame.png)
+    packaging/make_icon.py [OUT_DIR]     (default: packaging/icons)
 
-Only the standard library: the PNG is written by hand (zlib and struct)."""
+One description of the picture (a list of shapes over the land) is drawn two
+ways: as a scalable SVG, and as RGBA PNGs at every size a desktop asks for
+(16 to 512 pixels), so the sizes never drift apart. Only the standard
+library: the PNG is written by hand (zlib and struct)."""
 
 import json
 import math
@@ -15,12 +18,20 @@ import sys
 import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SIZE = 256
+SIZES = (16, 32, 48, 64, 128, 256, 512)
 SAMPLES = 3  # per side of a pixel: edges are smoothed by averaging 9 samples
 
 # The window clears to this before drawing the land: the game's sky.
 SKY = (0.55, 0.75, 0.95)
+SKY_TOP = (0.85, 0.92, 1.0)
 TYRE = (0.13, 0.12, 0.12)
+HORIZON = 0.47
+GRASS_DEPTH = 0.05
+# The crop rows meet at this point above the horizon, this many rows a unit.
+VANISH = (0.5, HORIZON - 0.02)
+ROWS_PER_UNIT = 2.2
+TILE_MARGIN, TILE_RADIUS = 0.02, 0.17
+TREAD_TEETH = 14
 
 
 def asset_colours():
@@ -43,80 +54,90 @@ def mix(a, b, t):
     return tuple(x + (y - x) * t for x, y in zip(a, b))
 
 
-class Icon:
+def tractor_shapes(colours):
+    """The tractor facing right, front to back: the first shape that holds a
+    point gives its colour. ('circle', cx, cy, r) or ('box', x0, y0, x1, y1);
+    a tyre is ('tyre', cx, cy, r)."""
+    paint, hub, steel = colours["TractorPaintRed"], colours["CornYellow"], colours["Steel"]
+    glass = mix(SKY, (1.0, 1.0, 1.0), 0.45)
+    shapes = []
+    for cx, cy, r in ((0.34, 0.70, 0.16), (0.74, 0.77, 0.09)):
+        shapes += [(("circle", cx, cy, r * 0.22), TYRE), (("circle", cx, cy, r * 0.55), hub),
+                   (("tyre", cx, cy, r), TYRE)]
+    shapes += [
+        (("box", 0.22, 0.25, 0.54, 0.30), scaled(paint, 0.55)),  # roof
+        (("box", 0.29, 0.33, 0.47, 0.50), glass),
+        (("box", 0.25, 0.30, 0.51, 0.62), paint),  # cab
+        (("box", 0.78, 0.36, 0.81, 0.52), steel),  # exhaust
+        (("box", 0.85, 0.54, 0.88, 0.68), scaled(paint, 0.6)),  # grille
+        (("box", 0.47, 0.50, 0.85, 0.68), paint),  # bonnet
+        (("box", 0.25, 0.60, 0.88, 0.69), scaled(paint, 0.75)),  # chassis
+    ]
+    return shapes
+
+
+def row_shade(y):
+    """Crop rows are lighter towards the viewer."""
+    return 0.8 + 0.35 * (y - HORIZON)
+
+
+class Picture:
     def __init__(self, colours):
-        self.paint = colours["TractorPaintRed"]
         self.crop = colours["Crop"]
         self.ploughed = colours["SoilPloughed"]
         self.grass = colours["Grass"]
-        self.hub = colours["CornYellow"]
-        self.steel = colours["Steel"]
-        self.glass = mix(SKY, (1.0, 1.0, 1.0), 0.45)
+        self.shapes = tractor_shapes(colours)
 
-    def inside_tile(self, x, y):
+    # --- as pixels -----------------------------------------------------------
+
+    @staticmethod
+    def inside_tile(x, y):
         """The rounded square the icon sits on."""
-        margin, radius = 0.02, 0.17
-        cx = min(max(x, margin + radius), 1 - margin - radius)
-        cy = min(max(y, margin + radius), 1 - margin - radius)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+        low, high = TILE_MARGIN + TILE_RADIUS, 1 - TILE_MARGIN - TILE_RADIUS
+        cx, cy = min(max(x, low), high), min(max(y, low), high)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= TILE_RADIUS * TILE_RADIUS
 
     def land(self, x, y):
-        horizon = 0.47
-        if y < horizon:
-            return mix(SKY, (0.85, 0.92, 1.0), (y / horizon) ** 2)
-        if y < horizon + 0.05:
+        if y < HORIZON:
+            return mix(SKY, SKY_TOP, (y / HORIZON) ** 2)
+        if y < HORIZON + GRASS_DEPTH:
             return self.grass
-        # Crop rows running to a point on the horizon, lighter far away.
-        u = (x - 0.5) / (y - horizon + 0.02)
-        row = math.floor(u * 2.2 + 0.5)
+        u = (x - VANISH[0]) / (y - VANISH[1])
+        row = math.floor(u * ROWS_PER_UNIT + 0.5)
         colour = self.crop if row % 2 == 0 else self.ploughed
-        return scaled(colour, 0.8 + 0.35 * (y - horizon))
+        return scaled(colour, row_shade(y))
 
-    def tractor(self, x, y):
-        """The tractor's colour at (x, y), or None off it; facing right."""
-        def circle(cx, cy, r):
-            return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    @staticmethod
+    def holds(shape, x, y):
+        kind, *v = shape
+        if kind == "box":
+            return v[0] <= x <= v[2] and v[1] <= y <= v[3]
+        return (x - v[0]) ** 2 + (y - v[1]) ** 2 <= v[2] * v[2]
 
-        def box(x0, y0, x1, y1):
-            return x0 <= x <= x1 and y0 <= y <= y1
-
-        for cx, cy, r in ((0.34, 0.70, 0.16), (0.74, 0.77, 0.09)):
-            if circle(cx, cy, r * 0.22):
-                return TYRE
-            if circle(cx, cy, r * 0.55):
-                return self.hub
-            if circle(cx, cy, r):
+    def colour_at(self, x, y):
+        for shape, colour in self.shapes:
+            if not self.holds(shape, x, y):
+                continue
+            if shape[0] == "tyre":
+                _, cx, cy, r = shape
                 # Tread: the tyre's rim darker in short steps.
-                angle = math.atan2(y - cy, x - cx)
-                tread = circle(cx, cy, r * 0.88) or math.sin(angle * 14) > 0
-                return TYRE if tread else scaled(TYRE, 0.5)
-        if box(0.22, 0.25, 0.54, 0.30):
-            return scaled(self.paint, 0.55)  # roof
-        if box(0.29, 0.33, 0.47, 0.50):
-            return self.glass
-        if box(0.25, 0.30, 0.51, 0.62):
-            return self.paint  # cab
-        if box(0.78, 0.36, 0.81, 0.52):
-            return self.steel  # exhaust
-        if box(0.47, 0.50, 0.88, 0.68) and not (x > 0.84 and y < 0.54):
-            grille = x > 0.85 and int((y - 0.5) * 60) % 2 == 0
-            return scaled(self.paint, 0.6) if grille else self.paint
-        if box(0.25, 0.60, 0.88, 0.69):
-            return scaled(self.paint, 0.75)  # chassis
-        return None
+                rim = (x - cx) ** 2 + (y - cy) ** 2 > (r * 0.88) ** 2
+                if rim and math.sin(math.atan2(y - cy, x - cx) * TREAD_TEETH) <= 0:
+                    return scaled(colour, 0.5)
+            return colour
+        return self.land(x, y)
 
     def sample(self, x, y):
         if not self.inside_tile(x, y):
             return (0.0, 0.0, 0.0, 0.0)
-        colour = self.tractor(x, y) or self.land(x, y)
-        return (*colour, 1.0)
+        return (*self.colour_at(x, y), 1.0)
 
-    def pixels(self):
+    def pixels(self, size):
         rows = []
-        step = 1.0 / (SIZE * SAMPLES)
-        for py in range(SIZE):
+        step = 1.0 / (size * SAMPLES)
+        for py in range(size):
             row = bytearray([0])  # PNG filter: none
-            for px in range(SIZE):
+            for px in range(size):
                 acc = [0.0, 0.0, 0.0, 0.0]
                 for sy in range(SAMPLES):
                     for sx in range(SAMPLES):
@@ -125,14 +146,68 @@ class Icon:
                         acc[1] += g * a
                         acc[2] += b * a
                         acc[3] += a
-                alpha = acc[3]
-                if alpha == 0:
+                if acc[3] == 0:
                     row += bytes(4)
                     continue
-                row += bytes(round(255 * min(1.0, c / alpha)) for c in acc[:3])
-                row.append(round(255 * alpha / (SAMPLES * SAMPLES)))
+                row += bytes(round(255 * min(1.0, c / acc[3])) for c in acc[:3])
+                row.append(round(255 * acc[3] / (SAMPLES * SAMPLES)))
             rows.append(bytes(row))
         return b"".join(rows)
+
+    # --- as a scalable drawing, in a 1 x 1 view box --------------------------
+
+    def svg(self):
+        parts = [
+            '<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 1 1">',
+            "<defs>",
+            f'<clipPath id="tile"><rect x="{TILE_MARGIN}" y="{TILE_MARGIN}" width="{1 - 2 * TILE_MARGIN}"'
+            f' height="{1 - 2 * TILE_MARGIN}" rx="{TILE_RADIUS}"/></clipPath>',
+            '<linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">'
+            f'<stop offset="0" stop-color="{hex_colour(SKY)}"/><stop offset="1" stop-color="{hex_colour(SKY_TOP)}"/>'
+            "</linearGradient>",
+            "</defs>",
+            '<g clip-path="url(#tile)">',
+            f'<rect x="0" y="0" width="1" height="{HORIZON}" fill="url(#sky)"/>',
+            f'<rect x="0" y="{HORIZON}" width="1" height="{1 - HORIZON}" fill="{hex_colour(self.grass)}"/>',
+        ]
+        parts += self.svg_rows()
+        parts += [f'<rect x="0" y="{HORIZON}" width="1" height="{GRASS_DEPTH}" fill="{hex_colour(self.grass)}"/>']
+        for shape, colour in reversed(self.shapes):
+            parts.append(svg_shape(shape, colour))
+        parts += ["</g>", "</svg>", ""]
+        return "\n".join(parts)
+
+    def svg_rows(self):
+        """Each crop row is a wedge from the vanishing point to the bottom edge."""
+        top, bottom = HORIZON + GRASS_DEPTH, 1.0
+        parts = []
+        for row in range(-8, 9):
+            lo, hi = (row - 0.5) / ROWS_PER_UNIT, (row + 0.5) / ROWS_PER_UNIT
+            corners = [(VANISH[0] + lo * (y - VANISH[1]), y) for y in (top, bottom)]
+            corners += [(VANISH[0] + hi * (y - VANISH[1]), y) for y in (bottom, top)]
+            colour = self.crop if row % 2 == 0 else self.ploughed
+            points = " ".join(f"{x:.4f},{y:.4f}" for x, y in corners)
+            parts.append(f'<polygon points="{points}" fill="{hex_colour(scaled(colour, row_shade(0.75)))}"/>')
+        return parts
+
+
+def hex_colour(rgb):
+    return "#" + "".join(f"{round(255 * min(1.0, max(0.0, c))):02x}" for c in rgb)
+
+
+def svg_shape(shape, colour):
+    kind, *v = shape
+    if kind == "box":
+        return f'<rect x="{v[0]}" y="{v[1]}" width="{v[2] - v[0]:.4f}" height="{v[3] - v[1]:.4f}" fill="{hex_colour(colour)}"/>'
+    circle = f'<circle cx="{v[0]}" cy="{v[1]}" r="{v[2]:.4f}" fill="{hex_colour(colour)}"/>'
+    if kind == "circle":
+        return circle
+    # The tyre's tread: dashes round the rim, as many as the pixels draw.
+    cx, cy, r = v
+    middle = r * 0.94
+    dash = math.pi * middle / TREAD_TEETH
+    return (circle + f'<circle cx="{cx}" cy="{cy}" r="{middle:.4f}" fill="none" stroke="{hex_colour(scaled(colour, 0.5))}"'
+            f' stroke-width="{r * 0.12:.4f}" stroke-dasharray="{dash:.4f} {dash:.4f}"/>')
 
 
 def png(width, height, rgba_rows):
@@ -145,9 +220,13 @@ def png(width, height, rgba_rows):
 
 
 def main():
-    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "packaging" / "farmgame.png"
-    out.write_bytes(png(SIZE, SIZE, Icon(asset_colours()).pixels()))
-    print(f"make_icon: wrote {out}")
+    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "packaging" / "icons"
+    out.mkdir(parents=True, exist_ok=True)
+    picture = Picture(asset_colours())
+    (out / "farmgame.svg").write_text(picture.svg())
+    for size in SIZES:
+        (out / f"farmgame-{size}.png").write_bytes(png(size, size, picture.pixels(size)))
+    print(f"make_icon: wrote {out}/farmgame.svg and {len(SIZES)} PNGs ({', '.join(map(str, SIZES))} px)")
 
 
 if __name__ == "__main__":

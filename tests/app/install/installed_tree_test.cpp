@@ -82,25 +82,41 @@ TEST_F(InstalledTree, TheProgramLoadsItsOwnLibrariesFromBesideIt) {
   for (std::string line; std::getline(lines, line);) {
     if (!Contains(line, "libplatform_") && !Contains(line, "libgame_")) continue;
     ++own;
-    EXPECT_TRUE(Contains(line, "=> " + At("usr/games/../lib/farmgame/").string())) << line;
+    EXPECT_TRUE(Contains(line, "=> " + At("usr/games/../lib/games/farmgame/").string())) << line;
   }
   EXPECT_GT(own, 0) << ldd.output;
 }
 
-TEST_F(InstalledTree, HoldsTheMenuEntryItsIconAndTheManualPage) {
+// The PNG signature, then the IHDR chunk's width and height (big-endian).
+void ExpectSquarePng(const std::string& icon, unsigned size) {
+  ASSERT_GE(icon.size(), 24u);
+  EXPECT_EQ(icon.substr(1, 3), "PNG");
+  const std::string side{'\0', '\0', static_cast<char>(size >> 8), static_cast<char>(size & 0xff)};
+  EXPECT_EQ(icon.substr(16, 8), side + side) << size;
+}
+
+constexpr const char* kAppId = "org.farmgame.farmdriving";
+
+TEST_F(InstalledTree, HoldsTheMenuEntryItsIconsTheMetainfoAndTheManualPage) {
   ASSERT_EQ(install_->exit_code, 0) << install_->output;
-  const std::string entry = ReadFile(At("usr/share/applications/farmgame.desktop"));
+  const std::string entry = ReadFile(At(std::string("usr/share/applications/") + kAppId + ".desktop"));
   // The menu starts the program where the build was configured to install it.
   EXPECT_TRUE(Contains(entry, "\nExec=/")) << entry;
   EXPECT_TRUE(Contains(entry, "/games/farmgame\n")) << entry;
-  EXPECT_TRUE(Contains(entry, "\nIcon=farmgame\n")) << entry;
+  EXPECT_TRUE(Contains(entry, std::string("\nIcon=") + kAppId + "\n")) << entry;
   EXPECT_TRUE(Contains(entry, "\nCategories=Game;")) << entry;
 
-  // A 256 x 256 PNG: the signature, then the IHDR chunk's width and height.
-  const std::string icon = ReadFile(At("usr/share/icons/hicolor/256x256/apps/farmgame.png"));
-  ASSERT_GE(icon.size(), 24u);
-  EXPECT_EQ(icon.substr(1, 3), "PNG");
-  EXPECT_EQ(icon.substr(16, 8), std::string("\0\0\1\0\0\0\1\0", 8));
+  for (unsigned size : {16u, 32u, 48u, 64u, 128u, 256u, 512u}) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    ExpectSquarePng(ReadFile(At("usr/share/icons/hicolor/" + folder + "/apps/" + kAppId + ".png")), size);
+  }
+  const std::string svg = ReadFile(At(std::string("usr/share/icons/hicolor/scalable/apps/") + kAppId + ".svg"));
+  EXPECT_TRUE(Contains(svg, "<svg ")) << svg.substr(0, 200);
+
+  const std::string metainfo = ReadFile(At(std::string("usr/share/metainfo/") + kAppId + ".metainfo.xml"));
+  EXPECT_TRUE(Contains(metainfo, std::string("<launchable type=\"desktop-id\">") + kAppId + ".desktop<"))
+      << metainfo;
+  EXPECT_TRUE(Contains(metainfo, "<release version=\"" FARM_VERSION "\"")) << metainfo;
 
   EXPECT_TRUE(fs::is_regular_file(At("usr/share/man/man6/farmgame.6.gz")));
   EXPECT_TRUE(fs::is_regular_file(At("usr/share/doc/farmgame/copyright")));
@@ -110,9 +126,16 @@ TEST_F(InstalledTree, HoldsTheMenuEntryItsIconAndTheManualPage) {
 TEST(PackagingFiles, TheMenuEntryAndTheManualPagePassTheirCheckers) {
   const fs::path packaging = fs::path(FARM_BINARY_DIR) / "packaging";
   if (Shell("command -v desktop-file-validate").exit_code != 0) GTEST_SKIP() << "no desktop-file-validate";
-  const Outcome entry = Shell("desktop-file-validate " + Quoted(packaging / "farmgame.desktop"));
+  const Outcome entry = Shell("desktop-file-validate " + Quoted(packaging / (std::string(kAppId) + ".desktop")));
   EXPECT_EQ(entry.exit_code, 0) << entry.output;
   EXPECT_EQ(entry.output, "");
+
+  if (Shell("command -v appstreamcli").exit_code == 0) {
+    const Outcome metainfo =
+        Shell("appstreamcli validate --pedantic --no-net " + Quoted(packaging / (std::string(kAppId) + ".metainfo.xml")));
+    EXPECT_EQ(metainfo.exit_code, 0) << metainfo.output;
+    EXPECT_TRUE(Contains(metainfo.output, "Validation was successful.")) << metainfo.output;
+  }
 
   if (Shell("command -v man").exit_code != 0) GTEST_SKIP() << "no man";
   // What lintian runs on a manual page: any groff warning is a fault.
