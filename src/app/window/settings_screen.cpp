@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/render/graphics_quality.h"
-#include "app/window/input_layer.h"
+#include "app/window/keyboard_input.h"
 #include "game/audio/subtitles.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/trig.h"
