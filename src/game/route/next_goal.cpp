@@ -1,0 +1,117 @@
+#include "game/route/next_goal.h"
+
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "game/level/game_manager.h"
+#include "game/route/my_path_manager.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+
+namespace game {
+
+namespace {
+
+using platform::SceneObject;
+
+bool Showing(const platform::Ref<SceneObject>& object) {
+  const SceneObject* o = object.TryGet();
+  return o && o->activeInHierarchy();
+}
+
+// The vehicle the level drives, once the level setup has chosen it.
+const SceneObject* LevelVehicle(const GameManager& director) {
+  if (director.vheno < 0 || static_cast<size_t>(director.vheno) >= director.Vehicale.size()) return nullptr;
+  return director.Vehicale[static_cast<size_t>(director.vheno)].TryGet();
+}
+
+// The field gate's checkpoint ends the route's use: passing it hides its
+// banner and takes its trigger away, and the route stays on it.
+bool PassedFieldGate(const SceneObject& checkpoint) {
+  if (!checkpoint.CompareTag("Check1")) return false;
+  const auto* trigger = checkpoint.GetComponent<platform::CapsuleCollider>();
+  return trigger && !trigger->enabled();
+}
+
+// A tile the tool can still count: switched on, its collider not spent.
+bool LiveTile(const SceneObject& piece) {
+  if (piece.transform().childCount() == 0) return false;
+  const SceneObject& tile = piece.transform().child(0).sceneObject();
+  if (!tile.activeInHierarchy()) return false;
+  const auto* trigger = tile.GetComponent<platform::BoxCollider>();
+  return trigger && trigger->enabled();
+}
+
+// The field still to be worked: its live tile nearest `from`, and the
+// extent of all its pieces. None once no tile is left.
+NextGoal FieldGoal(const std::vector<platform::Ref<SceneObject>>& pieces, const glm::vec3& from) {
+  NextGoal goal;
+  glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  float nearest = std::numeric_limits<float>::max();
+  for (const auto& ref : pieces) {
+    const SceneObject* piece = ref.TryGet();
+    if (!piece) continue;
+    const glm::vec3 at = piece->transform().position();
+    glm::vec2 half(0.0f);
+    if (const auto* look = piece->GetComponent<platform::MeshRenderer>()) half = 0.5f * glm::vec2(look->size.x, look->size.z);
+    lo = glm::min(lo, glm::vec2(at.x, at.z) - half);
+    hi = glm::max(hi, glm::vec2(at.x, at.z) + half);
+    if (!LiveTile(*piece)) continue;
+    const glm::vec2 apart(at.x - from.x, at.z - from.z);
+    const float distance = glm::dot(apart, apart);
+    if (distance < nearest) {
+      nearest = distance;
+      goal.position = piece->transform().child(0).position();
+    }
+  }
+  if (nearest == std::numeric_limits<float>::max()) return {};
+  goal.kind = GoalKind::Field;
+  goal.field_lo = lo;
+  goal.field_hi = hi;
+  return goal;
+}
+
+GoalKind KindOfCheckPoint(const SceneObject& checkpoint) {
+  if (checkpoint.CompareTag("PickTractor")) return GoalKind::Vehicle;
+  if (checkpoint.CompareTag("MainPickUp")) return GoalKind::PickUp;
+  if (checkpoint.CompareTag("Finish")) return GoalKind::Finish;
+  return GoalKind::CheckPoint;
+}
+
+}  // namespace
+
+const char* GoalKindName(GoalKind kind) {
+  switch (kind) {
+    case GoalKind::Vehicle: return "vehicle";
+    case GoalKind::PickUp: return "pick-up";
+    case GoalKind::CheckPoint: return "checkpoint";
+    case GoalKind::Field: return "field";
+    case GoalKind::Finish: return "finish";
+    case GoalKind::None: break;
+  }
+  return "none";
+}
+
+NextGoal FindNextGoal() {
+  const GameManager* director = GameManager::instance.TryGet();
+  const MyPathManager* route = MyPathManager::_instance.TryGet();
+  if (!director || !route) return {};
+  if (Showing(director->LevelCompPanal) || Showing(director->LevelFailedPanal)) return {};
+  const platform::Transform* target = route->Target.TryGet();
+  if (!target) return {};
+  const SceneObject& checkpoint = target->sceneObject();
+  const SceneObject* vehicle = LevelVehicle(*director);
+  if (PassedFieldGate(checkpoint)) {
+    if (!vehicle) return {};
+    // The field of the level's side of the farm: the east one up to level 5.
+    return FieldGoal(director->levelno <= 5 ? director->Field : director->Field1, vehicle->transform().position());
+  }
+  NextGoal goal;
+  goal.kind = KindOfCheckPoint(checkpoint);
+  // The walk's goal is the vehicle itself, where its trigger stands.
+  goal.position = goal.kind == GoalKind::Vehicle && vehicle ? vehicle->transform().position() : target->position();
+  return goal;
+}
+
+}  // namespace game

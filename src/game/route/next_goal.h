@@ -1,0 +1,33 @@
+#pragma once
+// What the player must reach next in the level being played: the vehicle
+// while on foot, then each checkpoint of the route (the pick-up, the plain
+// checkpoints, the finish), then, on a field-work level, the field until its
+// last tile is worked. The window's marker, edge pointer and minimap show it.
+//
+// A query only: it reads the level director, the route and the vehicle and
+// writes nothing, so calling it (or not) never changes a run.
+
+#include <glm/glm.hpp>
+
+namespace game {
+
+enum class GoalKind { None, Vehicle, PickUp, CheckPoint, Field, Finish };
+
+// "none", "vehicle", "pick-up", "checkpoint", "field", "finish".
+const char* GoalKindName(GoalKind kind);
+
+struct NextGoal {
+  GoalKind kind = GoalKind::None;
+  // Where to go, in world metres: the vehicle, the checkpoint's trigger, or
+  // the field's live tile nearest the vehicle.
+  glm::vec3 position{0.0f};
+  // A field goal's extent over the ground, x and z of its pieces' corners.
+  glm::vec2 field_lo{0.0f};
+  glm::vec2 field_hi{0.0f};
+};
+
+// The goal of the level in play; None outside a level, before the route is
+// built and once the level has its outcome (or the field its last tile).
+NextGoal FindNextGoal();
+
+}  // namespace game

@@ -1,0 +1,90 @@
+// The next goal through whole levels of the shipped scenes, played by the
+// autopilot: each phase of a level names what the player must reach, in the
+// order a player meets them, and the goal's place is where that thing is.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+#include "game/level/game_manager.h"
+#include "game/route/next_goal.h"
+#include "game/level/saved_keys.h"
+#include "platform/engine.h"
+#include "platform/store/key_value_store.h"
+
+namespace {
+
+using game::GoalKind;
+
+struct PhaseCase {
+  int level;
+  std::vector<std::string> phases;  // the goal's kinds in the gameplay scene, each once as it comes
+};
+
+class NextGoalPhases : public ::testing::TestWithParam<PhaseCase> {};
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
+  return out;
+}
+
+TEST_P(NextGoalPhases, NameWhatThePlayerMustReachInTurn) {
+  const PhaseCase& c = GetParam();
+  farmapp::RunOptions options;
+  options.scenes_dir = std::string(FARM_SOURCE_DIR) + "/scenes";
+  options.store_path = ":memory:";
+  options.autopilot = true;
+  options.level = c.level;
+  options.skip_cutscenes = true;
+  std::ostringstream out;
+  farmapp::HeadlessRunner runner(options, out);
+  // The level's panel unlocked up to it, as a player who has played the levels before it has it.
+  runner.before_first_scene.push_back([&c](platform::Engine& engine) {
+    auto& store = engine.Service<platform::KeyValueStore>();
+    store.SetInt(c.level < 12 ? game::keys::kLevelsUnlocked : game::keys::kLevelsUnlocked1, c.level);
+  });
+  std::vector<std::string> phases;
+  float worst_vehicle_miss = 0.0f;
+  runner.after_frame.push_back([&](platform::Engine& engine) {
+    if (engine.ActiveScene().name() != "SampleScene") return true;
+    const game::NextGoal goal = game::FindNextGoal();
+    const std::string kind = game::GoalKindName(goal.kind);
+    // The scene's first frame comes before the route is built.
+    if (phases.empty() && goal.kind == GoalKind::None) return true;
+    if (phases.empty() || phases.back() != kind) phases.push_back(kind);
+    if (goal.kind == GoalKind::Vehicle) {
+      // On foot the goal is the vehicle itself, wherever the level set it down.
+      const game::GameManager& gm = *game::GameManager::instance;
+      const glm::vec3 vehicle = gm.Vehicale.at(static_cast<size_t>(gm.vheno))->transform().position();
+      worst_vehicle_miss = std::max(worst_vehicle_miss, glm::length(goal.position - vehicle));
+    }
+    if (goal.kind == GoalKind::Field) {
+      EXPECT_TRUE(goal.position.x >= goal.field_lo.x && goal.position.x <= goal.field_hi.x &&
+                  goal.position.z >= goal.field_lo.y && goal.position.z <= goal.field_hi.y)
+          << "the field's next tile lies outside the field's extent";
+    }
+    return true;
+  });
+  ASSERT_EQ(runner.Run(), 0) << out.str();
+  EXPECT_EQ(Joined(phases), Joined(c.phases));
+  EXPECT_LT(worst_vehicle_miss, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, NextGoalPhases,
+    ::testing::Values(
+        // Ploughing: the plough at the shed, the lane, the field gate, then the field until it is done.
+        PhaseCase{0, {"vehicle", "pick-up", "checkpoint", "field", "none"}},
+        // Harvesting: no pick-up, straight to the field.
+        PhaseCase{4, {"vehicle", "checkpoint", "field", "none"}},
+        // Corn to the market: the trolley, two checkpoints, the finish.
+        PhaseCase{5, {"vehicle", "pick-up", "checkpoint", "finish", "none"}},
+        // The trolley loaded from the start, on foot from elsewhere.
+        PhaseCase{15, {"vehicle", "checkpoint", "finish", "none"}}),
+    [](const ::testing::TestParamInfo<PhaseCase>& info) { return "Level" + std::to_string(info.param.level); });
+
+}  // namespace
