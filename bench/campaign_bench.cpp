@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/headless_runner.h"
+#include "app/headless/headless_runner.h"
 #include "platform/engine.h"
 
 namespace {

@@ -59,7 +59,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/autopilot/autopilot.h"
+#include "app/tools/autopilot/autopilot.h"
 #include "app/render/game_view.h"
 #include "app/render/gl.h"
 #include "app/render/graphics_quality.h"

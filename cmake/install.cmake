@@ -16,7 +16,7 @@ include(GNUInstallDirs)
 set(FARM_INSTALL_DATA_DIR "share/games/farmgame")
 set(FARM_INSTALLED_DATA "${CMAKE_INSTALL_PREFIX}/${FARM_INSTALL_DATA_DIR}")
 set(FARM_INSTALLED_PROGRAM "${CMAKE_INSTALL_PREFIX}/games/farmgame")
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/data_folders.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/session/data_folders.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   FARM_INSTALLED_DATA_DIR="${FARM_INSTALLED_DATA}")
 
 if(NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)  # a build in the sources has them beside it already

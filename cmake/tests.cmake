@@ -19,9 +19,10 @@ list(REMOVE_DUPLICATES TEST_DIRS)
 
 foreach(dir ${TEST_DIRS})
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
-  # The window's and the renderer's tests need their sources, which a build
-  # without the window (the sanitizer builds) leaves out of farm_app.
-  if(rel MATCHES "^app/(window|render)" AND NOT FARM_WINDOW_BUILT)
+  # The window's tests (and its drawing's) need the window's sources, which a
+  # build without the window (the sanitizer builds) leaves out of farm_app.
+  string(REGEX MATCH "^app/([a-z_]+)" in_app ${rel})
+  if(in_app AND CMAKE_MATCH_1 IN_LIST FARM_WINDOW_ROOMS AND NOT FARM_WINDOW_BUILT)
     continue()
   endif()
   string(REPLACE "/" "_" name ${rel})
@@ -47,8 +48,8 @@ foreach(dir ${TEST_DIRS})
     target_compile_definitions(${exe} PRIVATE FARM_BINARY_DIR="${CMAKE_BINARY_DIR}"
       FARM_CMAKE_COMMAND="${CMAKE_COMMAND}" FARM_VERSION="${PROJECT_VERSION}")
   endif()
-  # The command-line tests run the built program itself.
-  if(exe STREQUAL "app_tests" AND TARGET farmgame)
+  # The command-line tests and the headless runs run the built program itself.
+  if(exe MATCHES "^app_(cli|headless)_tests$" AND TARGET farmgame)
     add_dependencies(${exe} farmgame)
     target_compile_definitions(${exe} PRIVATE FARMGAME_BINARY="$<TARGET_FILE:farmgame>")
   endif()

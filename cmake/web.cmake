@@ -37,7 +37,7 @@ cmake_language(DEFER CALL target_sources farmgame PRIVATE ${FARM_WEB_LANDING_PAD
 # that throw: no clean-up code is made for them. What fails below them (the
 # game's set-up, a turn of its loop) is caught there (window_runner.cpp) and
 # ends the run with the desktop's message; a bad command line ends it here.
-set(FARM_WEB_LOOP_FRAMES src/app/main.cpp src/app/cli.cpp src/app/window/play_command.cpp
+set(FARM_WEB_LOOP_FRAMES src/app/main.cpp src/app/cli/cli.cpp src/app/window/play_command.cpp
   src/app/window/window_loop.cpp)
 function(farm_web_keep_loop_frames)
   foreach(source ${FARM_WEB_LOOP_FRAMES})

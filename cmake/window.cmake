@@ -12,9 +12,10 @@ if(NOT EMSCRIPTEN)
   find_package(TinyGLTF REQUIRED)
 endif()
 
-file(GLOB_RECURSE WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/window/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/render/*.cpp)
-target_sources(farm_app PRIVATE ${WINDOW_SOURCES})
+foreach(room ${FARM_WINDOW_ROOMS})
+  file(GLOB_RECURSE WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/${room}/*.cpp)
+  target_sources(farm_app PRIVATE ${WINDOW_SOURCES})
+endforeach()
 target_link_libraries(farm_app PUBLIC PkgConfig::FARM_WINDOW_DEPS TinyGLTF::TinyGLTF)
 target_compile_definitions(farm_app PUBLIC FARM_HAS_WINDOW)
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/check_command.h"
-#include "app/exit_codes.h"
-#include "app/level_report.h"
+#include "app/tools/check_command.h"
+#include "app/cli/exit_codes.h"
+#include "app/tools/level_report.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
 

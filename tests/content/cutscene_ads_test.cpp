@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_runner.h"
+#include "app/headless/headless_runner.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
 

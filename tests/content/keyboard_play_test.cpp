@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "app/button_keys.h"
+#include "app/session/button_keys.h"
 #include "game/controls/third_person_input.h"
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"

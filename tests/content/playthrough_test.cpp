@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/autopilot/bearing.h"
+#include "app/tools/autopilot/bearing.h"
 #include "game/audio/voice_over.h"
 #include "game/fieldwork/crop.h"
 #include "game/fieldwork/field_tool.h"

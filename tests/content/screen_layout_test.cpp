@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/check_command.h"
-#include "app/exit_codes.h"
+#include "app/tools/check_command.h"
+#include "app/cli/exit_codes.h"
 #include "game/cutscene/dialogue_script.h"
 #include "game/level/game_manager.h"
 #include "platform/engine.h"

@@ -7,15 +7,15 @@
 #include <sstream>
 #include <memory>
 
-#include "app/ad_front.h"
-#include "app/autopilot/autopilot.h"
-#include "app/cli.h"
-#include "app/cli_checks.h"
-#include "app/data_folders.h"
-#include "app/exit_codes.h"
+#include "app/session/ad_front.h"
+#include "app/tools/autopilot/autopilot.h"
+#include "app/cli/cli.h"
+#include "app/cli/cli_checks.h"
+#include "app/session/data_folders.h"
+#include "app/cli/exit_codes.h"
 #include "app/window/replay_view.h"
 #include "app/window/run_tally.h"
-#include "app/scene_reload.h"
+#include "app/session/scene_reload.h"
 #include "app/window/reload_panel.h"
 #include "app/window/window_runner.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/scene_reload.h"
+#include "app/session/scene_reload.h"
 
 namespace farmapp::window {
 

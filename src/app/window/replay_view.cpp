@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/headless_runner.h"
+#include "app/headless/headless_runner.h"
 #include "app/window/window_runner.h"
 #include "platform/engine.h"
 #include "platform/ui/input_script.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/level_watch.h"
+#include "app/tools/level_watch.h"
 #include "app/window/run_tally.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/exit_codes.h"
+#include "app/cli/exit_codes.h"
 #include "app/window/window_runner.h"
 #include "platform/engine.h"
 

@@ -10,8 +10,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/level_watch.h"
-#include "app/run_summary.h"
+#include "app/tools/level_watch.h"
+#include "app/tools/run_summary.h"
 
 namespace farmapp::window {
 

@@ -11,7 +11,7 @@
 #include <emscripten.h>
 #endif
 
-#include "app/exit_codes.h"
+#include "app/cli/exit_codes.h"
 #include "app/window/window_runner.h"
 
 namespace farmapp::window {

@@ -15,11 +15,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/ad_front.h"
-#include "app/button_keys.h"
-#include "app/data_folders.h"
-#include "app/exit_codes.h"
-#include "app/kept_progress.h"
+#include "app/session/ad_front.h"
+#include "app/session/button_keys.h"
+#include "app/session/data_folders.h"
+#include "app/cli/exit_codes.h"
+#include "app/session/kept_progress.h"
 #include "app/render/game_view.h"
 #include "app/render/gl.h"
 #include "app/render/graphics_quality.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ad_front.h"
-#include "app/button_keys.h"
+#include "app/session/ad_front.h"
+#include "app/session/button_keys.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"

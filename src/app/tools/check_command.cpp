@@ -1,0 +1,162 @@
+#include "app/tools/check_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "app/cli/cli.h"
+#include "app/session/data_folders.h"
+#include "app/cli/exit_codes.h"
+#include "app/tools/level_report.h"
+#include "platform/engine.h"
+#include "platform/scene/file_watcher.h"
+#include "platform/scene/scene_files.h"
+#include "platform/ui/ui.h"
+
+namespace farmapp {
+
+std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scenes_dir) {
+  std::vector<platform::SceneFileError> errors;
+  const auto library = platform::SceneLibrary::Open(scenes_dir);
+  for (const std::string& scene : library->build_list()) {
+    platform::Engine scratch;
+    scratch.BeginBatch();  // built, never awoken: the layout is the scene file's
+    library->Build(scratch, scene);
+    for (const platform::LayoutFault& fault : platform::CheckLayout(scratch)) {
+      platform::SceneFileError error;
+      error.file = library->SceneFileName(scene);
+      error.subject_kind = "object";
+      error.subject = fault.path;
+      error.message = fault.what;
+      errors.push_back(std::move(error));
+    }
+  }
+  return errors;
+}
+
+int RunCheck(const CheckOptions& options, std::ostream& out) {
+  const platform::SceneCheckReport report = platform::CheckSceneFiles(options.scenes_dir);
+  for (const platform::SceneFileError& error : report.errors) out << error.ToString() << "\n";
+  const size_t scenes = report.scenes.size();
+  const std::string scene_count = std::to_string(scenes) + (scenes == 1 ? " scene" : " scenes");
+  if (report.errors.empty()) {
+    out << "check: " << scene_count << " of " << options.scenes_dir << " load\n";
+    const std::vector<platform::SceneFileError> layout = CheckScreenLayouts(options.scenes_dir);
+    for (const platform::SceneFileError& error : layout) out << error.ToString() << "\n";
+    if (!layout.empty()) {
+      out << "check: " << layout.size() << (layout.size() == 1 ? " screen layout error" : " screen layout errors")
+          << " on the " << platform::UIRect::kReferenceScreen.x << " x " << platform::UIRect::kReferenceScreen.y
+          << " screen\n";
+    }
+    const int layout_code = layout.empty() ? kExitOk : kExitFailure;
+    const LevelReport levels = BuildLevelReport(options.scenes_dir);
+    if (levels.levels.empty() && levels.scene_error.empty() && levels.button_faults.empty()) return layout_code;
+    const int impossible = PrintLevelReport(levels, out);
+    out << "check: " << levels.levels.size() << " levels, " << impossible << " impossible";
+    if (const int faulty = levels.LevelsWithFaults(); faulty > 0) out << ", " << faulty << " with faults";
+    if (const size_t buttons = levels.button_faults.size(); buttons > 0) {
+      out << "; " << buttons << (buttons == 1 ? " faulty level button" : " faulty level buttons");
+    }
+    out << "\n";
+    return levels.Clean() ? layout_code : kExitFailure;
+  }
+  const size_t errors = report.errors.size();
+  out << "check: " << errors << (errors == 1 ? " error" : " errors");
+  if (report.failed_scenes.empty()) {
+    out << " in the build list or the asset table\n";
+  } else {
+    out << "; of " << scene_count << ", these do not load:";
+    for (const std::string& scene : report.failed_scenes) out << " " << scene;
+    out << "\n";
+  }
+  return kExitFailure;
+}
+
+namespace {
+
+// The summary lines begin with the command's name; every other line is a
+// fault or a level's report.
+bool IsSummary(const std::string& line) { return line.rfind("check: ", 0) == 0; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The lines of `now` not in `before`, in the order `now` has them.
+std::vector<std::string> Missing(const std::vector<std::string>& now, const std::vector<std::string>& before) {
+  std::multiset<std::string> old(before.begin(), before.end());
+  std::vector<std::string> added;
+  for (const std::string& line : now) {
+    if (auto it = old.find(line); it != old.end()) {
+      old.erase(it);
+    } else {
+      added.push_back(line);
+    }
+  }
+  return added;
+}
+
+}  // namespace
+
+std::string CheckWatch::Recheck() {
+  std::ostringstream report;
+  exit_code_ = RunCheck(options_, report);
+  std::vector<std::string> faults, summary;
+  for (std::string& line : Lines(report.str())) (IsSummary(line) ? summary : faults).push_back(std::move(line));
+  std::string out;
+  if (first_) {
+    out = report.str();
+  } else {
+    for (const std::string& line : Missing(faults, faults_)) out += "+ " + line + "\n";
+    for (const std::string& line : Missing(faults_, faults)) out += "- " + line + "\n";
+    if (summary != summary_)
+      for (const std::string& line : summary) out += line + "\n";
+    if (out.empty()) out = "check: nothing changed\n";
+  }
+  first_ = false;
+  faults_ = std::move(faults);
+  summary_ = std::move(summary);
+  return out;
+}
+
+int RunCheckWatch(const CheckOptions& options, std::ostream& out) {
+  platform::FileWatcher watcher({options.scenes_dir});
+  if (!watcher.ok()) {
+    out << "check: " << watcher.error() << "\n";
+    return kExitFailure;
+  }
+  CheckWatch checks(options);
+  out << checks.Recheck() << "check: watching " << options.scenes_dir << " (Ctrl+C ends)\n" << std::flush;
+  while (watcher.Wait(std::nullopt)) {
+    std::string saved;
+    for (const auto& path : watcher.changed()) saved += (saved.empty() ? "" : ", ") + path.filename().string();
+    out << "check: " << saved << " saved\n" << checks.Recheck() << std::flush;
+  }
+  return checks.exit_code();
+}
+
+void AddCheckCommand(CLI::App& app, CommandAction& action) {
+  auto options = std::make_shared<CheckOptions>();
+  CLI::App* check = app.add_subcommand("check", "Load every scene of the build list and list every error");
+  auto data = std::make_shared<DataOptions>();
+  AddDataOptions(*check, *data, false);
+  check->add_flag("--watch", options->watch,
+                  "Check again whenever a file of the scenes folder is saved, printing only what changed");
+  check->callback([options, data, &action] {
+    action = [options, data] {
+      std::string assets_dir;  // the check reads the asset table, not the files it names
+      if (!FindProgramDataFolders(data->scenes, "", options->scenes_dir, assets_dir, std::cerr)) {
+        return kExitScenesDoNotLoad;
+      }
+      return options->watch ? RunCheckWatch(*options, std::cout) : RunCheck(*options, std::cout);
+    };
+  });
+}
+
+}  // namespace farmapp

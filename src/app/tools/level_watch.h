@@ -1,0 +1,87 @@
+#pragma once
+// Watches a run from outside, the same whether the autopilot plays or a
+// recording is replayed: when a level's first frame comes, when its outcome
+// panel shows, what the saved keys are then, and the path the player took
+// (for the run map). Reads the scene; writes nothing into it.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/tools/run_map.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace farmapp {
+
+// How a play of a level ended: its complete or failed panel showed, or it
+// was left (or the run ended) before either did.
+enum class LevelOutcome { None, Complete, Failed };
+// "none", "complete", "failed": the words the summary and the log use.
+const char* OutcomeName(LevelOutcome outcome);
+
+struct LevelResult {
+  int level = 0;
+  LevelOutcome outcome = LevelOutcome::None;
+  double game_seconds = 0.0;
+  int64_t frames = 0;
+  std::map<std::string, int> keys;
+  // The menu screen that "Next" brought back after this level ("LevelPanel1",
+  // "LevelPanel2", "ModeSelection", "MainCanvas"); empty when the menu did not come back.
+  std::string menu_after;
+  // How often a collision reaction showed, and how long the vehicle stood
+  // held (by a gate's inspection or a pick-up), in game seconds.
+  int collision_reactions = 0;
+  double held_seconds = 0.0;
+};
+
+class LevelWatch {
+ public:
+  // `print` gets the progress line of each level; `map_path` (may be empty)
+  // is rewritten with each level's map at its outcome.
+  LevelWatch(std::function<void(const std::string&)> print, std::string map_path);
+
+  // After every frame.
+  void AfterFrame(platform::Engine& engine);
+  // Ends a level still running at the end of the run, with no outcome.
+  void Finish(platform::Engine& engine);
+
+  const std::vector<LevelResult>& results() const { return results_; }
+  // How many outcome panels have shown, and how many times the menu has
+  // opened after the latest of them.
+  size_t outcomes() const { return outcomes_; }
+  // True once the menu has had its first frame after the latest outcome.
+  bool menu_after_last_outcome() const { return menu_after_outcome_ && menu_screen_noted_; }
+  bool outcome_showing() const { return outcome_showing_; }
+  const std::string& map_error() const { return map_error_; }
+
+ private:
+  void Begin(platform::Engine& engine);
+  void End(platform::Engine& engine, LevelOutcome outcome);
+  void NoteMenuScreen();
+
+  std::function<void(const std::string&)> print_;
+  std::string map_path_;
+  std::string map_error_;
+  std::vector<LevelResult> results_;
+  bool in_level_ = false;
+  bool outcome_showing_ = false;
+  bool menu_after_outcome_ = false;
+  bool menu_screen_noted_ = true;
+  int menu_frames_ = 0;
+  bool reaction_showing_ = false;
+  size_t outcomes_ = 0;
+  double start_time_ = 0.0;
+  int64_t start_frame_ = 0;
+  int play_scene_load_ = -1;  // the engine's scene load that began the current play
+  RunMap map_;
+  std::vector<glm::vec3> checkpoints_;
+};
+
+}  // namespace farmapp

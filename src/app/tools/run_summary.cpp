@@ -1,0 +1,45 @@
+#include "app/tools/run_summary.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace farmapp {
+
+std::string SummaryJson(const RunSummary& summary) {
+  nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  for (const LevelResult& level : summary.levels) {
+    nlohmann::ordered_json keys = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : level.keys) keys[name] = value;
+    levels.push_back({{"level", level.level},
+                      {"outcome", OutcomeName(level.outcome)},
+                      {"game_seconds", level.game_seconds},
+                      {"frames", level.frames},
+                      {"keys", keys},
+                      {"menu_after", level.menu_after},
+                      {"collision_reactions", level.collision_reactions},
+                      {"held_seconds", level.held_seconds}});
+  }
+  const double ratio = summary.wall_seconds > 0.0 ? summary.game_seconds / summary.wall_seconds : 0.0;
+  nlohmann::ordered_json out = {{"levels", levels},
+                                {"wall_seconds", summary.wall_seconds},
+                                {"game_to_wall", ratio},
+                                {"errors", summary.errors},
+                                {"warnings", summary.warnings},
+                                {"game_seconds", summary.game_seconds},
+                                {"frames", summary.frames},
+                                {"exit_code", summary.exit_code}};
+  return out.dump(2) + "\n";
+}
+
+bool WriteSummaryJson(const RunSummary& summary, const std::string& path, std::string* error) {
+  std::ofstream file(path);
+  if (file) file << SummaryJson(summary);
+  if (!file) {
+    if (error) *error = "cannot write the summary " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace farmapp
