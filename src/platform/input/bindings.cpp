@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "platform/core/log.h"
 #include "platform/settings/settings.h"
@@ -96,40 +97,80 @@ void Bindings::ResetToDefaults() {
 
 void Bindings::SetDeadZone(float share) { dead_zone_ = std::clamp(share, 0.0f, kMostDeadZone); }
 
-void Bindings::Load(const Settings& settings) {
-  for (const ActionInfo& info : Table()) {
-    const std::string key = SettingsKey(info.action);
-    // A single key may be written as a plain name; an empty list unbinds.
-    const std::vector<std::string> absent = {"\x01"};
-    std::vector<std::string> names = settings.GetStringList(key, absent);
-    if (names == absent) {
-      if (!settings.Has(key)) continue;
-      names = {settings.GetString(key, "")};
-    }
-    std::vector<Key> bound;
-    std::string unknown;
-    for (const std::string& name : names) {
-      Key k;
-      if (KeyFromName(name, k)) {
-        bound.push_back(k);
-      } else if (unknown.empty()) {
-        unknown = name;
-      }
-    }
-    if (!unknown.empty()) {
-      Log::Warning("Settings: " + key + " names no key \"" + unknown + "\"; it stays " + KeyList(keys(info.action)));
-      continue;
-    }
-    SetKeys(info.action, std::move(bound));
+namespace {
+
+// The key names a `controls.<action>` value holds, or why it holds none:
+// a single name may be written as plain text; a list must hold only text and
+// at least one name, since an action with no key cannot be played.
+bool ReadKeyNames(const Settings& settings, const std::string& key, std::vector<std::string>& names, std::string& why) {
+  if (settings.HoldsNonTextList(key)) {
+    why = "is a list holding other than key names";
+    return false;
   }
-  if (!settings.Has(kDeadZoneKey)) return;
-  const double share = settings.GetNumber(kDeadZoneKey, -1.0);
-  if (share >= 0.0 && share <= kMostDeadZone) {
-    dead_zone_ = static_cast<float>(share);
+  if (settings.lists().count(key) != 0) {
+    names = settings.lists().at(key);
+    if (names.empty()) why = "is an empty list, and an action needs a key";
+    return !names.empty();
+  }
+  const auto value = settings.values().find(key);
+  if (const auto* text = std::get_if<std::string>(&value->second)) {
+    names = {*text};
+    return true;
+  }
+  why = "is " + settings.KindOf(key) + ", expected a list of key names";
+  return false;
+}
+
+}  // namespace
+
+void Bindings::LoadAction(const Settings& settings, Action action) {
+  const std::string key = SettingsKey(action);
+  if (!settings.Has(key) && settings.lists().count(key) == 0) return;
+  const auto refuse = [&](const std::string& why) {
+    Log::Warning(settings.OriginOf(key) + ": \"" + key + "\" " + why + "; it stays " + KeyList(keys(action)));
+  };
+  std::vector<std::string> names;
+  std::string why;
+  if (!ReadKeyNames(settings, key, names, why)) return refuse(why);
+  std::vector<Key> bound;
+  for (const std::string& name : names) {
+    Key k;
+    if (!KeyFromName(name, k)) return refuse("names no key \"" + name + "\"");
+    bound.push_back(k);
+  }
+  SetKeys(action, std::move(bound));
+}
+
+// A misspelt action would otherwise bind nothing and say nothing.
+void Bindings::ReportUnknownActions(const Settings& settings) {
+  const std::string prefix = "controls.";
+  std::set<std::string> keys;
+  for (const auto& [key, value] : settings.values()) keys.insert(key);
+  for (const auto& [key, list] : settings.lists()) keys.insert(key);
+  for (const std::string& key : keys) {
+    if (key.rfind(prefix, 0) != 0 || key == kDeadZoneKey) continue;
+    Action action;
+    if (ActionFromName(std::string_view(key).substr(prefix.size()), action)) continue;
+    std::string actions;
+    for (const ActionInfo& info : Table()) actions += (actions.empty() ? "" : ", ") + std::string(info.name);
+    Log::Warning(settings.OriginOf(key) + ": \"" + key + "\" is no action (they are " + actions + "); it is not used");
+  }
+}
+
+void Bindings::Load(const Settings& settings) {
+  for (const ActionInfo& info : Table()) LoadAction(settings, info.action);
+  ReportUnknownActions(settings);
+  if (!settings.Has(kDeadZoneKey) && settings.lists().count(kDeadZoneKey) == 0) return;
+  // Read as it is, not through GetNumber, which would add a line of its own.
+  const auto value = settings.values().find(kDeadZoneKey);
+  const double* share = value == settings.values().end() ? nullptr : std::get_if<double>(&value->second);
+  if (share && *share >= 0.0 && *share <= kMostDeadZone) {
+    dead_zone_ = static_cast<float>(*share);
   } else {
     char kept[16];
     std::snprintf(kept, sizeof kept, "%.2f", dead_zone_);
-    Log::Warning(std::string("Settings: ") + kDeadZoneKey + " must be a number from 0 to 0.9; it stays " + kept);
+    Log::Warning(settings.OriginOf(kDeadZoneKey) + ": \"" + kDeadZoneKey + "\" must be a number from 0 to 0.9; it stays " +
+                 kept);
   }
 }
 

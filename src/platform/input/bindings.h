@@ -69,15 +69,18 @@ class Bindings {
   float deadZone() const { return dead_zone_; }
   void SetDeadZone(float share);
 
-  // Takes every `controls.*` value the settings hold. A list naming a key
-  // that does not exist, or a dead zone outside [0, 0.9], is one warning
-  // naming it, and that value keeps what it had.
+  // Takes every `controls.*` value the settings hold. A value that is not
+  // key names (a number, a list of numbers), an empty list, a name that is
+  // no key, a key that is no action, or a dead zone outside [0, 0.9] is one
+  // warning naming the file and the key, and that value keeps what it had.
   void Load(const Settings& settings);
   // Writes every action's keys and the dead zone as `controls.*` values.
   void Save(Settings& settings) const;
 
  private:
   static size_t Index(Action action) { return static_cast<size_t>(action); }
+  void LoadAction(const Settings& settings, Action action);
+  static void ReportUnknownActions(const Settings& settings);
   std::array<std::vector<Key>, static_cast<size_t>(Action::Count)> keys_;
   float dead_zone_ = kDefaultDeadZone;
 };

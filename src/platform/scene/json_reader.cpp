@@ -336,7 +336,7 @@ SceneValue ReadSceneJsonFile(const std::filesystem::path& path, const std::strin
 std::string ReadSceneFileText(const std::filesystem::path& path, const std::string& file_name) {
   std::string text;
   std::string reason;
-  if (!ReadFileText(path.string(), text, reason)) {
+  if (!ReadFileText(path.string(), kSceneInput, text, reason)) {
     SceneFileError e;
     e.file = file_name;
     std::error_code ec;

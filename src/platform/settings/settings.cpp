@@ -48,11 +48,17 @@ std::string PlainMessage(const Json::exception& e) {
   return text;
 }
 
-void Flatten(const Json& node, const std::string& prefix, std::map<std::string, Settings::Value, std::less<>>& values,
-             Lists& lists) {
+struct Flattened {
+  std::map<std::string, Settings::Value, std::less<>> values;
+  Lists lists;
+  std::set<std::string, std::less<>> non_text_lists;
+};
+
+void Flatten(const Json& node, const std::string& prefix, Flattened& out) {
+  auto& values = out.values;
   if (node.is_object()) {
     for (auto it = node.begin(); it != node.end(); ++it) {
-      Flatten(it.value(), prefix.empty() ? it.key() : prefix + "." + it.key(), values, lists);
+      Flatten(it.value(), prefix.empty() ? it.key() : prefix + "." + it.key(), out);
     }
   } else if (node.is_boolean()) {
     values[prefix] = node.get<bool>();
@@ -61,11 +67,16 @@ void Flatten(const Json& node, const std::string& prefix, std::map<std::string, 
   } else if (node.is_string()) {
     values[prefix] = node.get<std::string>();
   } else if (node.is_array()) {
+    // Other items are kept as their JSON text, so a file written back keeps
+    // what the player wrote; a reader of the list is told it is not text.
     std::vector<std::string> items;
+    bool all_text = true;
     for (const auto& item : node) {
+      all_text = all_text && item.is_string();
       items.push_back(item.is_string() ? item.get<std::string>() : item.dump());
     }
-    lists[prefix] = std::move(items);
+    out.lists[prefix] = std::move(items);
+    if (!all_text) out.non_text_lists.insert(prefix);
   }
 }
 
@@ -80,7 +91,7 @@ std::string NumberText(double value) {
 bool Settings::LoadFile(const std::string& path, std::string* error) {
   std::string text;
   std::string reason;
-  if (!ReadFileText(path, text, reason)) {
+  if (!ReadFileText(path, kSettingsInput, text, reason)) {
     if (error) *error = CannotBeRead(path, reason);
     return false;
   }
@@ -114,18 +125,46 @@ bool Settings::LoadText(std::string_view json_text, std::string* error, const st
     if (error) *error = origin + ": settings must be a JSON object";
     return false;
   }
-  std::map<std::string, Value, std::less<>> values;
-  Lists lists;
-  Flatten(doc, "", values, lists);
-  for (auto& [key, value] : values) {
+  Flattened read;
+  Flatten(doc, "", read);
+  // A later file's key replaces an earlier one's whatever its kind, so a
+  // list over a single name (or the other way) is what the reader sees.
+  for (auto& [key, value] : read.values) {
     origins_[key] = origin;
+    lists_.erase(key);
+    non_text_lists_.erase(key);
     values_[key] = std::move(value);
   }
-  for (auto& [key, list] : lists) {
+  for (auto& [key, list] : read.lists) {
     origins_[key] = origin;
-    lists_[key] = std::move(list);
+    values_.erase(key);
+    SetList(key, std::move(list));
   }
+  non_text_lists_.merge(read.non_text_lists);
   return true;
+}
+
+void Settings::CopyKey(const Settings& other, std::string_view key) {
+  const std::string name(key);
+  if (auto value = other.values_.find(key); value != other.values_.end()) {
+    lists_.erase(name);
+    non_text_lists_.erase(name);
+    values_[name] = value->second;
+  } else if (auto list = other.lists_.find(key); list != other.lists_.end()) {
+    values_.erase(name);
+    SetList(key, list->second);
+    if (other.HoldsNonTextList(key)) non_text_lists_.insert(name);
+  } else {
+    return;
+  }
+  if (auto origin = other.origins_.find(key); origin != other.origins_.end()) origins_[name] = origin->second;
+}
+
+std::vector<std::string> Settings::Keys() const {
+  std::set<std::string> keys;
+  for (const auto& [key, value] : values_) keys.insert(key);
+  for (const auto& [key, list] : lists_) keys.insert(key);
+  return {keys.begin(), keys.end()};
 }
 
 void Settings::ReportUnused(std::string_view key, const std::string& why) const {
@@ -133,9 +172,12 @@ void Settings::ReportUnused(std::string_view key, const std::string& why) const 
     std::lock_guard lock(reported_mutex_);
     if (!reported_.emplace(key).second) return;
   }
+  Log::Error(OriginOf(key) + ": \"" + std::string(key) + "\" " + why + "; the default stays");
+}
+
+std::string Settings::OriginOf(std::string_view key) const {
   auto origin = origins_.find(key);
-  const std::string file = origin == origins_.end() ? "settings" : origin->second;
-  Log::Error(file + ": \"" + std::string(key) + "\" " + why + "; the default stays");
+  return origin == origins_.end() ? "settings" : origin->second;
 }
 
 std::string Settings::KindOf(std::string_view key) const {
@@ -200,8 +242,13 @@ bool Settings::GetBool(std::string_view key, bool fallback) const {
 
 std::vector<std::string> Settings::GetStringList(std::string_view key, std::vector<std::string> fallback) const {
   auto it = lists_.find(key);
-  if (it != lists_.end()) return it->second;
-  if (Has(key)) ReportUnused(key, "is " + KindOf(key) + ", expected a list");
+  if (it != lists_.end() && HoldsNonTextList(key)) {
+    ReportUnused(key, "is a list holding other than text, expected a list of text");
+  } else if (it != lists_.end()) {
+    return it->second;
+  } else if (Has(key)) {
+    ReportUnused(key, "is " + KindOf(key) + ", expected a list");
+  }
   return fallback;
 }
 

@@ -45,22 +45,39 @@ class Settings {
   double GetNumberIn(std::string_view key, double fallback, double least, double most) const;
   int GetInt(std::string_view key, int fallback) const;
   bool GetBool(std::string_view key, bool fallback) const;
-  // A JSON array of strings, as a list.
+  // A JSON array of strings, as a list. A list holding anything but text
+  // gives the default and one error line.
   std::vector<std::string> GetStringList(std::string_view key, std::vector<std::string> fallback) const;
+  // Whether the key holds a list with something other than text in it ([1, 2]).
+  bool HoldsNonTextList(std::string_view key) const { return non_text_lists_.find(key) != non_text_lists_.end(); }
+  // The file a key was read from ("settings" for a value set in code), for
+  // a line about it to name.
+  std::string OriginOf(std::string_view key) const;
+  // What the key holds, as a line about it says it: "a list", "a number",
+  // "true or false", "text" or "absent".
+  std::string KindOf(std::string_view key) const;
 
   void Set(std::string_view key, Value value) { values_[std::string(key)] = std::move(value); }
-  void SetList(std::string_view key, std::vector<std::string> list) { lists_[std::string(key)] = std::move(list); }
+  void SetList(std::string_view key, std::vector<std::string> list) {
+    lists_[std::string(key)] = std::move(list);
+    if (auto it = non_text_lists_.find(key); it != non_text_lists_.end()) non_text_lists_.erase(it);
+  }
+  // Takes `key` from `other` as it is there: its value or list, whether the
+  // list held other than text, and the file it came from.
+  void CopyKey(const Settings& other, std::string_view key);
+  // Every key set, values and lists alike, in order.
+  std::vector<std::string> Keys() const;
   const std::map<std::string, Value, std::less<>>& values() const { return values_; }
   const std::map<std::string, std::vector<std::string>, std::less<>>& lists() const { return lists_; }
 
  private:
   // Logs once per key why its value was not taken.
   void ReportUnused(std::string_view key, const std::string& why) const;
-  std::string KindOf(std::string_view key) const;
 
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, std::vector<std::string>, std::less<>> lists_;
   std::map<std::string, std::string, std::less<>> origins_;  // key -> the file it came from
+  std::set<std::string, std::less<>> non_text_lists_;
   mutable std::mutex reported_mutex_;                        // getters may run on the ad networks' threads
   mutable std::set<std::string, std::less<>> reported_;
 };

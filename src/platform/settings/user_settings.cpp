@@ -1,16 +1,17 @@
 #include "platform/settings/user_settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "platform/core/browser_storage.h"
+#include "platform/core/file_output.h"
+#include "platform/core/file_text.h"
 
 namespace platform {
 
@@ -47,11 +48,31 @@ nlohmann::json ToJson(const Settings::Value& value) {
   return std::get<std::string>(value);
 }
 
-bool WriteWhole(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.flush();
-  return static_cast<bool>(out);
+// The time this game started, to tell a temporary file a killed save left
+// from one another game is writing now.
+const fs::file_time_type kGameStart = fs::file_time_type::clock::now();
+
+// Moves the damaged file to the first free name of "<file>.damaged",
+// "<file>.damaged-2", ...: a second damaged file never replaces the first.
+std::string MoveAside(const std::string& file, std::string& why) {
+  for (int n = 1; n < 100000; ++n) {
+    const std::string aside = file + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+    if (RenameWithoutReplacing(file, aside)) return aside;
+    if (errno != EEXIST) {
+      why = ReasonFromErrno(errno);
+      return "";
+    }
+  }
+  why = "no free name";
+  return "";
+}
+
+// Why the file at `file` is not to be replaced by a save (a folder, a FIFO,
+// a device), or empty when it is a regular file or none.
+std::string NotAFileToReplace(const std::string& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+  return S_ISDIR(info.st_mode) ? "is a directory" : "not a regular file";
 }
 
 }  // namespace
@@ -74,32 +95,51 @@ bool IsUserSettingKey(std::string_view key) {
   return key.size() > kControlsPrefix.size() && key.substr(0, kControlsPrefix.size()) == kControlsPrefix;
 }
 
+void UserSettings::RemoveStaleTemporaries() const {
+  const fs::path file(FollowLinks(path_));
+  const std::string prefix = file.filename().string() + ".tmp";
+  std::error_code ec;
+  for (fs::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || !it->is_regular_file(ec)) continue;
+    std::error_code time_ec;
+    const fs::file_time_type written = fs::last_write_time(it->path(), time_ec);
+    if (!time_ec && written < kGameStart) fs::remove(it->path(), time_ec);
+  }
+}
+
 UserSettings::LoadReport UserSettings::Load() {
   LoadReport report;
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return report;  // no file yet: the defaults
-  std::stringstream text;
-  text << in.rdbuf();
+  if (path_.empty()) return report;
+  RemoveStaleTemporaries();
+  std::string text;
+  std::string reason;
+  if (!ReadFileText(path_, kSettingsInput, text, reason)) {
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) return report;  // no file yet: the defaults
+    if (!NotAFileToReplace(FollowLinks(path_)).empty()) {
+      report.error = "settings: " + CannotBeRead(path_, reason) + "; using the defaults, and nothing is saved there";
+      return report;
+    }
+    // A file too large, or one this player may not read, is still theirs.
+    damaged_ = true;
+    report.error = "settings: " + CannotBeRead(path_, reason) + "; using the defaults, and the file is kept as it is";
+    return report;
+  }
   Settings read;
   std::string error;
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (doc.is_discarded() || !doc.is_object() || !read.LoadText(text.str(), &error, path_)) {
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  if (doc.is_discarded() || !doc.is_object() || !read.LoadText(text, &error, path_)) {
     damaged_ = true;
     report.error = "settings: " + path_ + " is damaged" + (error.empty() ? " (not a JSON object)" : " (" + error + ")") +
                    "; using the defaults, and the file is kept as it is";
     return report;
   }
   original_json_ = doc.dump();
-  for (const auto& [key, value] : read.values()) {
+  for (const std::string& key : read.Keys()) {
     if (IsUserSettingKey(key)) {
-      values_.Set(key, value);
-    } else {
-      report.warnings.push_back("settings: unknown key \"" + key + "\" in " + path_ + " (kept in the file, not used)");
-    }
-  }
-  for (const auto& [key, list] : read.lists()) {
-    if (IsUserSettingKey(key)) {
-      values_.SetList(key, list);
+      values_.CopyKey(read, key);
     } else {
       report.warnings.push_back("settings: unknown key \"" + key + "\" in " + path_ + " (kept in the file, not used)");
     }
@@ -116,38 +156,35 @@ bool UserSettings::Save(std::string* error, std::string* note) {
   nlohmann::json doc = nlohmann::json::parse(original_json_, nullptr, false);
   if (!doc.is_object()) doc = nlohmann::json::object();
   for (const auto& [key, value] : values_.values()) SetNested(doc, key, ToJson(value));
-  for (const auto& [key, list] : values_.lists()) SetNested(doc, key, list);
+  for (const auto& [key, list] : values_.lists()) {
+    // Kept as the file has it: written back as text, [1, 2] would read as the keys 1 and 2.
+    if (!values_.HoldsNonTextList(key)) SetNested(doc, key, list);
+  }
 
-  const fs::path file(path_);
+  // A symlinked file is the player's link to a file kept elsewhere: that
+  // file is the one replaced, and the link stays.
+  const std::string file = FollowLinks(path_);
+  if (const std::string why = NotAFileToReplace(file); !why.empty()) return fail(why);
   std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
   if (ec) return fail(ec.message());
-  if (damaged_) {
+  if (damaged_ && fs::exists(file, ec)) {
     // The player's damaged file is theirs to look at: moved aside, never written over.
-    const fs::path aside = path_ + ".damaged";
-    fs::rename(file, aside, ec);
-    if (ec) return fail("the damaged file cannot be moved aside: " + ec.message());
-    damaged_ = false;
-    if (note) *note = "settings: the damaged " + path_ + " is kept as " + aside.string();
+    std::string why;
+    const std::string aside = MoveAside(file, why);
+    if (aside.empty()) return fail("the damaged file cannot be moved aside: " + why);
+    if (note) *note = "settings: the damaged " + path_ + " is kept as " + aside;
   }
-  const fs::path temporary = path_ + ".tmp" + std::to_string(::getpid());
-  if (!WriteWhole(temporary, doc.dump(2) + "\n")) {
-    fs::remove(temporary, ec);
-    return fail("the temporary file " + temporary.string() + " cannot be written");
-  }
-  fs::rename(temporary, file, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    return fail(ec.message());
-  }
+  damaged_ = false;
+  std::string why;
+  if (!WriteFileWhole(file, doc.dump(2) + "\n", why)) return fail(why);
   browser_storage::KeepWrites();
   original_json_ = doc.dump();
   return true;
 }
 
 void UserSettings::ApplyTo(Settings& settings) const {
-  for (const auto& [key, value] : values_.values()) settings.Set(key, value);
-  for (const auto& [key, list] : values_.lists()) settings.SetList(key, list);
+  for (const std::string& key : values_.Keys()) settings.CopyKey(values_, key);
 }
 
 }  // namespace platform

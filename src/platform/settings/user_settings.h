@@ -4,11 +4,15 @@
 // controls). One JSON file in the user's configuration folder:
 //   $XDG_CONFIG_HOME/farmgame/settings.json, else ~/.config/farmgame/settings.json
 //
-// The file is written whole to a temporary file beside it and renamed over
-// it, so a crash mid-write leaves the old file or the new one, never half of
-// one. A file that does not parse is the player's: it gives one error line
-// and the defaults, and it is kept; saving over it first moves it aside
-// (settings.json.damaged), and says so.
+// The file is written whole to a temporary file beside it, flushed to the
+// disk and renamed over it, so a crash mid-write leaves the old file or the
+// new one, never half of one; a temporary file a killed save left behind is
+// removed at the next start. A settings.json that is a symlink stays one:
+// its target is the file written. A file that does not parse is the
+// player's: it gives one error line and the defaults, and it is kept; saving
+// over it first moves it aside (settings.json.damaged, then
+// settings.json.damaged-2, ...: never over an earlier one), and says so. A
+// folder, FIFO or device at the file's place is never read or replaced.
 
 #include <string>
 #include <vector>
@@ -27,8 +31,9 @@ class UserSettings {
  public:
   explicit UserSettings(std::string path) : path_(std::move(path)) {}
 
-  // Reads the file into values(). A missing file is no fault: the defaults
-  // hold. Returns the lines to show the player: one error for a damaged
+  // Reads the file into values(), first removing the temporary files of
+  // saves that a game killed before this one left. A missing file is no
+  // fault: the defaults hold. Returns the lines to show the player: one error for a damaged
   // file, one warning for each key that is not a setting of the player's
   // (kept in the file, not used).
   struct LoadReport {
@@ -49,6 +54,8 @@ class UserSettings {
   void ApplyTo(Settings& settings) const;
 
  private:
+  void RemoveStaleTemporaries() const;
+
   std::string path_;
   bool damaged_ = false;
   Settings values_;

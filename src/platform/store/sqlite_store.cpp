@@ -1,6 +1,7 @@
 #include "platform/store/sqlite_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -12,8 +13,8 @@
 #include <limits>
 
 #include "platform/core/browser_storage.h"
+#include "platform/core/file_output.h"
 #include "platform/core/log.h"
-#include "platform/core/portable.h"
 
 namespace platform {
 
@@ -281,22 +282,6 @@ class Attempt {
   std::string stray_keys_;
 };
 
-// Renames without replacing anything already at `to`.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (portable::RenameNoReplaceCall(from.c_str(), to.c_str())) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // The file system cannot rename without replacing: a hard link fails on an
-  // existing name just the same.
-  if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0;
-  if (errno == EEXIST) return false;
-  std::error_code ec;
-  if (fs::exists(to, ec)) {
-    errno = EEXIST;
-    return false;
-  }
-  return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
 // Moves a damaged store file to "<path>.damaged-<n>" with the first free n.
 // Returns the new path, or empty with `error` set.
 std::string SetAside(const std::string& path, std::string& error) {
@@ -304,14 +289,14 @@ std::string SetAside(const std::string& path, std::string& error) {
     const std::string target = path + ".damaged-" + std::to_string(n);
     std::error_code ec;
     if (fs::exists(target, ec) || fs::exists(target + "-wal", ec)) continue;
-    if (!RenameNoReplace(path, target)) {
+    if (!RenameWithoutReplacing(path, target)) {
       if (errno == EEXIST) continue;
       error = std::strerror(errno);
       return {};
     }
     // A write-ahead log left beside the damaged file must not be replayed
     // into the new, empty store: it goes with the file it belongs to.
-    if (fs::exists(path + "-wal", ec) && !RenameNoReplace(path + "-wal", target + "-wal")) {
+    if (fs::exists(path + "-wal", ec) && !RenameWithoutReplacing(path + "-wal", target + "-wal")) {
       fs::remove(path + "-wal", ec);
     }
     fs::remove(path + "-shm", ec);  // an index of the log, rebuilt on demand
@@ -319,6 +304,27 @@ std::string SetAside(const std::string& path, std::string& error) {
   }
   error = "no free name";
   return {};
+}
+
+// Why no store file may be opened at `path` (a folder, a device, a FIFO),
+// or empty when it is a regular file or none. SQLite would make its journal
+// and log beside whatever is there: /dev/full-journal.
+std::string NotAStoreFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+  return S_ISDIR(info.st_mode) ? "is a directory" : "not a regular file";
+}
+
+// A store file this run made but could not set up (no room for its first
+// page) is no store: it is removed with what SQLite made beside it, rather
+// than left as an empty file the next run reads as damaged.
+void RemoveMadeFile(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -369,7 +375,13 @@ std::shared_ptr<SqliteStore> SqliteStore::OpenUnwritable(const std::string& path
 std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
   if (path == kInMemoryPath) return OpenInMemory();
   const std::string in_memory_note = "; progress is kept in memory for this run only";
+  if (const std::string why = NotAStoreFile(path); !why.empty()) {
+    Log::Error("Store " + Quoted(path) + " cannot be opened (" + why + ")" + in_memory_note);
+    return OpenInMemory();
+  }
+  const bool existed = Exists(path);
   OpenAttempt first = Attempt(path).Run();
+  if (first.fault != Fault::None && !existed) RemoveMadeFile(path);
   if (first.fault == Fault::None) {
     return std::shared_ptr<SqliteStore>(new SqliteStore(first.db, path, std::move(first.values)));
   }
@@ -389,6 +401,7 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
   OpenAttempt fresh = Attempt(path).Run();
   std::shared_ptr<SqliteStore> store;
   if (fresh.fault != Fault::None) {
+    RemoveMadeFile(path);
     Log::Error("Store " + Quoted(path) + " was damaged (" + first.reason + "); kept it as " + Quoted(aside) +
                ", but no new store could be made there (" + fresh.reason + ")" + in_memory_note);
     store = OpenInMemory();

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/file_text.h"
+#include "platform/core/file_output.h"
 #include "platform/core/app.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_navigation.h"
@@ -247,7 +248,7 @@ InputScript::~InputScript() { engine_.RemoveSystem(this); }
 bool InputScript::LoadFile(const std::string& path, std::string* error) {
   std::string text;
   std::string reason;
-  if (!ReadFileText(path, text, reason)) {
+  if (!ReadFileText(path, kRecordingInput, text, reason)) {
     if (error) *error = CannotBeRead(path, reason);
     return false;
   }
@@ -283,10 +284,9 @@ std::string InputScript::ToJsonText(const std::vector<InputEvent>& events) {
 }
 
 bool InputScript::SaveRecording(const std::string& path, std::string* error) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << ToJsonText(recording_);
-  if (!out) {
-    if (error) *error = "cannot write input recording " + path;
+  std::string reason;
+  if (!WriteFileWhole(path, ToJsonText(recording_), reason)) {
+    if (error) *error = CannotBeWritten("the input recording", path, reason);
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,12 +139,18 @@ const BadInput kBadInputs[] = {
     {"settings number too large to hold", "run {scenes} --settings {dir}/overflow.json", 2,
      "{dir}/overflow.json: \"ads.sim.primary.paid_micros\": number overflow"},
     {"replay that is a folder", "run {scenes} --replay {dir}", 2, "{dir} cannot be read: is a directory"},
+    // Never waited on, never read without end.
+    {"settings that are a FIFO", "run {scenes} --settings {dir}/fifo", 2, "{dir}/fifo cannot be read: not a regular file"},
+    {"replay that is an endless device", "run {scenes} --replay /dev/zero", 2,
+     "/dev/zero cannot be read: not a regular file"},
+    {"settings past their limit", "run {scenes} --settings {dir}/huge.json", 2,
+     "{dir}/huge.json cannot be read: larger than 1 MB, the most a settings file may hold"},
     {"repeat count past what a number holds", "check {scenes}", 1,
      "Yard.scene.json:1:35: object \"Row_{i}\", field \"repeat\": more than 100000 copies"},
     {"summary that cannot be written", "run {good} --frames 1 --summary-json {dir}/no/such/folder/summary.json", 4,
      "run: cannot write the summary {dir}/no/such/folder/summary.json"},
     {"recording that cannot be written", "run {good} --frames 1 --record {dir}/no/such/folder/run.json", 4,
-     "run: cannot write input recording {dir}/no/such/folder/run.json"},
+     "run: cannot write the input recording {dir}/no/such/folder/run.json: no such file or directory"},
     {"another program's database as the store", "run {good} --frames 1 --store {dir}/photos.db", 4,
      "run: the progress of this run is not kept in {dir}/photos.db"},
 };
@@ -168,6 +176,8 @@ TEST_F(CommandLine, EveryBadInputIsOneClearLineAndItsExitCode) {
   Write("broken.json", "{\"ads\": ");
   Write("deep.json", std::string(10000, '[') + std::string(10000, ']'));
   Write("overflow.json", R"({"ads": {"sim": {"primary": {"paid_micros": 1e999}}}})");
+  Write("huge.json", "{" + std::string(1024 * 1024, ' ') + "}");
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   // A database another program made, written outside the game's store.
   const std::string make_db = "python3 -c \"import sqlite3; c = sqlite3.connect('" + Path("photos.db") +
                               "'); c.execute('CREATE TABLE photos(id INTEGER)'); c.commit()\"";

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
+#include "support/file_size_limit.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
 
@@ -27,6 +31,11 @@ class UserSettingsFile : public ::testing::Test {
   void Write(const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
+  }
+  int FilesInItsFolder() const {
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) ++files;
+    return files;
   }
 };
 
@@ -102,6 +111,109 @@ TEST_F(UserSettingsFile, AFileThatCannotBeWrittenLeavesTheOldOneAndSaysWhy) {
   EXPECT_FALSE(blocked.Save(&error));
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
   EXPECT_EQ(ReadFile(path), R"({"subtitles": {"enabled": false}})");
+}
+
+TEST_F(UserSettingsFile, EachDamagedFileIsKeptUnderANewName) {
+  const std::string kinds[] = {"{\"first\": ", "[\"second\"]", "{\"third\": }"};
+  for (const std::string& damaged : kinds) {
+    Write(damaged);
+    UserSettings settings(path);
+    EXPECT_FALSE(settings.Load().error.empty());
+    std::string error, note;
+    ASSERT_TRUE(settings.Save(&error, &note)) << error;
+  }
+  EXPECT_EQ(ReadFile(path + ".damaged"), kinds[0]);
+  EXPECT_EQ(ReadFile(path + ".damaged-2"), kinds[1]);
+  EXPECT_EQ(ReadFile(path + ".damaged-3"), kinds[2]);
+}
+
+TEST_F(UserSettingsFile, ASymlinkedFileIsWrittenThroughToItsTarget) {
+  const std::string target = folder.File("dotfiles/farmgame.json");
+  fs::create_directories(folder.File("dotfiles"));
+  std::ofstream(target) << R"({"audio": {"music_volume": 0.5}})";
+  fs::create_directories(fs::path(path).parent_path());
+  fs::create_symlink("../dotfiles/farmgame.json", path);
+  UserSettings settings(path);
+  ASSERT_TRUE(settings.Load().error.empty());
+  EXPECT_DOUBLE_EQ(settings.values().GetNumber("audio.music_volume", 1.0), 0.5);
+  settings.values().Set("audio.music_volume", 0.25);
+  std::string error;
+  ASSERT_TRUE(settings.Save(&error)) << error;
+  EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
+  platform::Settings written;
+  ASSERT_TRUE(written.LoadFile(target, nullptr));
+  EXPECT_DOUBLE_EQ(written.GetNumber("audio.music_volume", 1.0), 0.25);
+}
+
+// The saves of a game killed mid-write leave their temporary files; the
+// next game removes them, but not one another game is writing now.
+TEST_F(UserSettingsFile, TemporaryFilesOfEarlierGamesAreRemovedAtStart) {
+  Write(R"({"subtitles": {"enabled": true}})");
+  const std::string stale = path + ".tmp4242-0", fresh = path + ".tmp4343-0", other = folder.File("farmgame/notes.tmp1");
+  for (const std::string& file : {stale, fresh, other}) std::ofstream(file) << "{";
+  for (const std::string& file : {stale, other}) fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+  UserSettings settings(path);
+  EXPECT_TRUE(settings.Load().error.empty());
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh)) << "newer than this game: another game's save in progress";
+  EXPECT_TRUE(fs::exists(other)) << "not a temporary file of the settings";
+}
+
+TEST_F(UserSettingsFile, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
+  const std::string old = R"({"subtitles": {"enabled": false}})";
+  Write(old);
+  UserSettings settings(path);
+  ASSERT_TRUE(settings.Load().error.empty());
+  settings.values().Set("audio.music_volume", 0.3);
+  std::string error;
+  {
+    const farmtest::FileSizeLimit full(10);
+    EXPECT_FALSE(settings.Save(&error));
+  }
+  EXPECT_EQ(error, "settings: cannot write " + path + ": file too large");
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(FilesInItsFolder(), 1);
+}
+
+// Not a file: never read (a FIFO would hold the game waiting), never replaced.
+TEST_F(UserSettingsFile, AFifoOrFolderInItsPlaceIsNeitherReadNorReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  } cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }, "is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(fs::path(path).parent_path());
+    fs::create_directories(fs::path(path).parent_path());
+    c.make(path);
+    UserSettings settings(path);
+    EXPECT_EQ(settings.Load().error, "settings: " + path + " cannot be read: " + c.reason +
+                                         "; using the defaults, and nothing is saved there");
+    std::string error;
+    EXPECT_FALSE(settings.Save(&error));
+    EXPECT_EQ(error, "settings: cannot write " + path + ": " + c.reason);
+    EXPECT_EQ(FilesInItsFolder(), 1);
+  }
+}
+
+// Written back as text, [1, 2] would read as the keys 1 and 2 the next time.
+TEST_F(UserSettingsFile, AListThatIsNotTextIsKeptAsTheFileHasIt) {
+  Write(R"({"controls": {"pause": [1, 2]}})");
+  UserSettings settings(path);
+  ASSERT_TRUE(settings.Load().error.empty());
+  platform::Settings run;
+  settings.ApplyTo(run);
+  EXPECT_TRUE(run.HoldsNonTextList("controls.pause"));
+  EXPECT_EQ(run.OriginOf("controls.pause"), path) << "a line about it names the player's file";
+  settings.values().Set("audio.music_volume", 0.3);
+  ASSERT_TRUE(settings.Save(nullptr));
+  platform::Settings written;
+  ASSERT_TRUE(written.LoadFile(path, nullptr));
+  EXPECT_TRUE(written.HoldsNonTextList("controls.pause"));
 }
 
 TEST(UserSettingsPath, FollowsXdgConfigHomeElseHome) {

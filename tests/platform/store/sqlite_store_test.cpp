@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "platform/core/log.h"
 #include "store_test_support.h"
+#include "support/file_size_limit.h"
 
 using platform::LogCapture;
 using platform::LogLevel;
@@ -267,6 +269,41 @@ TEST_F(SqliteStoreTest, UnusablePathFallsBackToMemoryWithOneError) {
   EXPECT_TRUE(std::filesystem::is_directory(path));  // a healthy path is never moved
   store->SetInt("LevelsUnlocked", 1);
   EXPECT_EQ(store->GetInt("LevelsUnlocked"), 1);
+}
+
+// What SQLite would make beside a path that is no file of its own (its
+// journal, its log), and an empty file left where a store could not be set
+// up, would be litter the player never asked for.
+TEST_F(SqliteStoreTest, NothingIsLeftBesideAPlaceWhereNoStoreCanBe) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    long size_limit;  // bytes a file may grow to; -1: no limit
+    const char* says;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, -1, "cannot be opened (not a regular file)"},
+      {"a folder", [&] { std::filesystem::create_directory(path); }, -1, "cannot be opened (is a directory)"},
+      {"a full disk", [] {}, 0, "cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path);
+    log.Clear();
+    c.make();
+    const bool was_there = std::filesystem::exists(std::filesystem::symlink_status(path));
+    std::shared_ptr<SqliteStore> store;
+    {
+      std::unique_ptr<farmtest::FileSizeLimit> full;
+      if (c.size_limit >= 0) full = std::make_unique<farmtest::FileSizeLimit>(c.size_limit);
+      store = SqliteStore::Open(path);
+    }
+    EXPECT_TRUE(store->in_memory());
+    EXPECT_EQ(log.CountOf(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(c.says)) << testing::PrintToString(log.Texts());
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++files;
+    EXPECT_EQ(files, was_there ? 1 : 0) << "only what was there before";
+  }
 }
 
 }  // namespace
