@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_runner.h"
+#include "app/headless/headless_runner.h"
 #include "game/level/game_manager.h"
 #include "game/route/next_goal.h"
 #include "game/level/saved_keys.h"
