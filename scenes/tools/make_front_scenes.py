@@ -98,6 +98,8 @@ def corner_button(name, text, anchor, offset, size):
     return button(name, text, bind(MENU, "MainMenuFunc", name), anchor=anchor, offset=offset, size=size)
 
 
+# Every panel a player can go back from carries this button where the others
+# do, so a mouse or a finger leaves it as the back key does.
 def back_button():
     return corner_button("Back", "Back", (0, 0), (110, 50), (180, 60))
 
@@ -140,7 +142,7 @@ def main_menu():
         screen("LevelPanel2", [label("Title", "Country roads", size=(900, 60), offset=(0, 225))]
                + level_buttons(12, "Level1", "LevelUnlock") + [back_button()]),
         screen("SelectionPanal", sel + [button("Start", "Start", bind(MENU, "StartMission"), offset=(0, -200),
-                                               size=(320, 100))], color=(0, 0, 0, 0.3)),
+                                               size=(320, 100)), back_button()], color=(0, 0, 0, 0.3)),
         screen("loading", [label("Hint", "Loading...", offset=(0, -120)), progress_bar()],
                extra=[comp("LoadingAdsScript"), comp("LoadingProgress", bar=PANELS + "/loading/Progress#Slider")],
                color=(0, 0, 0, 1)),

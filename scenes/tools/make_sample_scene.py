@@ -22,6 +22,7 @@ body (0.9 m .. 1.9 m) passes through them, while its tool triggers (below
 the vehicle raises exactly one contact.
 """
 
+import math
 import os
 import sys
 
@@ -292,7 +293,7 @@ def level_root(lv):
     path = L(lv)
     children = [obj("Start", tag="StartingPoint", pos=[0, VEHICLE_Y, 0])]
     if lv in ON_FOOT_START:
-        children.append(obj("PlayerStart", tag="PlayerStartingPoint", pos=[-14, 0, -12], rot=[0, 45, 0]))
+        children.append(obj("PlayerStart", tag="PlayerStartingPoint", **facing_the_vehicle(ON_FOOT_START_SPOT)))
     route = [inst("PickTractorPoint", "00_PickTractor", pos=[0, 0, 0])]
     route += [route_point(i + 1, p) for i, p in enumerate(layout["route"])]
     children.append(obj("Route", children=route))
@@ -648,8 +649,35 @@ def director():
         L1="MusicFields1", L2="MusicFields2")])
 
 
+# ---- where the player starts on foot ------------------------------------------------------
+# The on-foot camera starts behind the character along +z and looks along -z,
+# so the character stands north of the parked vehicle: the first thing the
+# player sees is the vehicle ahead, a little to one side so the character does
+# not hide it, and walking straight on reaches its pick-up trigger. Most levels
+# start from the player's own place; the levels with a start point of their
+# own have a longer walk.
+PLAYER_SPOT = (-2, 10)
+ON_FOOT_START_SPOT = (-3, 16)
+
+
+def facing_the_vehicle(spot, height=0):
+    """The position and heading of a character at spot (x, z), turned to the
+    vehicle at the start point (0, 0)."""
+    x, z = spot
+    heading = round(math.degrees(math.atan2(-x, -z)), 1)
+    return dict(pos=[x, height, z], rot=[0, heading, 0])
+
+
+def on_foot_camera_start():
+    """Where the on-foot camera will stand once the character walks (4 m
+    behind it, 3 m up, looking down at a point 2 m above its feet), so the
+    view behind the instruction panel is already the one the walk starts in."""
+    x, z = PLAYER_SPOT
+    return dict(pos=[x, 4, z + 4], rot=[round(math.degrees(math.atan2(1, 4)), 2), 180, 0])
+
+
 def player():
-    return obj("Player", active=False, pos=[-6, 1, -4], comps=[
+    return obj("Player", active=False, **facing_the_vehicle(PLAYER_SPOT, height=1), comps=[
         mesh("Person", "FarmerShirt", [0.6, 1.8, 0.4], model="PersonModel"),
         comp("CapsuleCollider", radius=0.4, height=1.8),
         comp("Rigidbody", mass=70, constraints="FreezeRotation"),
@@ -676,7 +704,7 @@ def main():
         obj("PathManager", comps=[comp("MyPathManager", CheckPointManage=["Levels/L%d/Route" % i for i in range(24)])]),
         # The third-person camera comes before the vehicles' cameras: while it
         # is on it is the main camera, on foot and behind the instruction.
-        obj("THpsCam", tag="MainCamera", pos=[-6, 4, -12], comps=[comp("Camera", fieldOfView=60)]),
+        obj("THpsCam", tag="MainCamera", **on_foot_camera_start(), comps=[comp("Camera", fieldOfView=60)]),
         player(),
         obj("Vehicles", children=[tractor(), harvester()]),
         obj("Levels", children=[level_root(i) for i in range(24)]),

@@ -47,14 +47,12 @@ class KeyboardPlay : public farmtest::EngineFixture {
   GameManager& gm() { return *GameManager::instance; }
 };
 
-// The camera starts behind the character looking along -z, and the pick-up
-// trigger lies ahead-left of the start point, behind the camera's back: S and
-// A together walk straight at it.
+// The camera starts behind the character looking along -z, and the tractor
+// stands ahead in that view: W alone walks into its pick-up trigger.
 TEST_F(KeyboardPlay, WalkKeysTakeTheCharacterFromItsStartIntoTheTractorPickUp) {
   Play(R"([
     {"frame": 3, "button": "Skip"},
-    {"frame": 5, "key": "S", "held": true},
-    {"frame": 5, "key": "A", "held": true}
+    {"frame": 5, "key": "W", "held": true}
   ])");
   Step(6);
   const glm::vec3 start = gm().Player->transform().position();

@@ -63,6 +63,27 @@ TEST_F(MenuRoad, LockedLevelButtonsCannotBePressedOnAFreshStart) {
   EXPECT_FALSE(engine.FindByPath("MenuCanvas/LevelPanel1/1")->GetComponent<platform::Button>()->interactable);
 }
 
+// A player with only a mouse or a finger leaves the level's selection panel
+// by its Back button, which goes where the back key goes: the first level
+// panel, also for a level chosen on the second.
+TEST_F(MenuRoad, TheSelectionPanelsBackButtonGoesWhereTheBackKeyGoes) {
+  StepSeconds(4.0);
+  Press("MenuCanvas/MainCanvas/Play");
+  for (const char* mode : {"F1", "C1"}) {
+    SCOPED_TRACE(mode);
+    const bool first = std::string(mode) == "F1";
+    Press(std::string("MenuCanvas/ModeSelection/") + mode);
+    Press(first ? "MenuCanvas/LevelPanel1/0" : "MenuCanvas/LevelPanel2/12");
+    Press("MenuCanvas/SelectionPanal/Back");
+    EXPECT_FALSE(engine.FindByPath("MenuCanvas/SelectionPanal")->activeSelf());
+    EXPECT_FALSE(engine.FindByPath("City")->activeSelf());
+    EXPECT_FALSE(engine.FindByPath(first ? "MenuCanvas/SelectionPanal/Sel0" : "MenuCanvas/SelectionPanal/Sel12")
+                     ->activeSelf());
+    ASSERT_TRUE(engine.FindByPath("MenuCanvas/LevelPanel1")->activeSelf());
+    Press("MenuCanvas/LevelPanel1/Back");  // to the mode selection for the next round
+  }
+}
+
 TEST_F(MenuRoad, ACutsceneLevelPlaysItsCallThenTheLevel) {
   StepSeconds(4.0);
   Press("MenuCanvas/MainCanvas/Play");
