@@ -8,6 +8,7 @@ namespace farmapp {
 void InstallButtonKeys(platform::Engine& engine) {
   auto& nav = engine.Service<platform::UINavigation>();
   nav.pauseButtons = {"Pause", "Resume"};
+  nav.backButtons = {"Back"};
   nav.heldControls = {"DriveButton", "FixedJoystick", "FixedTouchField"};
 }
 

@@ -145,13 +145,24 @@ void UINavigation::StepFocus(int by) {
   focused_ = Ref<Button>(buttons[static_cast<size_t>(((at + by) % n + n) % n)]);
 }
 
+Button* UINavigation::TheOneForwardButton(const std::vector<Button*>& buttons) const {
+  Button* found = nullptr;
+  for (Button* b : buttons) {
+    const std::string& name = b->sceneObject().name();
+    if (std::find(backButtons.begin(), backButtons.end(), name) != backButtons.end()) continue;
+    if (found) return nullptr;
+    found = b;
+  }
+  return found;
+}
+
 bool UINavigation::PressFocused() {
   const std::vector<Button*> buttons = PressableButtons();
   Button* current = focused_.TryGet();
   if (shown_ && current && std::find(buttons.begin(), buttons.end(), current) != buttons.end()) {
     return current->Press();
   }
-  if (buttons.size() == 1) return buttons.front()->Press();
+  if (Button* only = TheOneForwardButton(buttons)) return only->Press();
   ShowFocusIfHidden(buttons);
   return false;
 }

@@ -30,6 +30,10 @@ class UINavigation : public EngineSystem {
   // The buttons the pause key presses, by object name: the first one that is
   // live and uncovered (the level's pause button, else its resume button).
   std::vector<std::string> pauseButtons;
+  // The buttons that go back from a panel, by object name. Confirm with no
+  // focus shown presses a panel's one other button ("Start" beside "Back"),
+  // never these: going back is the back key's.
+  std::vector<std::string> backButtons;
   // Component types that are held rather than clicked (pedals, a joystick, a
   // touch field). While one is uncovered the player is at the controls, the
   // menu keys drive and walk, and no focus is shown.
@@ -57,13 +61,14 @@ class UINavigation : public EngineSystem {
   void MoveFocus(glm::vec2 direction);
   void StepFocus(int by);
   // Presses the focused button; with no focus shown, the only pressable
-  // button if there is one, else shows the focus.
+  // button that is not a back button if there is one, else shows the focus.
   bool PressFocused();
 
  private:
   bool Uncovered(UIRect& rect, const std::vector<UIRect*>& order) const;
   bool PressUncoveredByName(std::string_view name);
   bool ShowFocusIfHidden(const std::vector<Button*>& buttons);
+  Button* TheOneForwardButton(const std::vector<Button*>& buttons) const;
   void ReadMenuKeys(const Input& input);
   void HideOnPointerPress(const Input& input);
   void KeepFocusOnScreen();

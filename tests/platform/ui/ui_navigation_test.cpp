@@ -113,11 +113,36 @@ TEST_F(MenuNavigation, ConfirmPressesTheFocusedButtonOnce) {
   EXPECT_EQ(target.calls, (std::vector<std::string>{"Shop", "Shop"}));
 }
 
-TEST_F(Navigation, ConfirmPressesTheOnlyButtonWithoutAFocus) {
-  SceneObject& instructions = Panel("InstructionPanal");
-  MakeButton(instructions, "Skip", {540, 100});
-  Tap(Key::Space);
-  EXPECT_EQ(target.calls, std::vector<std::string>{"Skip"});
+// With no focus shown, confirm presses a panel's one way forward; a Back
+// beside it is the back key's and does not count, two ways forward need the
+// focus first.
+TEST_F(Navigation, ConfirmPressesThePanelsOnlyButtonThatIsNotBack) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> buttons;
+    std::vector<std::string> pressed;
+  } cases[] = {
+      {"alone on its panel", {"Skip"}, {"Skip"}},
+      {"beside Back", {"Start", "Back"}, {"Start"}},
+      {"Back alone", {"Back"}, {}},
+      {"two ways forward: the focus shows first", {"Restart", "Menu"}, {}},
+  };
+  nav.backButtons = {"Back"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject& panel = Panel(c.what);
+    float x = 100;
+    for (const std::string& name : c.buttons) MakeButton(panel, name, {x += 300, 100});
+    target.calls.clear();
+    Tap(Key::Space);
+    EXPECT_EQ(target.calls, c.pressed);
+    EXPECT_EQ(Focused(), c.pressed.empty() ? c.buttons.front() : "none");
+    panel.SetActive(false);
+    input.SetMouseButton(0, true);  // a click hides the focus for the next case
+    Step();
+    input.SetMouseButton(0, false);
+    Step();
+  }
 }
 
 TEST_F(Navigation, TheFocusFollowsANewPanelAndSkipsButtonsBehindIt) {
