@@ -11,7 +11,8 @@ using platform::Key;
 
 bool SpecialKey(SDL_Scancode code, Key& key) {
   switch (code) {
-    case SDL_SCANCODE_ESCAPE: case SDL_SCANCODE_AC_BACK: key = Key::Escape; return true;
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: key = Key::Escape; return true;
     case SDL_SCANCODE_UP: key = Key::Up; return true;
     case SDL_SCANCODE_DOWN: key = Key::Down; return true;
     case SDL_SCANCODE_LEFT: key = Key::Left; return true;
