@@ -99,18 +99,8 @@ ADManager::ADManager() {
   bannerPlacement = ids.bannerPlacement;
   interstitialPlacement = ids.interstitialPlacement;
   rewardedVideoPlacement = ids.rewardedVideoPlacement;
-  bannerSmartID = ids.bannerSmartID;
-  bannerBottomLeftSmallAU = ids.bannerBottomLeftSmallAU;
-  bannerBottomRightSmallAU = ids.bannerBottomRightSmallAU;
-  bannerTopLeftSmallAU = ids.bannerTopLeftSmallAU;
-  bannerTopRightSmallAU = ids.bannerTopRightSmallAU;
-  bannerBottomRightLargeAU = ids.bannerBottomRightLargeAU;
-  bannerBottomLeftLargeAU = ids.bannerBottomLeftLargeAU;
-  bannerTopLeftLargeAU = ids.bannerTopLeftLargeAU;
-  bannerTopRightLargeAU = ids.bannerTopRightLargeAU;
-  openAdID = ids.openAdID;
-  interstitialID = ids.interstitialID;
-  rewardedVideoID = ids.rewardedVideoID;
+  const std::span<const AdUnitSetting> units = AdUnitSettings();
+  for (size_t i = 0; i < units.size(); ++i) this->*units[i].member = ids.units[i];
   TestADS = ids.testMode;
   request_keyword_ = ids.requestKeyword;
 }
@@ -478,21 +468,9 @@ void ADManager::Describe(platform::Fields<ADManager>& f) {
   f.field("gameID", &ADManager::gameID)
       .field("bannerPlacement", &ADManager::bannerPlacement)
       .field("interstitialPlacement", &ADManager::interstitialPlacement)
-      .field("rewardedVideoPlacement", &ADManager::rewardedVideoPlacement)
-      .field("bannerSmartID", &ADManager::bannerSmartID)
-      .field("bannerBottomLeftSmallAU", &ADManager::bannerBottomLeftSmallAU)
-      .field("bannerBottomRightSmallAU", &ADManager::bannerBottomRightSmallAU)
-      .field("bannerTopLeftSmallAU", &ADManager::bannerTopLeftSmallAU)
-      .field("bannerTopRightSmallAU", &ADManager::bannerTopRightSmallAU)
-      .field("bannerBottomRightLargeAU", &ADManager::bannerBottomRightLargeAU)
-      .field("bannerBottomLeftLargeAU", &ADManager::bannerBottomLeftLargeAU)
-      .field("bannerTopLeftLargeAU", &ADManager::bannerTopLeftLargeAU)
-      .field("bannerTopRightLargeAU", &ADManager::bannerTopRightLargeAU)
-      .field("openAdID", &ADManager::openAdID)
-      .field("interstitialID", &ADManager::interstitialID)
-      .field("rewardedVideoID", &ADManager::rewardedVideoID)
-      .field("isRewardedLoaded", &ADManager::isRewardedLoaded)
-      .field("TestADS", &ADManager::TestADS);
+      .field("rewardedVideoPlacement", &ADManager::rewardedVideoPlacement);
+  for (const AdUnitSetting& unit : AdUnitSettings()) f.field(unit.field, unit.member);
+  f.field("isRewardedLoaded", &ADManager::isRewardedLoaded).field("TestADS", &ADManager::TestADS);
   // Offered to buttons and scene bindings; InIt, LoadAds and LoadBanner are
   // also the service's own scheduled calls.
   f.call("ShowSmartTopBanner", &ADManager::ShowSmartTopBanner)

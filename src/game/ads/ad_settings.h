@@ -22,13 +22,29 @@
 // The secondary identifiers have no real defaults; the ones here only name
 // the simulated network's sample game and placements.
 
+#include <span>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Settings;
 }
 
 namespace game {
+
+class ADManager;
+
+// One of the primary network's twelve ad units, each listed once: the
+// ADManager field that holds it (a scene may set it by that name), the
+// settings key that overrides its default, and that default. The service
+// takes its defaults and declares its scene fields from this list.
+struct AdUnitSetting {
+  const char* field;
+  std::string ADManager::*member;
+  const char* key;
+  const char* fallback;
+};
+std::span<const AdUnitSetting> AdUnitSettings();
 
 struct AdIdentifiers {
   std::string gameID;
@@ -37,18 +53,8 @@ struct AdIdentifiers {
   std::string rewardedVideoPlacement;
   bool testMode = false;
 
-  std::string bannerSmartID;
-  std::string bannerBottomLeftSmallAU;
-  std::string bannerBottomRightSmallAU;
-  std::string bannerTopLeftSmallAU;
-  std::string bannerTopRightSmallAU;
-  std::string bannerBottomRightLargeAU;
-  std::string bannerBottomLeftLargeAU;
-  std::string bannerTopLeftLargeAU;
-  std::string bannerTopRightLargeAU;
-  std::string openAdID;
-  std::string interstitialID;
-  std::string rewardedVideoID;
+  // The primary network's units, one for each of AdUnitSettings(), in its order.
+  std::vector<std::string> units;
 
   std::string requestKeyword;
   std::string consentTestDeviceId;
