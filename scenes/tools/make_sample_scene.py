@@ -545,6 +545,22 @@ def row(i, n):
     return (i - (n - 1) / 2) * 260
 
 
+def countdown_and_field_bar():
+    # In the top-left corner under the banner strip, out of the middle of
+    # the screen: the driving camera shows the guide arrow over the vehicle
+    # there, and the road ahead, where the next goal's marker mostly stands.
+    return [
+        obj("Timer", comps=[rect([0, 1], [260, 60], [160, -135], raycast=False),
+                            comp("Text", text="1 0 : 3 0", fontSize=40)]),
+        # Its words say what it counts ("Ploughed 120 / 259").
+        obj("FieldSlider", comps=[rect([0, 1], [420, 32], [240, -189], raycast=False),
+                                  comp("Slider", minValue=0, maxValue=287),
+                                  comp("FieldBarCaption", caption="Canvas/FieldSlider/Caption#Text")], children=[
+            obj("Caption", comps=[rect([0.5, 0.5], [400, 32], raycast=False),
+                                  comp("Text", text="", fontSize=20, color=[1, 1, 1, 1])])]),
+    ]
+
+
 def hud_canvas():
     inst_panel = panel("InstructionPanal", "Mission", [ui_button("Skip", "Start", "Skip", [0.5, 0.5], [0, -190])],
                        active=True, ads="GamePlayAds", extra=[
@@ -564,11 +580,7 @@ def hud_canvas():
     careful = [obj("Careful%d" % i, active=False, comps=[
         rect([0.5, 0.5], [520, 110], [(i - 1) * 40, 40 + 30 * i], raycast=False),
         comp("Image", color=[0.9, 0.2, 0.1, 0.85]), comp("Text", text="Careful!", fontSize=56)]) for i in range(3)]
-    return obj("Canvas", comps=[comp("Canvas", sortingOrder=1)], children=[
-        obj("Timer", comps=[rect([0.5, 1], [260, 60], [0, -135], raycast=False),
-                            comp("Text", text="1 0 : 3 0", fontSize=40)]),
-        obj("FieldSlider", comps=[rect([0.5, 1], [420, 24], [0, -185], raycast=False),
-                                  comp("Slider", minValue=0, maxValue=287)]),
+    return obj("Canvas", comps=[comp("Canvas", sortingOrder=1)], children=countdown_and_field_bar() + [
         # Below the strip where the panels' top corner banners lie.
         ui_button("Pause", "||", "Pause", [1, 1], [-70, -150], size=(90, 70)),
         obj("CheckPointPanal", active=False, comps=[rect([0.5, 0.5], [560, 110], [0, 100], raycast=False),

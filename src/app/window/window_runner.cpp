@@ -30,6 +30,7 @@
 #include "app/window/input_layer.h"
 #include "app/window/settings_screen.h"
 #include "app/window/ui_painter.h"
+#include "app/window/way_overlay.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/core/frame_times.h"
 #include "platform/engine.h"
@@ -339,6 +340,7 @@ class FrameLoop {
       io.MousePos = ImVec2(io.MousePos.x * ratio, io.MousePos.y * ratio);  // a finger's, in window units
     }
     ImGui::NewFrame();
+    way_.PaintUnderUi(engine_, view, window_size);
     painter_.PaintSceneUi(engine_, window_size);
     const platform::CanvasScaler scaler(window_size);
     settings_screen_.PaintSubtitle(scaler, ScreenshotDue(engine_.time().time));
@@ -405,6 +407,7 @@ class FrameLoop {
   OverviewCamera overview_;
   GameView game_view_;
   UiPainter painter_;
+  WayOverlay way_;
   InputLayer input_;
   SettingsScreen settings_screen_;
   std::vector<bool> taken_;

@@ -1,0 +1,305 @@
+#include "app/window/goal_marker.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "game/level/game_manager.h"
+#include "platform/ads/ad_screen.h"
+#include "platform/engine.h"
+#include "platform/kits/kits.h"
+#include "platform/ui/ui.h"
+
+namespace farmapp::window {
+
+namespace {
+
+// The canvas's usable area: a margin all round, and below the strip at the
+// top where the ad networks' small banners are anchored.
+constexpr float kEdgeMargin = 16.0f;
+constexpr float kTopStrip = 100.0f;
+// Room left between the goal's drawing and what it keeps clear of.
+constexpr float kClearance = 6.0f;
+// The marker: a label box over a tip pointing down at the goal.
+constexpr float kLabelFont = 24.0f;
+constexpr float kLabelHeight = 36.0f;
+constexpr float kLabelPadding = 12.0f;
+constexpr float kTipHeight = 16.0f;
+// The edge pointer: a square's worth of arrow head, its label beside it.
+constexpr float kPointerSize = 56.0f;
+// How high over the goal's own point the marker's tip stands.
+constexpr float kMarkerHeight = 3.0f;
+// A cover this much of the canvas or more is over the whole view.
+constexpr float kWholeScreenShare = 0.85f;
+constexpr float kSeenAlpha = 0.02f;
+
+CanvasRect Area(glm::vec2 canvas) {
+  return {kEdgeMargin, kEdgeMargin, canvas.x - 2.0f * kEdgeMargin, canvas.y - kEdgeMargin - kTopStrip};
+}
+
+bool Inside(const CanvasRect& inner, const CanvasRect& outer) {
+  return inner.x >= outer.x - 1e-3f && inner.y >= outer.y - 1e-3f && inner.x + inner.z <= outer.x + outer.z + 1e-3f &&
+         inner.y + inner.w <= outer.y + outer.w + 1e-3f;
+}
+
+CanvasRect Grown(const CanvasRect& r, float by) { return {r.x - by, r.y - by, r.z + 2.0f * by, r.w + 2.0f * by}; }
+
+CanvasRect Union(const CanvasRect& a, const CanvasRect& b) {
+  const glm::vec2 lo = glm::min(glm::vec2(a.x, a.y), glm::vec2(b.x, b.y));
+  const glm::vec2 hi = glm::max(glm::vec2(a.x + a.z, a.y + a.w), glm::vec2(b.x + b.z, b.y + b.w));
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+float LabelWidth(const std::string& label) { return platform::TextWidth(label, kLabelFont) + 2.0f * kLabelPadding; }
+
+void Shift(GoalSight& sight, glm::vec2 by) {
+  sight.at += by;
+  sight.box.x += by.x;
+  sight.box.y += by.y;
+}
+
+// Moves the drawing into the area as a whole, so a marker near an edge keeps
+// its label on screen.
+void KeepInArea(GoalSight& sight, const CanvasRect& area) {
+  glm::vec2 by(0.0f);
+  by.x = std::max(0.0f, area.x - sight.box.x) - std::max(0.0f, sight.box.x + sight.box.z - (area.x + area.z));
+  by.y = std::max(0.0f, area.y - sight.box.y) - std::max(0.0f, sight.box.y + sight.box.w - (area.y + area.w));
+  Shift(sight, by);
+}
+
+// Off each rectangle it meets, by the shortest move that keeps it in the
+// area; an edge pointer only slides along its edge.
+void MoveOffCovers(GoalSight& sight, const CanvasRect& area, const std::vector<CanvasRect>& keep_clear) {
+  const bool along_x = sight.form == GoalSight::Form::EdgePointer && std::fabs(sight.direction.y) >= std::fabs(sight.direction.x);
+  const bool along_y = sight.form == GoalSight::Form::EdgePointer && !along_x;
+  for (int round = 0; round < 8; ++round) {
+    const CanvasRect* met = nullptr;
+    for (const CanvasRect& r : keep_clear) {
+      if (RectsOverlap(sight.box, Grown(r, kClearance))) {
+        met = &r;
+        break;
+      }
+    }
+    if (!met) return;
+    const CanvasRect r = Grown(*met, kClearance);
+    const std::array<glm::vec2, 4> moves = {
+        glm::vec2(r.x - (sight.box.x + sight.box.z), 0.0f), glm::vec2(r.x + r.z - sight.box.x, 0.0f),
+        glm::vec2(0.0f, r.y - (sight.box.y + sight.box.w)), glm::vec2(0.0f, r.y + r.w - sight.box.y)};
+    const glm::vec2* best = nullptr;
+    for (const glm::vec2& move : moves) {
+      if ((along_x && move.y != 0.0f) || (along_y && move.x != 0.0f)) continue;
+      const CanvasRect moved{sight.box.x + move.x, sight.box.y + move.y, sight.box.z, sight.box.w};
+      if (!Inside(moved, area)) continue;
+      if (!best || glm::length(move) < glm::length(*best)) best = &move;
+    }
+    if (!best) return;  // hemmed in: left where it is, and counted as covered
+    Shift(sight, *best);
+  }
+}
+
+glm::mat4 ViewProjection(const ViewPoint& view, float aspect) {
+  // As the scene renderer draws it, so the marker sits where the goal is drawn.
+  const glm::mat4 look = glm::lookAtLH(view.eye, view.eye + view.forward, view.up);
+  return glm::perspectiveLH_NO(glm::radians(view.field_of_view), aspect, view.near_clip, view.far_clip) * look;
+}
+
+GoalSight Marker(glm::vec2 tip, GoalSight sight) {
+  const float width = LabelWidth(sight.label);
+  sight.form = GoalSight::Form::Marker;
+  sight.at = tip;
+  sight.box = {tip.x - 0.5f * width, tip.y, width, kTipHeight + kLabelHeight};
+  return sight;
+}
+
+// Where the line from the area's centre in `direction` leaves the area,
+// drawn inside it; the label lies on the screen's side of the pointer.
+GoalSight EdgePointer(const CanvasRect& area, glm::vec2 direction, GoalSight sight) {
+  const glm::vec2 centre(area.x + 0.5f * area.z, area.y + 0.5f * area.w);
+  const glm::vec2 half(0.5f * area.z - 0.5f * kPointerSize, 0.5f * area.w - 0.5f * kPointerSize);
+  const float reach = std::min(std::fabs(direction.x) > 1e-6f ? half.x / std::fabs(direction.x) : 1e9f,
+                               std::fabs(direction.y) > 1e-6f ? half.y / std::fabs(direction.y) : 1e9f);
+  sight.form = GoalSight::Form::EdgePointer;
+  sight.direction = direction;
+  sight.at = centre + direction * reach;
+  const CanvasRect head{sight.at.x - 0.5f * kPointerSize, sight.at.y - 0.5f * kPointerSize, kPointerSize, kPointerSize};
+  const float width = LabelWidth(sight.label);
+  // Beside the head towards the middle of the screen: under or over it at
+  // the top and bottom edges, to its left or right at the sides.
+  glm::vec2 label_centre = sight.at;
+  if (std::fabs(direction.y) * half.x >= std::fabs(direction.x) * half.y) {
+    label_centre.y -= (direction.y > 0.0f ? 1.0f : -1.0f) * (0.5f * kPointerSize + 0.5f * kLabelHeight + 4.0f);
+  } else {
+    label_centre.x -= (direction.x > 0.0f ? 1.0f : -1.0f) * (0.5f * kPointerSize + 0.5f * width + 4.0f);
+  }
+  const CanvasRect label{label_centre.x - 0.5f * width, label_centre.y - 0.5f * kLabelHeight, width, kLabelHeight};
+  sight.box = Union(head, label);
+  return sight;
+}
+
+glm::vec2 ToCanvas(const glm::vec4& clip, glm::vec2 canvas) {
+  const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+  return {(ndc.x * 0.5f + 0.5f) * canvas.x, (ndc.y * 0.5f + 0.5f) * canvas.y};
+}
+
+bool Seen(const platform::SceneObject& object) {
+  if (const auto* image = object.GetComponent<platform::Image>(); image && image->enabled()) {
+    const float alpha = image->color.a * (image->texture ? image->texture->tint.a : 1.0f);
+    if (alpha > kSeenAlpha) return true;
+  }
+  if (const auto* slider = object.GetComponent<platform::Slider>(); slider && slider->enabled()) return true;
+  if (const auto* button = object.GetComponent<platform::Button>(); button && button->enabled()) return true;
+  const auto* text = object.GetComponent<platform::Text>();
+  return text && text->enabled() && !text->text.empty();
+}
+
+}  // namespace
+
+bool RectsOverlap(const CanvasRect& a, const CanvasRect& b) {
+  return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+}
+
+const char* GoalWord(game::GoalKind kind) {
+  switch (kind) {
+    case game::GoalKind::Vehicle: return "Tractor";
+    case game::GoalKind::PickUp: return "Pick-up";
+    case game::GoalKind::CheckPoint: return "Checkpoint";
+    case game::GoalKind::Field: return "Field";
+    case game::GoalKind::Finish: return "Finish";
+    case game::GoalKind::None: break;
+  }
+  return "";
+}
+
+GoalSight PlaceGoal(const ViewPoint& view, glm::vec2 canvas, game::GoalKind kind, glm::vec3 point, float metres,
+                    const std::vector<CanvasRect>& keep_clear) {
+  GoalSight sight;
+  sight.kind = kind;
+  sight.metres = metres;
+  sight.label = std::string(GoalWord(kind)) + " " + std::to_string(static_cast<int>(std::lround(metres))) + " m";
+  const CanvasRect area = Area(canvas);
+  const glm::vec4 clip = ViewProjection(view, canvas.x / canvas.y) * glm::vec4(point, 1.0f);
+  const glm::vec2 centre(area.x + 0.5f * area.z, area.y + 0.5f * area.w);
+  if (clip.w > view.near_clip) {
+    const glm::vec2 at = ToCanvas(clip, canvas);
+    const CanvasRect tip{at.x - 1.0f, at.y, 2.0f, kTipHeight};
+    if (Inside(tip, area)) {
+      sight = Marker(at, sight);
+      KeepInArea(sight, area);
+      MoveOffCovers(sight, area, keep_clear);
+      return sight;
+    }
+    sight = EdgePointer(area, at - centre == glm::vec2(0.0f) ? glm::vec2(0.0f, 1.0f) : glm::normalize(at - centre), sight);
+  } else {
+    // Behind the eye, dividing by the (negative) depth would turn the
+    // picture over; the sides are read undivided. Behind is down, so a goal
+    // straight behind gets the pointer at the bottom edge.
+    glm::vec2 away = glm::vec2(clip) / std::max(std::fabs(clip.w), 1e-4f);
+    away.y = std::min(away.y, -0.3f * glm::length(away) - 1e-3f);
+    sight = EdgePointer(area, glm::normalize(away), sight);
+  }
+  MoveOffCovers(sight, area, keep_clear);
+  return sight;
+}
+
+ScreenCovers CoversOnScreen(platform::Engine& engine, glm::vec2 canvas) {
+  ScreenCovers covers;
+  const float whole = kWholeScreenShare * canvas.x * canvas.y;
+  auto add = [&](const CanvasRect& r) {
+    if (r.z * r.w >= whole) {
+      covers.whole_screen_covered = true;
+    } else {
+      covers.keep_clear.push_back(r);
+    }
+  };
+  if (auto* ui = engine.TryService<platform::UISystem>()) {
+    for (platform::UIRect* rect : ui->DrawOrder()) {
+      const platform::SceneObject& object = rect->sceneObject();
+      if (object.GetComponent<platform::Canvas>() || !Seen(object)) continue;
+      add(rect->ScreenRect());
+    }
+  }
+  if (auto* ads = engine.TryService<platform::ads::AdScreen>()) {
+    for (const platform::ads::AdControl& control : ads->Controls()) add(control.rect);
+  }
+  return covers;
+}
+
+std::optional<glm::vec3> PlayerPlace() {
+  const game::GameManager* director = game::GameManager::instance.TryGet();
+  if (!director) return std::nullopt;
+  if (const platform::SceneObject* walker = director->Player.TryGet(); walker && walker->activeInHierarchy()) {
+    return walker->transform().position();
+  }
+  if (director->vheno >= 0 && static_cast<size_t>(director->vheno) < director->Vehicale.size()) {
+    const platform::SceneObject* vehicle = director->Vehicale[static_cast<size_t>(director->vheno)].TryGet();
+    if (vehicle && vehicle->activeInHierarchy()) return vehicle->transform().position();
+  }
+  return std::nullopt;
+}
+
+std::optional<GoalSight> SightOfNextGoal(platform::Engine& engine, const ViewPoint& view, glm::vec2 canvas,
+                                         const std::vector<CanvasRect>& extra_clear) {
+  const game::NextGoal goal = game::FindNextGoal();
+  const std::optional<glm::vec3> player = PlayerPlace();
+  if (goal.kind == game::GoalKind::None || !player) return std::nullopt;
+  ScreenCovers covers = CoversOnScreen(engine, canvas);
+  if (covers.whole_screen_covered) return std::nullopt;
+  covers.keep_clear.insert(covers.keep_clear.end(), extra_clear.begin(), extra_clear.end());
+  const glm::vec3 over = goal.position + glm::vec3(0.0f, kMarkerHeight, 0.0f);
+  const float metres = glm::length(glm::vec2(goal.position.x - player->x, goal.position.z - player->z));
+  return PlaceGoal(view, canvas, goal.kind, over, metres, covers.keep_clear);
+}
+
+void PaintGoalSight(const GoalSight& sight, const platform::CanvasScaler& scaler) {
+  ImDrawList& draw = *ImGui::GetBackgroundDrawList();
+  const float s = scaler.scale();
+  auto at = [&](glm::vec2 p) {
+    const glm::vec2 w = scaler.ToWindow(p);
+    return ImVec2(w.x, w.y);
+  };
+  const ImU32 fill = IM_COL32(255, 196, 40, 255);
+  const ImU32 ink = IM_COL32(25, 25, 25, 255);
+  const ImU32 edge = IM_COL32(25, 25, 25, 230);
+  const float width = LabelWidth(sight.label);
+  glm::vec2 label_lo;
+  if (sight.form == GoalSight::Form::Marker) {
+    const glm::vec2 tip = sight.at;
+    const glm::vec2 base(tip.x, tip.y + kTipHeight);
+    const ImVec2 points[3] = {at(tip), at(base + glm::vec2(10.0f, 1.0f)), at(base + glm::vec2(-10.0f, 1.0f))};
+    draw.AddTriangleFilled(points[0], points[1], points[2], fill);
+    draw.AddTriangle(points[0], points[1], points[2], edge, 2.0f * s);
+    label_lo = {sight.box.x + 0.5f * (sight.box.z - width), base.y};
+  } else {
+    const glm::vec2 d = sight.direction;
+    const glm::vec2 side(-d.y, d.x);
+    const float h = 0.5f * kPointerSize;
+    const ImVec2 head = at(sight.at + d * h), left = at(sight.at - d * (0.6f * h) + side * h),
+                 right = at(sight.at - d * (0.6f * h) - side * h);
+    draw.AddTriangleFilled(head, left, right, fill);
+    draw.AddTriangle(head, left, right, edge, 3.0f * s);
+    // The label is the part of the box beyond the head's square.
+    const CanvasRect box = sight.box;
+    const bool vertical = std::fabs(box.w - kPointerSize) > std::fabs(box.z - kPointerSize);
+    if (vertical) {
+      const bool below = sight.at.y - 0.5f * kPointerSize > box.y + 1.0f;
+      label_lo = {sight.at.x - 0.5f * width, below ? box.y : box.y + box.w - kLabelHeight};
+    } else {
+      const bool left_of = sight.at.x - 0.5f * kPointerSize > box.x + 1.0f;
+      label_lo = {left_of ? box.x : box.x + box.z - width, sight.at.y - 0.5f * kLabelHeight};
+    }
+  }
+  const ImVec2 lo = at({label_lo.x, label_lo.y + kLabelHeight});
+  const ImVec2 hi = at({label_lo.x + width, label_lo.y});
+  draw.AddRectFilled(lo, hi, fill, 8.0f * s);
+  draw.AddRect(lo, hi, edge, 8.0f * s, 0, 2.0f * s);
+  const float size = kLabelFont * s;
+  const float text_width = platform::TextWidth(sight.label, kLabelFont) * s;
+  draw.AddText(ImGui::GetFont(), size, ImVec2(lo.x + 0.5f * (hi.x - lo.x - text_width), lo.y + 0.5f * (hi.y - lo.y - size)),
+               ink, sight.label.c_str());
+}
+
+}  // namespace farmapp::window

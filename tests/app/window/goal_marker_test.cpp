@@ -1,0 +1,84 @@
+// Where the window shows the next goal: a marker over it when it is in
+// sight, an edge pointer towards it otherwise, and either kept off the HUD.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/window/goal_marker.h"
+
+namespace {
+
+using farmapp::window::CanvasRect;
+using farmapp::window::GoalSight;
+using farmapp::window::PlaceGoal;
+using farmapp::window::RectsOverlap;
+using farmapp::window::ViewPoint;
+
+const glm::vec2 kCanvas(1280.0f, 720.0f);
+
+// An eye 6 m up looking north (+z), a little down, as the driving camera does.
+ViewPoint DrivingView() {
+  ViewPoint view;
+  view.eye = {0.0f, 6.0f, -11.0f};
+  view.forward = glm::normalize(glm::vec3(0.0f, -5.0f, 11.0f));
+  return view;
+}
+
+bool InsideCanvas(const CanvasRect& r) {
+  return r.x >= 0.0f && r.y >= 0.0f && r.x + r.z <= kCanvas.x && r.y + r.w <= kCanvas.y;
+}
+
+struct SightCase {
+  const char* what;
+  glm::vec3 goal;
+  GoalSight::Form form;
+  glm::vec2 towards;  // the pointer's way on the canvas (y up); unused for a marker
+};
+
+class GoalPlace : public ::testing::TestWithParam<SightCase> {};
+
+TEST_P(GoalPlace, IsAMarkerInSightAndAnEdgePointerOtherwise) {
+  const SightCase& c = GetParam();
+  const GoalSight sight = PlaceGoal(DrivingView(), kCanvas, game::GoalKind::CheckPoint, c.goal, 42.0f, {});
+  EXPECT_EQ(sight.form, c.form) << c.what;
+  EXPECT_EQ(sight.label, "Checkpoint 42 m");
+  EXPECT_TRUE(InsideCanvas(sight.box)) << c.what;
+  if (c.form == GoalSight::Form::EdgePointer) {
+    EXPECT_GT(glm::dot(sight.direction, c.towards), 0.7f) << c.what;
+  } else {
+    // The tip stands over the goal: straight ahead is the middle of the canvas's width.
+    EXPECT_NEAR(sight.at.x, 0.5f * kCanvas.x, 1.0f) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sights, GoalPlace,
+    ::testing::Values(SightCase{"up the road ahead", {0.0f, 3.0f, 40.0f}, GoalSight::Form::Marker, {}},
+                      SightCase{"far to the right", {80.0f, 3.0f, 10.0f}, GoalSight::Form::EdgePointer, {1, 0}},
+                      SightCase{"far to the left", {-80.0f, 3.0f, 10.0f}, GoalSight::Form::EdgePointer, {-1, 0}},
+                      SightCase{"straight behind", {0.0f, 3.0f, -60.0f}, GoalSight::Form::EdgePointer, {0, -1}},
+                      SightCase{"behind on the left", {-40.0f, 3.0f, -60.0f}, GoalSight::Form::EdgePointer,
+                                glm::normalize(glm::vec2(-1, -1))}));
+
+TEST(GoalPlace, KeepsClearOfTheHud) {
+  const ViewPoint view = DrivingView();
+  const glm::vec3 ahead(0.0f, 3.0f, 40.0f);
+  const GoalSight free = PlaceGoal(view, kCanvas, game::GoalKind::Finish, ahead, 40.0f, {});
+  // A bar right where the marker would stand, and a pedal in the bottom-right corner.
+  const std::vector<CanvasRect> hud = {{free.box.x - 100.0f, free.box.y + 10.0f, free.box.z + 200.0f, 24.0f},
+                                       {1075.0f, 115.0f, 150.0f, 150.0f}};
+  const GoalSight moved = PlaceGoal(view, kCanvas, game::GoalKind::Finish, ahead, 40.0f, hud);
+  EXPECT_EQ(moved.form, GoalSight::Form::Marker);
+  for (const CanvasRect& r : hud) EXPECT_FALSE(RectsOverlap(moved.box, r));
+  EXPECT_TRUE(InsideCanvas(moved.box));
+  // An edge pointer slides along its edge, off the pedal, and still points the same way.
+  const glm::vec3 right_behind(40.0f, 3.0f, -30.0f);
+  const GoalSight pointer = PlaceGoal(view, kCanvas, game::GoalKind::Finish, right_behind, 60.0f, hud);
+  EXPECT_EQ(pointer.form, GoalSight::Form::EdgePointer);
+  for (const CanvasRect& r : hud) EXPECT_FALSE(RectsOverlap(pointer.box, r));
+  EXPECT_GT(pointer.direction.x, 0.0f);
+  EXPECT_LT(pointer.direction.y, 0.0f);
+}
+
+}  // namespace
