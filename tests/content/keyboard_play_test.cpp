@@ -8,10 +8,13 @@
 
 #include <filesystem>
 
+#include "app/session/ad_front.h"
 #include "app/session/button_keys.h"
 #include "game/controls/third_person_input.h"
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"
+#include "platform/ads/ad_screen.h"
+#include "platform/ads/ad_simulation.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -108,6 +111,91 @@ TEST_F(KeyboardPlay, ThePauseKeyPausesAndResumesOnlyWhenThePauseButtonIsUncovere
   EXPECT_FLOAT_EQ(engine.time().timeScale, 0.001f);
   Step(4);
   EXPECT_FALSE(gm().LevelPausePanal->activeSelf());
+  EXPECT_FLOAT_EQ(engine.time().timeScale, 1.0f);
+}
+
+// The pause panel's interstitial covers the whole game: Escape, P and Enter
+// (and a pad's Start and A) pressed under it press nothing behind it, now or
+// once it has closed, while the same keys work the panel when it is gone.
+class KeysUnderAnAd : public farmtest::EngineFixture {
+ protected:
+  void SetUp() override {
+    platform::ads::AdSimConfig config;
+    config.SetAllThreads(platform::ads::CallbackThread::Main);
+    platform::ads::AdSimulation::Install(engine, config);
+    engine.Service<platform::Input>();
+    engine.Service<platform::InputScript>();
+    engine.Service<platform::UISystem>();
+    farmapp::InstallButtonKeys(engine);
+    screen_ = &farmapp::InstallAdScreen(engine);
+    platform::InstallSceneFiles(engine, kScenes);
+    game::MainMenuManager::Level_num = 0;
+    engine.LoadSceneNow("Splash");
+    StepSeconds(4.0);  // the splash's app-open moment passes and the networks load their ads
+    engine.LoadSceneNow("SampleScene");
+    Step();
+  }
+  void Tap(platform::Key key) {
+    engine.Service<platform::Input>().PressKey(key);
+    Step(2);
+  }
+  void PadTap(platform::Action action) {
+    auto& input = engine.Service<platform::Input>();
+    input.SetDeviceAction(action, 1.0f);
+    Step(2);
+    input.SetDeviceAction(action, 0.0f);
+    Step();
+  }
+  bool AdOpen() const { return screen_->OpenFullScreenAd().has_value(); }
+  // As a player does: the close control pressed as soon as it works.
+  void CloseAd() {
+    for (int i = 0; i < 600 && AdOpen(); ++i) {
+      farmapp::AnswerAdScreen(*screen_);
+      Step();
+    }
+    ASSERT_FALSE(AdOpen());
+  }
+  GameManager& gm() { return *GameManager::instance; }
+  platform::ads::AdScreen* screen_ = nullptr;
+};
+
+TEST_F(KeysUnderAnAd, KeysAndPadButtonsUnderThePauseAdPressNothing) {
+  auto& ui = engine.Service<platform::UISystem>();
+  auto& nav = engine.Service<platform::UINavigation>();
+  CloseAd();  // the instruction panel's own
+  ASSERT_TRUE(ui.PressButton("Skip"));
+  StepSeconds(1.0);
+  ASSERT_FALSE(AdOpen());
+  Tap(platform::Key::Escape);
+  ASSERT_TRUE(gm().LevelPausePanal->activeSelf());
+  for (int i = 0; i < 60 && !AdOpen(); ++i) Step();
+  ASSERT_TRUE(AdOpen()) << "the pause panel shows its interstitial";
+
+  auto nothing_pressed = [&](const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(AdOpen());
+    EXPECT_TRUE(gm().LevelPausePanal->activeSelf()) << "it resumed the level";
+    EXPECT_FLOAT_EQ(engine.time().timeScale, 0.001f);
+    EXPECT_FALSE(nav.focusShown()) << "it moved the focus behind the ad";
+  };
+  const std::pair<platform::Key, const char*> keys[] = {
+      {platform::Key::Escape, "Escape"}, {platform::Key::P, "P"}, {platform::Key::Return, "Enter"},
+      {platform::Key::Return, "Enter again"}};
+  for (const auto& [key, what] : keys) {
+    Tap(key);
+    nothing_pressed(what);
+  }
+  PadTap(platform::Action::Pause);
+  nothing_pressed("the pad's Start");
+  PadTap(platform::Action::Confirm);
+  nothing_pressed("the pad's A");
+
+  CloseAd();
+  Step(3);
+  EXPECT_TRUE(gm().LevelPausePanal->activeSelf()) << "a press made under the ad was kept for after it";
+
+  Tap(platform::Key::Escape);
+  EXPECT_FALSE(gm().LevelPausePanal->activeSelf()) << "with the ad gone the pause key resumes";
   EXPECT_FLOAT_EQ(engine.time().timeScale, 1.0f);
 }
 

@@ -39,6 +39,10 @@ ads::AdScreen& InstallAdScreen(platform::Engine& engine) {
   ads::AdScreen& screen = engine.Service<ads::AdScreen>();
   screen.SetScreenSize(platform::UIRect::kReferenceScreen);
   engine.Service<platform::UISystem>().SetCover(std::make_shared<AdScreenCover>(screen));
+  // A full-screen ad or the consent form covers the game: a key or a pad
+  // button pressed under it must not pause, resume or press anything behind.
+  engine.Service<platform::Input>().SetGameCoveredQuery(
+      [&screen] { return screen.OpenFullScreenAd().has_value() || screen.OpenConsentForm().has_value(); });
   return screen;
 }
 

@@ -19,7 +19,8 @@ namespace farmapp {
 
 // Makes the engine's ad screen (and so the simulated networks, from the
 // settings as they are now), lays it out on the UI's reference screen and
-// puts it over the UI. Call after the settings are read.
+// puts it over the UI; while a full-screen ad or the consent form shows,
+// the keys and pads reach nothing of the game. Call after the settings are read.
 platform::ads::AdScreen& InstallAdScreen(platform::Engine& engine);
 
 // Where a player who wants the game back presses next: the close control of

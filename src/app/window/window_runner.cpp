@@ -204,12 +204,18 @@ class FrameLoop {
       // game's next frame, where a replay of the recording has it (and the
       // ad is answered as a replay answers it).
       if (!options_.record_path.empty() && ad_hold_.holding() && event.type != SDL_QUIT) {
-        held_back_.push_back(event);
+        // A key or a pad button going down under the ad is nobody's: held
+        // back, it would reach the game after the ad had gone.
+        if (!IsKeyOrPadPress(event)) held_back_.push_back(event);
         continue;
       }
       input_.Handle(event, window_size, ImGui::GetIO().WantCaptureMouse);
     }
     return running;
+  }
+
+  static bool IsKeyOrPadPress(const SDL_Event& e) {
+    return e.type == SDL_KEYDOWN || e.type == SDL_CONTROLLERBUTTONDOWN;
   }
 
   float PixelsPerWindowUnit(glm::vec2 drawable_size) const {

@@ -12,7 +12,7 @@ Input::~Input() { engine_.RemoveSystem(this); }
 
 void Input::SetKeyHeld(Key key, bool held) {
   const size_t k = static_cast<size_t>(key);
-  if (held && !keys_held_[k]) pending_down_[k] = true;
+  if (held && !keys_held_[k] && !CoveredNow()) pending_down_[k] = true;
   keys_held_[k] = held;
 }
 
@@ -84,6 +84,7 @@ void Input::LatchPending() {
   // The first latch of a frame replaces last frame's presses; a later one in
   // the same frame adds to them.
   const int64_t frame = engine_.time().frameCount;
+  covered_ = CoveredNow();
   for (size_t k = 0; k < keys_down_.size(); ++k) {
     keys_down_[k] = pending_down_[k] || (latched_frame_ == frame && keys_down_[k]);
   }
@@ -113,6 +114,7 @@ float Input::GetAxis(std::string_view name) const {
 }
 
 float Input::ActionAmount(Action action) const {
+  if (covered_) return 0.0f;
   const size_t a = static_cast<size_t>(action);
   for (Key k : bindings_.keys(action)) {
     if (GetKey(k)) return 1.0f;
@@ -121,6 +123,7 @@ float Input::ActionAmount(Action action) const {
 }
 
 bool Input::GetActionDown(Action action) const {
+  if (covered_) return false;
   for (Key k : bindings_.keys(action)) {
     if (GetKeyDown(k)) return true;
   }
@@ -130,7 +133,7 @@ bool Input::GetActionDown(Action action) const {
 void Input::SetDeviceAction(Action action, float amount) {
   const size_t a = static_cast<size_t>(action);
   amount = std::clamp(amount, 0.0f, 1.0f);
-  if (amount >= kHeldAmount && device_amounts_[a] < kHeldAmount) device_pending_[a] = true;
+  if (amount >= kHeldAmount && device_amounts_[a] < kHeldAmount && !CoveredNow()) device_pending_[a] = true;
   device_amounts_[a] = amount;
 }
 

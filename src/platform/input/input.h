@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,11 +72,21 @@ class Input : public EngineSystem {
   // The player's actions, through the bindings: how far an action is
   // pressed in [0, 1] (a bound key held is 1; a gamepad's trigger or stick
   // may give less), whether it is held, and whether it went down this frame.
+  // While the game is covered (below) every action reads as let go; the raw
+  // keys above stay as the keyboard has them, for the front ends.
   float ActionAmount(Action action) const;
   bool GetAction(Action action) const { return ActionAmount(action) >= kHeldAmount; }
   bool GetActionDown(Action action) const;
   Bindings& bindings() { return bindings_; }
   const Bindings& bindings() const { return bindings_; }
+
+  // While something covers the whole game (a full-screen ad, the consent
+  // form), keys and devices reach none of it, as the pointer reaches only the
+  // cover: the actions read as let go, and a press made then is dropped
+  // rather than kept for the frame after the cover has gone. `covered` is
+  // asked as each press comes and at each frame's start.
+  void SetGameCoveredQuery(std::function<bool()> covered) { covered_query_ = std::move(covered); }
+  bool gameCovered() const { return covered_; }
 
   // ---- written by front ends, before a frame ----
   void SetTouches(std::vector<Touch> touches) {
@@ -91,7 +102,9 @@ class Input : public EngineSystem {
   void SetMousePosition(glm::vec2 position) { mouse_position_ = position; }
   void SetMouseButton(int button, bool down);
   // A key press that the next frame sees as going down.
-  void PressKey(Key key) { pending_down_[static_cast<size_t>(key)] = true; }
+  void PressKey(Key key) {
+    if (!CoveredNow()) pending_down_[static_cast<size_t>(key)] = true;
+  }
   void SetKeyHeld(Key key, bool held);
   // An action from a device other than the keyboard (a gamepad), in [0, 1];
   // stays until changed. Rising past half way is a press, as a key's going down.
@@ -127,6 +140,9 @@ class Input : public EngineSystem {
   std::array<bool, static_cast<size_t>(Key::Count)> keys_down_{};
   std::array<bool, static_cast<size_t>(Key::Count)> pending_down_{};
   int64_t latched_frame_ = -1;  // the frame whose key presses keys_down_ holds
+  std::function<bool()> covered_query_;
+  bool covered_ = false;  // as the query said at this frame's start
+  bool CoveredNow() const { return covered_query_ && covered_query_(); }
   // Kept between frames so steady play reuses their storage.
   std::vector<PointerChange> changes_;
   uint64_t last_serial_ = 0;

@@ -132,6 +132,41 @@ TEST_F(InputTest, ADeviceActionGoesDownOnceAsItPassesHalfWay) {
   EXPECT_EQ(held, (std::vector<bool>{false, true, true, false, true}));
 }
 
+// While a cover (a full-screen ad) lies over the game, the actions read as
+// let go; a press made under it is dropped, not kept for when it has gone,
+// while a key still held when it goes holds its action again.
+TEST_F(InputTest, UnderACoverActionsReadAsLetGoAndPressesAreDropped) {
+  bool covered = false;
+  input.SetGameCoveredQuery([&covered] { return covered; });
+  input.SetKeyHeld(Key::W, true);
+  Step();
+  EXPECT_EQ(input.ActionAmount(Action::Throttle), 1.0f);
+
+  covered = true;
+  Step();
+  EXPECT_TRUE(input.gameCovered());
+  EXPECT_EQ(input.ActionAmount(Action::Throttle), 0.0f) << "a held key drives under the cover";
+  EXPECT_TRUE(input.GetKey(Key::W)) << "the raw key stays as the keyboard has it";
+  input.PressKey(Key::Escape);
+  input.SetKeyHeld(Key::P, true);
+  input.SetDeviceAction(Action::Confirm, 1.0f);
+  Step();
+  for (Action a : {Action::Pause, Action::Back, Action::Confirm}) EXPECT_FALSE(input.GetActionDown(a));
+
+  // The cover goes between frames (its close control pressed), before the
+  // presses made under it were latched.
+  input.PressKey(Key::Return);
+  covered = false;
+  Step();
+  for (Action a : {Action::Pause, Action::Back, Action::Confirm}) {
+    EXPECT_FALSE(input.GetActionDown(a)) << "a press under the cover came out after it";
+  }
+  EXPECT_EQ(input.ActionAmount(Action::Throttle), 1.0f);
+  input.PressKey(Key::Escape);
+  Step();
+  EXPECT_TRUE(input.GetActionDown(Action::Pause)) << "keys work again once it has gone";
+}
+
 TEST_F(InputTest, OnScreenControlSharesLastOneFrame) {
   input.AddAxisContribution("Brake", 0.5f);
   input.AddAxisContribution("Brake", 0.25f);
