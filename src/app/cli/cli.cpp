@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -36,12 +37,19 @@ int PlayWithoutCommand() {
 #else
   const bool window_built = false;
 #endif
-  if (window_built && HasDisplay()) {
+  std::string no_window = window_built ? (HasDisplay() ? "" : "no display") : "built without the window";
+#ifdef FARM_HAS_WINDOW
+  // A display that is named but does not answer is no display either.
+  if (no_window.empty()) {
+    if (const std::string why = WhyNoPlayWindow(); !why.empty()) no_window = "no window (" + why + ")";
+  }
+#endif
+  if (no_window.empty()) {
     words = {"farmgame", "play"};
     std::cout << "farmgame: playing in the window (farmgame play)";
   } else {
     words = {"farmgame", "run", "--autopilot", "--campaign"};
-    std::cout << "farmgame: " << (window_built ? "no display" : "built without the window")
+    std::cout << "farmgame: " << no_window
               << ", so the autopilot plays the whole campaign headless (farmgame run --autopilot --campaign)";
   }
   std::cout << "; farmgame --help lists the commands" << std::endl;
@@ -62,6 +70,11 @@ constexpr const char* kHelpFooter =
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
+#ifdef SIGXFSZ
+  // Under a file-size limit (ulimit -f) a write past it then fails as on a
+  // full disk, and is reported, instead of ending the game unsaid.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   if (argc == 1) return PlayWithoutCommand();
   CLI::App app{"A farm driving game.", "farmgame"};
   app.require_subcommand(1);

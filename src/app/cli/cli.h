@@ -9,6 +9,7 @@
 // and one line in RunCommandLine (cli.cpp).
 
 #include <functional>
+#include <string>
 
 namespace CLI {
 class App;
@@ -25,6 +26,8 @@ void AddRunCommand(CLI::App& app, CommandAction& action);
 void AddCheckCommand(CLI::App& app, CommandAction& action);
 #ifdef FARM_HAS_WINDOW
 void AddPlayCommand(CLI::App& app, CommandAction& action);  // src/app/window/play_command.cpp
+// Why `play` would open no window here ("the display :7 cannot be opened"), or empty.
+std::string WhyNoPlayWindow();  // src/app/window/play_command.cpp
 #endif
 
 }  // namespace farmapp

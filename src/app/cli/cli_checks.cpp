@@ -74,4 +74,9 @@ CLI::Validator SeedNumber() {
       "");
 }
 
+CLI::Validator NonEmptyPath() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string { return text.empty() ? "expected a path, found \"\"" : ""; }, "");
+}
+
 }  // namespace farmapp

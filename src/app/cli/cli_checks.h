@@ -1,5 +1,5 @@
 #pragma once
-// Checks for the command line's numbers, shared by the subcommands: each bad
+// Checks for the command line's numbers and paths, shared by the subcommands: each bad
 // value is one plain line ("--fps: expected a number from 1 to 1000, found
 // \"inf\""), and the command exits with kExitBadArguments.
 
@@ -13,5 +13,8 @@ CLI::Validator WholeNumberAtLeast(long long least);
 CLI::Validator FiniteNumberIn(double least, double most, bool above_least = false);
 // A seed: digits only, 0 to 18446744073709551615.
 CLI::Validator SeedNumber();
+// A file or folder named by a path: an empty one ('') would quietly mean
+// the default place, or the current folder.
+CLI::Validator NonEmptyPath();
 
 }  // namespace farmapp

@@ -32,8 +32,9 @@ void AddRunCommand(CLI::App& app, CommandAction& action) {
       ->check(SeedNumber())
       ->capture_default_str();
   run->add_option("--store", options->store_path, "The saved-progress store file (\":memory:\" for none)")
-      ->type_name("PATH");
-  run->add_option("--settings", options->settings_path, "A settings file")->type_name("PATH");
+      ->type_name("PATH")
+      ->check(NonEmptyPath());
+  run->add_option("--settings", options->settings_path, "A settings file")->type_name("PATH")->check(NonEmptyPath());
   run->add_flag("--autopilot", options->autopilot, "Let the autopilot play through the game's own inputs");
   run->add_option("--level", options->level, "The level the autopilot picks in the menu (0-23)")
       ->type_name("N")
@@ -43,10 +44,18 @@ void AddRunCommand(CLI::App& app, CommandAction& action) {
   run->add_option("--max-seconds", options->max_seconds, "End the run after this much game time")
       ->type_name("T")
       ->check(FiniteNumberIn(0.0, 1e6, /*above_least=*/true));
-  run->add_option("--summary-json", options->summary_json, "Write the run's summary here")->type_name("PATH");
-  run->add_option("--map", options->map_path, "Write a top-down map of the level played here")->type_name("PATH.png");
-  run->add_option("--record", options->record_path, "Write every input of the run here")->type_name("PATH");
-  run->add_option("--replay", options->replay_path, "Play back a recorded run")->type_name("PATH");
+  run->add_option("--summary-json", options->summary_json, "Write the run's summary here")
+      ->type_name("PATH")
+      ->check(NonEmptyPath());
+  run->add_option("--map", options->map_path, "Write a top-down map of the level played here")
+      ->type_name("PATH.png")
+      ->check(NonEmptyPath());
+  run->add_option("--record", options->record_path, "Write every input of the run here")
+      ->type_name("PATH")
+      ->check(NonEmptyPath());
+  run->add_option("--replay", options->replay_path, "Play back a recorded run")
+      ->type_name("PATH")
+      ->check(NonEmptyPath());
   run->callback([options, data, &action] {
     action = [options, data] {
       if (!FindProgramDataFolders(data->scenes, data->assets, options->scenes_dir, options->assets_dir, std::cerr)) {

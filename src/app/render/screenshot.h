@@ -5,7 +5,7 @@
 namespace farmapp::window {
 
 // Writes the current back buffer (width x height pixels) as a PNG, top row
-// first. Returns false when the file cannot be written.
-bool WriteBackBufferPng(const std::string& path, int width, int height);
+// first, whole or not at all. False with `reason` set when it cannot be written.
+bool WriteBackBufferPng(const std::string& path, int width, int height, std::string& reason);
 
 }  // namespace farmapp::window

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/cli/cli_checks.h"
+
 #ifndef FARM_INSTALLED_DATA_DIR
 #define FARM_INSTALLED_DATA_DIR "/usr/local/share/games/farmgame"
 #endif
@@ -140,11 +142,18 @@ DataLookup ProgramDataLookup(std::string scenes_option, std::string assets_optio
 }
 
 void AddDataOptions(CLI::App& command, DataOptions& data, bool with_assets) {
-  command.add_option("--scenes", data.scenes, "Folder holding build.json, assets.json and the scene files (default: looked up, see farmgame --help)")
-      ->type_name("DIR");
+  command
+      .add_option(
+          "--scenes", data.scenes,
+          "Folder holding build.json, assets.json and the scene files (default: looked up, see farmgame --help)")
+      ->type_name("DIR")
+      ->check(NonEmptyPath());
   if (with_assets) {
-    command.add_option("--assets", data.assets, "Folder holding the clips and models the asset table names (default: looked up)")
-        ->type_name("DIR");
+    command
+        .add_option("--assets", data.assets,
+                    "Folder holding the clips and models the asset table names (default: looked up)")
+        ->type_name("DIR")
+        ->check(NonEmptyPath());
   }
 }
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 
-#include "platform/engine.h"
+#include "platform/core/file_output.h"
 #include "platform/core/trig.h"
+#include "platform/engine.h"
 #include "platform/render/render.h"
 
 namespace trig = platform::trig;
@@ -171,14 +171,16 @@ bool RunMap::Write(platform::Engine& engine, const std::vector<glm::vec3>& check
     canvas.Box(c, glm::vec2(1.5f), 45.0f, glm::vec3(1.0f, 0.1f, 0.1f));
     canvas.Number(canvas.ToPixel(c) + glm::ivec2(6, -6), static_cast<int>(i + 1), glm::vec3(1.0f));
   }
-  if (!WritePng(path, canvas.width, canvas.height, canvas.rgb)) {
-    if (error) *error = "cannot write the map " + path;
+  std::string reason;
+  if (!WritePng(path, canvas.width, canvas.height, canvas.rgb, reason)) {
+    if (error) *error = platform::CannotBeWritten("the map", path, reason);
     return false;
   }
   return true;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
+              std::string& reason) {
   std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<unsigned char> header;
   PutU32(header, static_cast<uint32_t>(width));
@@ -213,10 +215,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   PutU32(z, (b << 16) | a);
   PutChunk(png, "IDAT", z);
   PutChunk(png, "IEND", {});
-  std::ofstream file(path, std::ios::binary);
-  if (!file) return false;
-  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return static_cast<bool>(file);
+  return platform::WriteFileWhole(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                                  reason);
 }
 
 }  // namespace farmapp

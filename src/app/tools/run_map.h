@@ -35,6 +35,8 @@ class RunMap {
 };
 
 // An 8-bit RGB PNG, uncompressed (stored deflate blocks): small code, any viewer reads it.
-bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb);
+// Written whole or not at all; false with `reason` set when it cannot be.
+bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb,
+              std::string& reason);
 
 }  // namespace farmapp

@@ -1,8 +1,8 @@
 #include "app/tools/run_summary.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
+
+#include "platform/core/file_output.h"
 
 namespace farmapp {
 
@@ -33,10 +33,9 @@ std::string SummaryJson(const RunSummary& summary) {
 }
 
 bool WriteSummaryJson(const RunSummary& summary, const std::string& path, std::string* error) {
-  std::ofstream file(path);
-  if (file) file << SummaryJson(summary);
-  if (!file) {
-    if (error) *error = "cannot write the summary " + path;
+  std::string reason;
+  if (!platform::WriteFileWhole(path, SummaryJson(summary), reason)) {
+    if (error) *error = platform::CannotBeWritten("the summary", path, reason);
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <cstdlib>
+
 #include "app/render/gl.h"
 #include "app/window/ui_renderer.h"
 
@@ -21,9 +23,55 @@ GlWindow::~GlWindow() {
   SDL_Quit();
 }
 
+namespace {
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string DisplayNamed() {
+  if (const std::string x = Variable("DISPLAY"); !x.empty()) return x;
+  return Variable("WAYLAND_DISPLAY");
+}
+
+// With only an X display named, only X is tried: a dead one is then not
+// followed by the other drivers' own complaints and SDL's off-screen
+// fallback. SDL_VIDEODRIVER, when set, chooses for itself.
+void ChooseVideoDriver() {
+  if (!Variable("SDL_VIDEODRIVER").empty()) return;
+  if (!Variable("DISPLAY").empty() && Variable("WAYLAND_DISPLAY").empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+}
+
+// Why the display cannot be had, once SDL_Init(`started`) has returned.
+std::string WhyNoDisplay(bool started) {
+  const std::string display = DisplayNamed();
+  if (!started) {
+    const bool chosen = !Variable("SDL_VIDEODRIVER").empty();
+    return chosen || display.empty() ? SDL_GetError() : "the display " + display + " cannot be opened";
+  }
+  if (!Variable("SDL_VIDEODRIVER").empty()) return "";  // asked for by name: the caller knows what it gets
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  if (name != "offscreen" && name != "dummy") return "";
+  return display.empty() ? "no display" : "the display " + display + " cannot be opened";
+}
+
+}  // namespace
+
+std::string WhyNoWindowOpens() {
+  ChooseVideoDriver();
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  const std::string why = WhyNoDisplay(started);
+  if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return why;
+}
+
 std::string GlWindow::Open(const char* title, int width, int height, Uint32 flags) {
   PreferFastSoftwareTextures();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) return SDL_GetError();
+  ChooseVideoDriver();
+  const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
+  if (const std::string why = WhyNoDisplay(started); !why.empty()) return why;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlVersion.major);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlVersion.minor);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,

@@ -13,6 +13,12 @@ namespace farmapp::window {
 
 class UiRenderer;
 
+// Why no window the player could see would open here ("the display :7
+// cannot be opened"), or empty when one would. With no display answering,
+// SDL falls back to drawing off screen, a game nobody sees that runs until
+// it is killed; that counts as no window unless SDL_VIDEODRIVER asked for it.
+std::string WhyNoWindowOpens();
+
 class GlWindow {
  public:
   GlWindow();
@@ -20,7 +26,8 @@ class GlWindow {
   GlWindow& operator=(const GlWindow&) = delete;
   ~GlWindow();
 
-  // Empty when the window and its context are made, else SDL's error.
+  // Empty when the window and its context are made, else SDL's error, or
+  // what WhyNoWindowOpens says.
   // `flags` are added to SDL_WINDOW_OPENGL. Frames are not tied to the
   // display's refresh: the caller paces them.
   std::string Open(const char* title, int width, int height, Uint32 flags);

@@ -7,16 +7,17 @@
 #include <sstream>
 #include <memory>
 
-#include "app/session/ad_front.h"
-#include "app/tools/autopilot/autopilot.h"
 #include "app/cli/cli.h"
 #include "app/cli/cli_checks.h"
-#include "app/session/data_folders.h"
 #include "app/cli/exit_codes.h"
+#include "app/session/ad_front.h"
+#include "app/session/data_folders.h"
+#include "app/session/scene_reload.h"
+#include "app/tools/autopilot/autopilot.h"
+#include "app/window/gl_window.h"
+#include "app/window/reload_panel.h"
 #include "app/window/replay_view.h"
 #include "app/window/run_tally.h"
-#include "app/session/scene_reload.h"
-#include "app/window/reload_panel.h"
 #include "app/window/window_runner.h"
 
 namespace farmapp {
@@ -50,6 +51,8 @@ void WatchSceneFiles(window::WindowRunner& runner, const window::PlayOptions& op
 
 }  // namespace
 
+std::string WhyNoPlayWindow() { return window::WhyNoWindowOpens(); }
+
 void AddPlayCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<window::PlayOptions>();
   auto shots = std::make_shared<std::vector<std::string>>();
@@ -70,7 +73,8 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
       ->type_name("S")
       ->check(FiniteNumberIn(0.0, 1.0));
   play->add_option("--screenshot", *shots, "Write a PNG of the window here (repeatable, with --at)")
-      ->type_name("PATH");
+      ->type_name("PATH")
+      ->check(NonEmptyPath());
   play->add_option("--at", *shot_times, "Game seconds at which the matching --screenshot is taken")
       ->type_name("SECONDS")
       ->check(FiniteNumberIn(0.0, 1e6));
@@ -88,27 +92,33 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
                  "Draw from high above the level's field, or the player, instead of the game's camera");
   play->add_option("--store", options->store_path,
                    "The saved-progress store file (default: the user's data folder; \":memory:\" for none)")
-      ->type_name("PATH");
+      ->type_name("PATH")
+      ->check(NonEmptyPath());
   play->add_option("--quality", options->quality, "Graphics quality: low (no shadows) or high (default)")
       ->type_name("low|high")
       ->check(CLI::IsMember({"low", "high"}));
   play->add_option("--settings", options->settings_path,
                    "A settings file read over the player's own ($XDG_CONFIG_HOME/farmgame/settings.json), as for `run`")
-      ->type_name("PATH");
+      ->type_name("PATH")
+      ->check(NonEmptyPath());
   play->add_option("--input", options->input_script,
                    "Play an input script (presses, touches, keys at game times), as `run --replay` does")
-      ->type_name("PATH");
+      ->type_name("PATH")
+      ->check(NonEmptyPath());
   play->add_option("--replay", options->replay_path,
                    "Watch a run recorded by `run --record`, set up as the headless run is")
-      ->type_name("PATH");
+      ->type_name("PATH")
+      ->check(NonEmptyPath());
   play->add_option("--record", options->record_path,
                    "Write every input of the run here (the window's own too), for `run --replay` or `play --replay`; "
                    "the run is set up as the headless run is")
-      ->type_name("PATH");
+      ->type_name("PATH")
+      ->check(NonEmptyPath());
   auto summary_json = std::make_shared<std::string>();
   play->add_option("--summary-json", *summary_json,
                    "With --replay or --record: write the run's summary here, as `run` does")
-      ->type_name("PATH");
+      ->type_name("PATH")
+      ->check(NonEmptyPath());
   play->add_flag("--frame-times", options->print_frame_times, "Print per scene the median, 99th percentile and worst time to draw and to show a frame");
   play->add_flag("!--no-sound", options->audio, "Play without sound");
   play->add_flag("!--no-browser", options->open_browser, "Only log web addresses instead of opening them");

@@ -15,27 +15,28 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/session/ad_front.h"
-#include "app/session/button_keys.h"
-#include "app/session/data_folders.h"
 #include "app/cli/exit_codes.h"
-#include "app/session/kept_progress.h"
 #include "app/render/game_view.h"
 #include "app/render/gl.h"
 #include "app/render/graphics_quality.h"
 #include "app/render/scene_renderer.h"
 #include "app/render/screenshot.h"
 #include "app/render/view_point.h"
+#include "app/session/ad_front.h"
+#include "app/session/button_keys.h"
+#include "app/session/data_folders.h"
+#include "app/session/kept_progress.h"
 #include "app/window/gl_window.h"
 #include "app/window/input_layer.h"
 #include "app/window/settings_screen.h"
 #include "app/window/ui_painter.h"
 #include "app/window/way_overlay.h"
 #include "platform/ads/ad_screen.h"
-#include "platform/core/frame_times.h"
-#include "platform/engine.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/sdl_audio_backend.h"
+#include "platform/core/file_output.h"
+#include "platform/core/frame_times.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene/asset_table.h"
 #include "platform/scene/scene_files.h"
@@ -367,10 +368,12 @@ class FrameLoop {
     for (size_t i = 0; i < options_.screenshots.size(); ++i) {
       if (taken_[i] || game_time < options_.screenshots[i].at) continue;
       taken_[i] = true;
-      if (WriteBackBufferPng(options_.screenshots[i].path, width, height)) {
+      std::string reason;
+      if (WriteBackBufferPng(options_.screenshots[i].path, width, height, reason)) {
         std::cout << "play: screenshot " << options_.screenshots[i].path << " at " << game_time << " s" << std::endl;
       } else {
-        std::cerr << "play: cannot write " << options_.screenshots[i].path << "\n";
+        std::cerr << "play: " << platform::CannotBeWritten("the screenshot", options_.screenshots[i].path, reason)
+                  << "\n";
         exit_code_ = WorseExit(exit_code_, kExitOutputNotWritten);
       }
     }

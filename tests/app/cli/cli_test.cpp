@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/read_file.h"
 #include "support/shell.h"
 #include "support/temp_folder.h"
 
@@ -125,22 +126,34 @@ struct BadInput {
 
 const BadInput kBadInputs[] = {
     {"frame rate not finite", "run {scenes} --fps inf", 2, "--fps: expected a number from 1 to 1000, found \"inf\""},
-    {"frame rate far too high", "run {scenes} --fps 1e300", 2, "--fps: expected a number from 1 to 1000, found \"1e300\""},
-    {"negative seed", "run {scenes} --seed -1", 2, "--seed: expected a whole number from 0 to 18446744073709551615, found \"-1\""},
-    {"empty seed", "run {scenes} --seed ''", 2, "--seed: expected a whole number from 0 to 18446744073709551615, found \"\""},
+    {"frame rate far too high", "run {scenes} --fps 1e300", 2,
+     "--fps: expected a number from 1 to 1000, found \"1e300\""},
+    {"negative seed", "run {scenes} --seed -1", 2,
+     "--seed: expected a whole number from 0 to 18446744073709551615, found \"-1\""},
+    {"empty seed", "run {scenes} --seed ''", 2,
+     "--seed: expected a whole number from 0 to 18446744073709551615, found \"\""},
     {"seed past 64 bits", "run {scenes} --seed 18446744073709551616", 2, "found \"18446744073709551616\""},
     {"seed for play too", "play {scenes} --seed -1", 2, "--seed: expected a whole number"},
+    // An empty path would otherwise quietly mean the default place.
+    {"empty scenes folder", "run --scenes ''", 2, "--scenes: expected a path, found \"\""},
+    {"empty assets folder", "run {scenes} --assets ''", 2, "--assets: expected a path, found \"\""},
+    {"empty store", "run {scenes} --store ''", 2, "--store: expected a path, found \"\""},
+    {"empty settings", "run {scenes} --settings ''", 2, "--settings: expected a path, found \"\""},
+    {"empty scenes folder for check", "check --scenes ''", 2, "--scenes: expected a path, found \"\""},
+    {"empty settings for play", "play {scenes} --settings ''", 2, "--settings: expected a path, found \"\""},
     {"settings that are a folder", "run {scenes} --settings {dir}", 2, "{dir} cannot be read: is a directory"},
     {"settings that do not exist", "run {scenes} --settings {dir}/none.json", 2,
      "{dir}/none.json cannot be read: no such file or directory"},
-    {"settings that do not parse", "run {scenes} --settings {dir}/broken.json", 2, "{dir}/broken.json: parse error at line 1"},
+    {"settings that do not parse", "run {scenes} --settings {dir}/broken.json", 2,
+     "{dir}/broken.json: parse error at line 1"},
     {"settings nested 10,000 deep", "run {scenes} --settings {dir}/deep.json", 2,
      "{dir}/deep.json: nested deeper than 256 levels"},
     {"settings number too large to hold", "run {scenes} --settings {dir}/overflow.json", 2,
      "{dir}/overflow.json: \"ads.sim.primary.paid_micros\": number overflow"},
     {"replay that is a folder", "run {scenes} --replay {dir}", 2, "{dir} cannot be read: is a directory"},
     // Never waited on, never read without end.
-    {"settings that are a FIFO", "run {scenes} --settings {dir}/fifo", 2, "{dir}/fifo cannot be read: not a regular file"},
+    {"settings that are a FIFO", "run {scenes} --settings {dir}/fifo", 2,
+     "{dir}/fifo cannot be read: not a regular file"},
     {"replay that is an endless device", "run {scenes} --replay /dev/zero", 2,
      "/dev/zero cannot be read: not a regular file"},
     {"settings past their limit", "run {scenes} --settings {dir}/huge.json", 2,
@@ -148,7 +161,11 @@ const BadInput kBadInputs[] = {
     {"repeat count past what a number holds", "check {scenes}", 1,
      "Yard.scene.json:1:35: object \"Row_{i}\", field \"repeat\": more than 100000 copies"},
     {"summary that cannot be written", "run {good} --frames 1 --summary-json {dir}/no/such/folder/summary.json", 4,
-     "run: cannot write the summary {dir}/no/such/folder/summary.json"},
+     "run: cannot write the summary {dir}/no/such/folder/summary.json: no such file or directory"},
+    {"summary on a full device", "run {good} --frames 1 --summary-json /dev/full", 4,
+     "run: cannot write the summary /dev/full: no space left on device"},
+    {"summary where a folder is", "run {good} --frames 1 --summary-json {dir}", 4,
+     "run: cannot write the summary {dir}: is a directory"},
     {"recording that cannot be written", "run {good} --frames 1 --record {dir}/no/such/folder/run.json", 4,
      "run: cannot write the input recording {dir}/no/such/folder/run.json: no such file or directory"},
     {"another program's database as the store", "run {good} --frames 1 --store {dir}/photos.db", 4,
@@ -191,6 +208,40 @@ TEST_F(CommandLine, EveryBadInputIsOneClearLineAndItsExitCode) {
   }
 }
 
+// A full disk, as a file-size limit of nothing: every output of the run
+// fails, each is one line naming its file with exit 4, and the file each
+// would have replaced is left as it was (never emptied).
+TEST_F(CommandLine, OnAFullDiskEveryOutputFailsAndTheOldFileStays) {
+  struct Output {
+    const char* option;
+    const char* file;
+    const char* line;
+  } outputs[] = {
+      {"--summary-json", "summary.json", "run: cannot write the summary {file}: file too large"},
+      {"--record", "run.json", "run: cannot write the input recording {file}: file too large"},
+      {"--map", "map.png", "run: cannot write the map {file}: file too large"},
+  };
+  std::string options;
+  for (const Output& o : outputs) {
+    Write(o.file, "the old file");
+    options += std::string(" ") + o.option + " " + Path(o.file);
+  }
+  const Outcome run =
+      Shell("ulimit -f 0; exec " + std::string(FARMGAME_BINARY) + " run --scenes " + kShippedScenes.string() +
+            " --autopilot --level 0 --skip-cutscenes --store :memory:" + options + " 2>&1");
+  EXPECT_EQ(run.exit_code, 4) << run.output;
+  for (const Output& o : outputs) {
+    SCOPED_TRACE(o.option);
+    std::string line = o.line;
+    line.replace(line.find("{file}"), 6, Path(o.file));
+    EXPECT_TRUE(Contains(run.output, line)) << run.output;
+    EXPECT_EQ(farmtest::ReadFile(Path(o.file)), "the old file");
+  }
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 3) << "no temporary file is left beside them";
+}
+
 TEST_F(CommandLine, SettingsOfTheWrongTypeOrRangeAreNamedAndTheDefaultStays) {
   Write("typed.json", R"({"ads": {"sim": {"primary": {"paid_micros": 1e300, "banner": {"fill": 3}}}}})");
   const Outcome run = Farmgame("run --scenes " + kShippedScenes.string() + " --frames 120 --store :memory: --settings " +
@@ -213,26 +264,55 @@ TEST_F(CommandLine, HelpListsTheExitCodes) {
   }
 }
 
+// A display number no X server holds, so a window cannot open on it.
+std::string DeadDisplay() {
+  for (int n = 500; n < 1000; ++n) {
+    const std::string x = std::to_string(n);
+    if (!fs::exists("/tmp/.X11-unix/X" + x) && !fs::exists("/tmp/.X" + x + "-lock")) return ":" + x;
+  }
+  return ":999";
+}
+
 // `farmgame` alone, as the desktop menu starts it, with the store in the
 // test's folder. Only its first lines are read: a headless campaign ends on
-// its next write to the closed pipe.
+// its next write to the closed pipe. Where no window can open, it says why
+// and plays headless; `play` there is one line and exit 1, not a game run
+// off screen that nobody sees and that never ends.
 TEST_F(CommandLine, FarmgameAloneSaysInItsFirstLineWhatItPlays) {
-  const std::string alone = "XDG_DATA_HOME=" + dir_.string() + " " + FARMGAME_BINARY + " 2>&1 | head -n 2";
-  const Outcome headless = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + alone);
-  EXPECT_EQ(headless.output.substr(0, headless.output.find('\n')),
-            std::string("farmgame: ") + (window_built_ ? "no display" : "built without the window") +
-                ", so the autopilot plays the whole campaign headless (farmgame run --autopilot --campaign); "
-                "farmgame --help lists the commands");
-  EXPECT_TRUE(Contains(headless.output, "scene \"Splash\" loaded")) << headless.output;
-
-  if (window_built_) {
-    // No window opens on a driver that is not there, so the run ends at once.
-    const Outcome window = Shell("env -u WAYLAND_DISPLAY DISPLAY=:no-such-display SDL_VIDEODRIVER=no-such-driver XDG_DATA_HOME=" + dir_.string() +
-                                 " " + FARMGAME_BINARY + " 2>&1");
-    EXPECT_EQ(window.exit_code, 1) << window.output;
-    EXPECT_TRUE(Contains(window.output, "farmgame: playing in the window (farmgame play); farmgame --help lists"))
-        << window.output;
-    EXPECT_TRUE(Contains(window.output, "play: no window: no-such-driver not available")) << window.output;
+  const std::string dead = DeadDisplay();
+  const std::string headless_tail =
+      ", so the autopilot plays the whole campaign headless (farmgame run --autopilot --campaign); "
+      "farmgame --help lists the commands";
+  struct Case {
+    const char* what;
+    std::string environment;
+    const char* arguments;
+    bool needs_window;
+    int exit_code;  // -1: not looked at (the pipe ends the run)
+    std::string first_line;
+  } cases[] = {
+      {"no display", "-u DISPLAY -u WAYLAND_DISPLAY", "", false, -1,
+       std::string("farmgame: ") + (window_built_ ? "no display" : "built without the window") + headless_tail},
+      {"a display that does not answer", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + dead, "", true, -1,
+       "farmgame: no window (the display " + dead + " cannot be opened)" + headless_tail},
+      {"a video driver that is not there", "-u WAYLAND_DISPLAY DISPLAY=:no-such-display SDL_VIDEODRIVER=no-such-driver",
+       "", true, -1, "farmgame: no window (no-such-driver not available)" + headless_tail},
+      {"play on a display that does not answer", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + dead,
+       "play --store :memory: --quit-after 600", true, 1, "play: no window: the display " + dead + " cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_window && !window_built_) continue;
+    const std::string command = "env " + c.environment + " XDG_DATA_HOME=" + dir_.string() + " " + FARMGAME_BINARY +
+                                " " + c.arguments + " 2>&1";
+    const Outcome outcome = Shell(c.exit_code < 0 ? command + " | head -n 2" : command);
+    if (c.exit_code >= 0) {
+      EXPECT_EQ(outcome.exit_code, c.exit_code) << outcome.output;
+      EXPECT_EQ(outcome.output, c.first_line + "\n") << "one line, and nothing else";
+    } else {
+      EXPECT_EQ(outcome.output.substr(0, outcome.output.find('\n')), c.first_line);
+      EXPECT_TRUE(Contains(outcome.output, "scene \"Splash\" loaded")) << outcome.output;
+    }
   }
 
   const Outcome help = Farmgame("--help");

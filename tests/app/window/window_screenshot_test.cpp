@@ -211,6 +211,29 @@ TEST_F(WindowScreenshots, MenuShowsItsButtonsOverTheScene) {
   EXPECT_GT(ColourDistance(button, background), 60.0);
 }
 
+// A screenshot that cannot be written is one line naming it, and exit 4
+// once the run is over; the other screenshots are still taken.
+TEST_F(WindowScreenshots, AScreenshotThatCannotBeWrittenIsOneLineAndExitFour) {
+  fs::create_directory(Path("folder"));
+  const struct {
+    std::string path;
+    std::string line;
+  } cases[] = {
+      {"/dev/full", "play: cannot write the screenshot /dev/full: no space left on device"},
+      {Path("folder"), "play: cannot write the screenshot " + Path("folder") + ": is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int code = Play(kStep + "--fast --scene MainMenu --width 320 --height 180 --screenshot " + c.path +
+                          " --at 1 --screenshot " + Path("menu.png") + " --at 1.5 --quit-after 2");
+    if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+    EXPECT_EQ(code, 4) << output_;
+    EXPECT_NE(output_.find(c.line + "\n"), std::string::npos) << output_;
+    EXPECT_GT(Shot("menu.png").width, 0);
+    fs::remove(Path("menu.png"));
+  }
+}
+
 // Fast-forward skips drawing frames, never stepping them: its screenshot of a
 // moment is the very picture a run drawing every frame takes. The moment is
 // on the road to the field, where every frame looks different.
