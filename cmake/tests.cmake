@@ -51,7 +51,8 @@ foreach(dir ${TEST_DIRS})
   # The command-line tests and the headless runs run the built program itself.
   if(exe MATCHES "^app_(cli|headless)_tests$" AND TARGET farmgame)
     add_dependencies(${exe} farmgame)
-    target_compile_definitions(${exe} PRIVATE FARMGAME_BINARY="$<TARGET_FILE:farmgame>")
+    target_compile_definitions(${exe} PRIVATE FARMGAME_BINARY="$<TARGET_FILE:farmgame>"
+      FARM_VERSION="${PROJECT_VERSION}")
   endif()
   # CTest names carry their executable ("platform_core_tests:Lifecycle.Start..."),
   # so `ctest -R '^platform_core_tests:'` runs one folder's tests and two

@@ -12,6 +12,15 @@ if(NOT EMSCRIPTEN)
   find_package(TinyGLTF REQUIRED)
 endif()
 
+# The window's icon: the menu entry's, at 64 pixels, carried in the program.
+set(FARM_WINDOW_ICON ${CMAKE_SOURCE_DIR}/packaging/icons/farmgame-64.png)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/window_icon.h
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${FARM_WINDOW_ICON} -DOUTPUT=${CMAKE_BINARY_DIR}/generated/window_icon.h
+    -DNAME=kWindowIconPng -P ${CMAKE_SOURCE_DIR}/cmake/embed_file.cmake
+  DEPENDS ${FARM_WINDOW_ICON} ${CMAKE_SOURCE_DIR}/cmake/embed_file.cmake
+  VERBATIM)
+target_sources(farm_app PRIVATE ${CMAKE_BINARY_DIR}/generated/window_icon.h)
+
 foreach(room ${FARM_WINDOW_ROOMS})
   file(GLOB_RECURSE WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/${room}/*.cpp)
   target_sources(farm_app PRIVATE ${WINDOW_SOURCES})

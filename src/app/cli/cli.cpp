@@ -10,6 +10,8 @@
 
 #include "app/cli/cli_parse.h"
 #include "app/cli/exit_codes.h"
+#include "app/session/run_log.h"
+#include "farm_version.h"
 
 namespace farmapp {
 
@@ -65,7 +67,39 @@ constexpr const char* kHelpFooter =
     "The game's data (the scenes and the assets) is looked up in this order: --scenes DIR and\n"
     "--assets DIR; $FARMGAME_DATA, a folder holding scenes/ and assets/; the program's own folder;\n"
     "the installed data folder <prefix>/share/games/farmgame. Saved progress is kept in\n"
-    "$XDG_DATA_HOME/farmgame (or ~/.local/share/farmgame).";
+    "$XDG_DATA_HOME/farmgame (or ~/.local/share/farmgame), the settings in\n"
+    "$XDG_CONFIG_HOME/farmgame/settings.json (or ~/.config/farmgame/settings.json), and the log of\n"
+    "each of the last five runs in $XDG_STATE_HOME/farmgame (or ~/.local/state/farmgame).";
+
+constexpr const char* kVersionLine = "farmgame " FARM_VERSION_STRING;
+
+// Every command answers --version as the program does.
+void AddVersionFlags(CLI::App& app) {
+  app.set_version_flag("--version", kVersionLine, "Print the game's version and exit");
+  for (CLI::App* sub : app.get_subcommands({})) {
+    sub->set_version_flag("--version", kVersionLine, "Print the game's version and exit");
+  }
+}
+
+bool IsProgramOption(const std::string& word) { return word == "--help" || word == "-h" || word == "--version"; }
+
+std::string Joined(int argc, char** argv) {
+  std::string line;
+  for (int i = 0; i < argc; ++i) line += (i ? " " : "") + std::string(argv[i]);
+  return line;
+}
+
+// The browser's page has no folder a player could open a log file in.
+int RunWithLogFile(const CommandAction& action, int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  (void)argc;
+  (void)argv;
+  return action();
+#else
+  RunLogFile log(RunLogFolder(), Joined(argc, argv));
+  return action();
+#endif
+}
 
 }  // namespace
 
@@ -86,10 +120,18 @@ int RunCommandLine(int argc, char** argv) {
 #endif
   app.footer(std::string(kHelpFooter) + "\n\n" + ExitCodeHelp());
   for (CLI::App* sub : app.get_subcommands({})) sub->footer(ExitCodeHelp());
+  AddVersionFlags(app);
 
   // A misspelt command would otherwise read as a missing one.
   if (argc > 1 && argv[1][0] != '-' && !HasSubcommand(app, argv[1])) {
     std::cerr << "farmgame: unknown command \"" << argv[1] << "\"\n" << UsageLine(app, "farmgame") << "\n";
+    return kExitBadArguments;
+  }
+  // Before the command: an option the program does not take would otherwise
+  // read as a missing command.
+  if (argc > 1 && argv[1][0] == '-' && !IsProgramOption(argv[1])) {
+    std::cerr << "farmgame: unknown option \"" << argv[1] << "\" (options come after the command)\n"
+              << UsageLine(app, "farmgame") << "\n";
     return kExitBadArguments;
   }
   if (const int code = ParseCommandLine(app, argc, argv); code != kParsed) return code;
@@ -97,7 +139,7 @@ int RunCommandLine(int argc, char** argv) {
     std::cerr << UsageLine(app, "farmgame") << "\n";
     return kExitBadArguments;
   }
-  return action();
+  return RunWithLogFile(action, argc, argv);
 }
 
 }  // namespace farmapp

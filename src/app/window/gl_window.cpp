@@ -2,10 +2,12 @@
 
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <stb/stb_image.h>
 
 #include <cstdlib>
 
 #include "app/render/gl.h"
+#include "window_icon.h"
 #include "app/window/ui_renderer.h"
 
 namespace farmapp::window {
@@ -57,6 +59,23 @@ std::string WhyNoDisplay(bool started) {
   return display.empty() ? "no display" : "the display " + display + " cannot be opened";
 }
 
+// The menu entry's icon on the window too (a page's icon is its favicon).
+void SetWindowIcon(SDL_Window* window) {
+#ifndef __EMSCRIPTEN__
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(kWindowIconPng, sizeof kWindowIconPng, &width, &height, &channels, 4);
+  if (!pixels) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  stbi_image_free(pixels);
+#else
+  (void)window;
+#endif
+}
+
 }  // namespace
 
 std::string WhyNoWindowOpens() {
@@ -81,6 +100,7 @@ std::string GlWindow::Open(const char* title, int width, int height, Uint32 flag
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_OPENGL | flags);
   if (!window_) return SDL_GetError();
+  SetWindowIcon(window_);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return SDL_GetError();
   SDL_GL_MakeCurrent(window_, context_);

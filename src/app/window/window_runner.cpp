@@ -72,7 +72,7 @@ struct NoGraphics : std::runtime_error {
 std::string OpenDisplay(GlWindow& display, const PlayOptions& options) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  std::string error = display.Open("farmgame", options.width, options.height, flags);
+  std::string error = display.Open("Farm Driving", options.width, options.height, flags);
   if (error.empty()) display.StartUi();
   return error;
 }

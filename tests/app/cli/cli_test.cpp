@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/read_file.h"
 #include "support/shell.h"
@@ -112,6 +113,42 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithAUsageLine) {
   const Outcome unknown_scene = Farmgame("run " + Scenes() + " --scene Barn");
   EXPECT_EQ(unknown_scene.exit_code, 2) << unknown_scene.output;
   EXPECT_TRUE(Contains(unknown_scene.output, "no scene \"Barn\" in the build list (Yard)")) << unknown_scene.output;
+}
+
+// Every command names the version; an option before the command is named,
+// not read as a missing command.
+TEST_F(CommandLine, VersionAndUnknownOptionsAreAnsweredBeforeAnyCommandRuns) {
+  for (const char* command : {"--version", "run --version", "check --version", "play --version"}) {
+    if (std::string(command) == "play --version" && !window_built_) continue;
+    const Outcome version = Farmgame(command);
+    EXPECT_EQ(version.exit_code, 0) << command << "\n" << version.output;
+    EXPECT_EQ(version.output, "farmgame " FARM_VERSION "\n") << command;
+  }
+  for (const char* option : {"--bogus", "-x", "--level"}) {
+    const Outcome unknown = Farmgame(option);
+    EXPECT_EQ(unknown.exit_code, 2) << option << "\n" << unknown.output;
+    EXPECT_TRUE(Contains(unknown.output, std::string("farmgame: unknown option \"") + option + "\"")) << unknown.output;
+  }
+}
+
+// Each run leaves its log in the state folder, headed by its command line;
+// the newest five are kept.
+TEST_F(CommandLine, EachRunKeepsItsLogInTheStateFolderAndTheNewestFiveStay) {
+  const fs::path state = dir_ / "state";
+  const std::string run = "XDG_STATE_HOME=" + state.string() + " " + FARMGAME_BINARY + " run --scenes " +
+                          kShippedScenes.string() + " --frames 100 --store :memory: 2>&1";
+  for (int i = 0; i < 7; ++i) ASSERT_EQ(Shell(run).exit_code, 0);
+  std::vector<fs::path> logs;
+  for (const auto& entry : fs::directory_iterator(state / "farmgame")) logs.push_back(entry.path());
+  ASSERT_EQ(logs.size(), 5u);
+  std::ifstream log(logs.front());
+  std::string header, line;
+  std::getline(log, header);
+  EXPECT_TRUE(header.starts_with("farmgame " FARM_VERSION ": ")) << header;
+  EXPECT_TRUE(Contains(header, " run --scenes ")) << header;
+  bool ad_line = false;  // the splash screen's first ad request is logged
+  while (std::getline(log, line)) ad_line = ad_line || line == "[info] Loading the interstitial ad.";
+  EXPECT_TRUE(ad_line) << logs.front();
 }
 
 // Every bad input a player or a script may hand the game: one clear line

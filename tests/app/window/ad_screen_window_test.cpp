@@ -193,7 +193,7 @@ class LiveGame {
   Window Search(Window w) {
     char* name = nullptr;
     if (XFetchName(x_, w, &name) && name) {
-      const bool ours = std::string(name) == "farmgame";
+      const bool ours = std::string(name) == "Farm Driving";
       XFree(name);
       if (ours) return w;
     }

@@ -110,7 +110,7 @@ class ReplayInTheWindow : public ::testing::Test {
     std::string pid = Output(start);
     pid.erase(pid.find_last_not_of("\n") + 1);
     WaitFor([&] {
-      window = Output(Display() + "xdotool search --name '^farmgame$' 2>/dev/null | head -1");
+      window = Output(Display() + "xdotool search --name '^Farm Driving$' 2>/dev/null | head -1");
       return !window.empty() || Log().find("no window") != std::string::npos;
     });
     window.erase(window.find_last_not_of("\n") + 1);
