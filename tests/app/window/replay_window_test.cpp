@@ -186,7 +186,7 @@ TEST_F(ReplayInTheWindow, ATimelineJumpLandsWhereAPlayThroughDoes) {
   ASSERT_FALSE(pid.empty());
   std::string window;
   WaitFor([&] {
-    window = Output(display + "xdotool search --onlyvisible --name '^farmgame$' 2>/dev/null | head -1");
+    window = Output(display + "xdotool search --onlyvisible --name '^Farm Driving$' 2>/dev/null | head -1");
     return !window.empty() || Log().find("no window") != std::string::npos;
   });
   if (window.empty()) {
