@@ -8,7 +8,7 @@
 namespace farmapp {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;           // a level failed or is locked; check found a fault
+inline constexpr int kExitFailure = 1;           // a level failed or is locked; check found a fault; no window
 inline constexpr int kExitBadArguments = 2;      // bad usage, or a bad input file given by path
 inline constexpr int kExitScenesDoNotLoad = 3;
 inline constexpr int kExitOutputNotWritten = 4;  // summary, map, recording, screenshot, kept progress
@@ -20,9 +20,10 @@ struct ExitCodeMeaning {
 
 inline constexpr ExitCodeMeaning kExitCodeTable[] = {
     {kExitOk, "success; a store that cannot be used is one line in the log, and the game plays on"},
-    {kExitFailure, "a level asked for failed or is locked; check found a fault or an impossible level"},
-    {kExitBadArguments, "bad usage, or a bad input file: settings, replay"},
-    {kExitScenesDoNotLoad, "the scene files do not load"},
+    {kExitFailure,
+     "a level asked for failed or is locked; check found a fault or an impossible level; play can open no window"},
+    {kExitBadArguments, "bad usage, or a bad input file: settings, replay (not a regular file, too large, damaged)"},
+    {kExitScenesDoNotLoad, "the scene files are missing or do not load (run, play and check alike)"},
     {kExitOutputNotWritten,
      "an output could not be written: summary, map, recording, screenshot, or the progress of a run given "
      "--store PATH"},

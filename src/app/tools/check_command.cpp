@@ -37,15 +37,15 @@ std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scen
   return errors;
 }
 
-int RunCheck(const CheckOptions& options, std::ostream& out) {
+int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   const platform::SceneCheckReport report = platform::CheckSceneFiles(options.scenes_dir);
-  for (const platform::SceneFileError& error : report.errors) out << error.ToString() << "\n";
+  for (const platform::SceneFileError& error : report.errors) err << error.ToString() << "\n";
   const size_t scenes = report.scenes.size();
   const std::string scene_count = std::to_string(scenes) + (scenes == 1 ? " scene" : " scenes");
   if (report.errors.empty()) {
     out << "check: " << scene_count << " of " << options.scenes_dir << " load\n";
     const std::vector<platform::SceneFileError> layout = CheckScreenLayouts(options.scenes_dir);
-    for (const platform::SceneFileError& error : layout) out << error.ToString() << "\n";
+    for (const platform::SceneFileError& error : layout) err << error.ToString() << "\n";
     if (!layout.empty()) {
       out << "check: " << layout.size() << (layout.size() == 1 ? " screen layout error" : " screen layout errors")
           << " on the " << platform::UIRect::kReferenceScreen.x << " x " << platform::UIRect::kReferenceScreen.y
@@ -72,7 +72,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
     for (const std::string& scene : report.failed_scenes) out << " " << scene;
     out << "\n";
   }
-  return kExitFailure;
+  return kExitScenesDoNotLoad;
 }
 
 namespace {
@@ -128,7 +128,7 @@ std::string CheckWatch::Recheck() {
 int RunCheckWatch(const CheckOptions& options, std::ostream& out) {
   platform::FileWatcher watcher({options.scenes_dir});
   if (!watcher.ok()) {
-    out << "check: " << watcher.error() << "\n";
+    std::cerr << "check: " << watcher.error() << "\n";
     return kExitFailure;
   }
   CheckWatch checks(options);
@@ -154,7 +154,7 @@ void AddCheckCommand(CLI::App& app, CommandAction& action) {
       if (!FindProgramDataFolders(data->scenes, "", options->scenes_dir, assets_dir, std::cerr)) {
         return kExitScenesDoNotLoad;
       }
-      return options->watch ? RunCheckWatch(*options, std::cout) : RunCheck(*options, std::cout);
+      return options->watch ? RunCheckWatch(*options, std::cout) : RunCheck(*options, std::cout, std::cerr);
     };
   });
 }

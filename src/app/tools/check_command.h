@@ -21,9 +21,14 @@ struct CheckOptions {
 // naming the scene file and the object for each. The scenes must load.
 std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scenes_dir);
 
-// Prints one "file:line:column: ..." line per fault and a summary; returns
-// kExitFailure when there is any fault.
-int RunCheck(const CheckOptions& options, std::ostream& out);
+// Prints one "file:line:column: ..." line per fault to `err`, and the
+// levels' report and the summary to `out`. Returns kExitScenesDoNotLoad when
+// a scene file (the build list, the asset table, a scene) is missing or does
+// not load, as `run` and `play` do; kExitFailure for a fault of a scene that
+// loads (its screen layout, an impossible level).
+int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
+// Everything to one stream, in order.
+inline int RunCheck(const CheckOptions& options, std::ostream& out) { return RunCheck(options, out, out); }
 
 // `check --watch`: the checks again after every save, told as what changed
 // since the last time. The first check prints everything; each later one

@@ -54,12 +54,12 @@ TEST_F(CommandLine, TheShippedFirstSceneRuns) {
   EXPECT_TRUE(Contains(run.output, "run: 30 frames")) << run.output;
 }
 
-TEST_F(CommandLine, CheckOnABrokenSceneExitsOneWithFileLineAndColumn) {
+TEST_F(CommandLine, CheckOnABrokenSceneExitsThreeWithFileLineAndColumn) {
   Write("build.json", R"({"scenes": ["Yard", "Shed"]})");
   Write("Yard.scene.json", "{\"objects\": [\n  {\"name\": \"Gate\", \"components\": [{\"type\": \"NoSuchPart\"}]}\n]}");
   Write("Shed.scene.json", "{\"objects\": [\n  {\"name\": \"Door\" \"tag\": \"X\"}\n]}");
   const Outcome check = Farmgame("check " + Scenes());
-  EXPECT_EQ(check.exit_code, 1) << check.output;
+  EXPECT_EQ(check.exit_code, 3) << "scenes that do not load, as run says\n" << check.output;
   EXPECT_TRUE(Contains(check.output, Path("Yard.scene.json") +
                                          ":2:44: object \"Gate\": unknown component type \"NoSuchPart\""))
       << check.output;
@@ -195,7 +195,7 @@ const BadInput kBadInputs[] = {
      "/dev/zero cannot be read: not a regular file"},
     {"settings past their limit", "run {scenes} --settings {dir}/huge.json", 2,
      "{dir}/huge.json cannot be read: larger than 1 MB, the most a settings file may hold"},
-    {"repeat count past what a number holds", "check {scenes}", 1,
+    {"repeat count past what a number holds", "check {scenes}", 3,
      "Yard.scene.json:1:35: object \"Row_{i}\", field \"repeat\": more than 100000 copies"},
     {"summary that cannot be written", "run {good} --frames 1 --summary-json {dir}/no/such/folder/summary.json", 4,
      "run: cannot write the summary {dir}/no/such/folder/summary.json: no such file or directory"},

@@ -41,7 +41,7 @@ TEST_F(CheckWatchTest, ASaveShowsTheFaultsItBroughtAndTheMendShowsThemGone) {
 
   Write("Yard.scene.json", R"({"objects": [{"name": "Gate", "active": "yes"}]})");
   const std::string broken = checks.Recheck();
-  EXPECT_EQ(checks.exit_code(), 1);
+  EXPECT_EQ(checks.exit_code(), 3) << "a scene that does not load, as run and play say";
   EXPECT_TRUE(Contains(broken, "+ " + (folder_.path() / "Yard.scene.json").string() + ":1:")) << broken;
   EXPECT_TRUE(Contains(broken, "check: 1 error; of 2 scenes, these do not load: Yard")) << broken;
   // The scene that did not change is not told again.
