@@ -501,8 +501,48 @@ def environment():
     ])
     return obj("Environment", children=[
         obj("Ground", pos=[0, -0.5, 0], comps=[mesh("Box", "Grass", [1200, 1, 1200]), box([1200, 1, 1200])]),
-        roads, farm, village, trees, obj("WaterSide", children=water),
+        roads, farm, village, trees, obj("WaterSide", children=water), land_edge(),
     ])
+
+
+# ---- the edge of the world -------------------------------------------------------------------
+# A hedge rings the play area well inside the ground's own edge, so a vehicle
+# or a walker that leaves the roads meets a wall it can see, never the end of
+# the land; the grass goes on beyond it into the fog. Fences close the ends of
+# the roads. None of it stands on a route, a check post or the bus's path.
+
+PLAY_AREA = (-262, 278, -46, 446)   # x west, x east, z south, z north of the hedge's middle line
+HEDGE = (1.2, 2.4)                  # thickness and height: taller than any vehicle's body, too tall to hop
+
+
+def wall(name, material, x0, z0, x1, z1, thickness, height):
+    # An axis-aligned wall from (x0, z0) to (x1, z1) along its middle line,
+    # its ends reaching half a thickness past them so corners close.
+    length_x = abs(x1 - x0) + thickness if x1 != x0 else thickness
+    length_z = abs(z1 - z0) + thickness if z1 != z0 else thickness
+    size = [length_x, height, length_z]
+    return obj(name, pos=[(x0 + x1) / 2, 0, (z0 + z1) / 2],
+               comps=[mesh("Box", material, size, [0, height / 2, 0]), box(size, [0, height / 2, 0])])
+
+
+def land_edge():
+    west, east, south, north = PLAY_AREA
+    thickness, height = HEDGE
+    hedges = [
+        wall("South", "Leaves", west, south, east, south, thickness, height),
+        wall("North", "Leaves", west, north, east, north, thickness, height),
+        wall("West", "Leaves", west, south, west, north, thickness, height),
+        wall("East", "Leaves", east, south, east, north, thickness, height),
+    ]
+    # Across the roads' open ends, a little past the tarmac; the north end
+    # has the market's stalls and the east end the workshop.
+    fences = [
+        wall("MainRoadSouth", "Wood", -9, -24, 9, -24, 0.4, 1.6),
+        wall("WestRoadEnd", "Wood", -246, 290, -246, 310, 0.4, 1.6),
+    ]
+    # The workshop's walls: its model stands across the east road's end.
+    workshop = obj("WorkshopWalls", pos=[252, 0, 200], comps=[box([16, 8, 20], [0, 4, 0])])
+    return obj("LandEdge", children=[obj("Hedges", children=hedges), obj("RoadEnds", children=fences + [workshop])])
 
 
 def fields():
