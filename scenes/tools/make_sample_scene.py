@@ -741,6 +741,12 @@ def player():
         obj("Model", comps=[mesh("Arrow", "ArrowGreen", [0.4, 0.2, 0.8])])])])
 
 
+def recovery():
+    # The safety net behind the land's edge: a vehicle below the land or on
+    # its roof is put back on the road at its last checkpoint.
+    return obj("Recovery", comps=[comp("VehicleRecovery")])
+
+
 def market_goods():
     return [
         obj("MarketCorn", active=False, pos=[-8, 0, 412], comps=[mesh("Box", "CornYellow", [4, 1, 2], [0, 0.5, 0],
@@ -754,6 +760,7 @@ def main():
     objects = [
         director(),
         obj("PathManager", comps=[comp("MyPathManager", CheckPointManage=["Levels/L%d/Route" % i for i in range(24)])]),
+        recovery(),
         # The third-person camera comes before the vehicles' cameras: while it
         # is on it is the main camera, on foot and behind the instruction.
         obj("THpsCam", tag="MainCamera", **on_foot_camera_start(), comps=[comp("Camera", fieldOfView=60)]),

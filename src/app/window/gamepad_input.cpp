@@ -115,6 +115,7 @@ void GamepadInput::HandleButton(const SDL_ControllerButtonEvent& e) {
     case SDL_CONTROLLER_BUTTON_A: action = Action::Confirm; break;
     case SDL_CONTROLLER_BUTTON_B: action = Action::Back; break;
     case SDL_CONTROLLER_BUTTON_START: action = Action::Pause; break;
+    case SDL_CONTROLLER_BUTTON_Y: action = Action::Recover; break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: action = Action::MenuUp; break;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: action = Action::MenuDown; break;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: action = Action::MenuLeft; break;

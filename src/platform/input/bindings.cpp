@@ -42,6 +42,7 @@ const std::vector<ActionInfo>& Table() {
       {Action::MenuRight, "menu_right", "Focus right", {Key::Right}},
       {Action::FocusNext, "focus_next", "Next button", {Key::Tab}},
       {Action::FullScreen, "full_screen", "Full screen", {Key::F11}},
+      {Action::Recover, "recover", "Back on the road", {Key::R}},
   };
   return table;
 }

@@ -39,6 +39,7 @@ enum class Action {
   MenuRight,
   FocusNext,  // with Shift held, the previous
   FullScreen,
+  Recover,  // puts a stuck vehicle back on the road at its last checkpoint
   Count
 };
 
