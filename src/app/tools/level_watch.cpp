@@ -1,10 +1,12 @@
 #include "app/tools/level_watch.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/route/my_path_manager.h"
+#include "game/route/vehicle_recovery.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -42,6 +44,7 @@ void LevelWatch::Begin(platform::Engine& engine) {
   start_frame_ = engine.time().frameCount;
   map_.Clear();
   checkpoints_.clear();
+  lowest_seen_ = false;
 }
 
 void LevelWatch::End(platform::Engine& engine, LevelOutcome outcome) {
@@ -128,6 +131,7 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
     if (body && (body->isKinematic() || body->constraints() == platform::RigidbodyConstraints::FreezeAll))
       result.held_seconds += engine.time().deltaTime;
   }
+  NoteWhereTheyAre(result);
   const bool complete = Showing(gm.LevelCompPanal);
   const bool failed = Showing(gm.LevelFailedPanal);
   if (complete || failed) {
@@ -138,6 +142,24 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
     ++outcomes_;
     End(engine, complete ? LevelOutcome::Complete : LevelOutcome::Failed);
   }
+}
+
+// Each frame up to the outcome, so the last note is where they stood at the
+// level's end; the character's place stays where it climbed into the vehicle.
+void LevelWatch::NoteWhereTheyAre(LevelResult& result) {
+  const game::GameManager& gm = *game::GameManager::instance;
+  auto note = [&](const platform::SceneObject& object, glm::vec3& end) {
+    end = object.transform().position();
+    if (!object.activeInHierarchy()) return;
+    result.lowest_y = lowest_seen_ ? std::min(result.lowest_y, end.y) : end.y;
+    lowest_seen_ = true;
+  };
+  if (const platform::SceneObject* player = gm.Player.TryGet()) note(*player, result.player_end);
+  if (gm.vheno >= 0 && static_cast<size_t>(gm.vheno) < gm.Vehicale.size()) {
+    if (const platform::SceneObject* vehicle = gm.Vehicale[static_cast<size_t>(gm.vheno)].TryGet())
+      note(*vehicle, result.vehicle_end);
+  }
+  if (const game::VehicleRecovery* net = game::VehicleRecovery::instance.TryGet()) result.recoveries = net->recoveries;
 }
 
 // After the menu's first frame, where it has read the return flags.

@@ -39,6 +39,14 @@ struct LevelResult {
   // held (by a gate's inspection or a pick-up), in game seconds.
   int collision_reactions = 0;
   double held_seconds = 0.0;
+  // Where the level's vehicle and the character stood when the level
+  // ended, the lowest height either reached while in play (metres; the
+  // land's top is 0, so below it something fell off the world), and how
+  // often the safety net put one of them back on the road.
+  glm::vec3 vehicle_end{0.0f};
+  glm::vec3 player_end{0.0f};
+  float lowest_y = 0.0f;
+  int recoveries = 0;
 };
 
 class LevelWatch {
@@ -65,6 +73,7 @@ class LevelWatch {
   void Begin(platform::Engine& engine);
   void End(platform::Engine& engine, LevelOutcome outcome);
   void NoteMenuScreen();
+  void NoteWhereTheyAre(LevelResult& result);
 
   std::function<void(const std::string&)> print_;
   std::string map_path_;
@@ -76,6 +85,7 @@ class LevelWatch {
   bool menu_screen_noted_ = true;
   int menu_frames_ = 0;
   bool reaction_showing_ = false;
+  bool lowest_seen_ = false;
   size_t outcomes_ = 0;
   double start_time_ = 0.0;
   int64_t start_frame_ = 0;

@@ -1,10 +1,23 @@
 #include "app/tools/run_summary.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/file_output.h"
 
 namespace farmapp {
+
+namespace {
+
+// Places to the millimetre: the float's last digits say nothing.
+double Millimetres(float metres) { return std::round(static_cast<double>(metres) * 1000.0) / 1000.0; }
+
+nlohmann::ordered_json Metres(const glm::vec3& p) {
+  return nlohmann::ordered_json::array({Millimetres(p.x), Millimetres(p.y), Millimetres(p.z)});
+}
+
+}  // namespace
 
 std::string SummaryJson(const RunSummary& summary) {
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
@@ -18,7 +31,11 @@ std::string SummaryJson(const RunSummary& summary) {
                       {"keys", keys},
                       {"menu_after", level.menu_after},
                       {"collision_reactions", level.collision_reactions},
-                      {"held_seconds", level.held_seconds}});
+                      {"held_seconds", level.held_seconds},
+                      {"vehicle_end", Metres(level.vehicle_end)},
+                      {"player_end", Metres(level.player_end)},
+                      {"lowest_y", Millimetres(level.lowest_y)},
+                      {"recoveries", level.recoveries}});
   }
   const double ratio = summary.wall_seconds > 0.0 ? summary.game_seconds / summary.wall_seconds : 0.0;
   nlohmann::ordered_json out = {{"levels", levels},

@@ -2,9 +2,11 @@
 // and reads the run's exit code, log, summary, map and recording.
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +133,34 @@ TEST_F(Campaign, WaitsThroughTheOfficersInspectionAtACheckPost) {
   // Level 14 drives past the main road's check post: the gate holds the vehicle while the officer walks round it.
   EXPECT_GT(levels[14]["held_seconds"].get<double>(), 15.0);
   EXPECT_EQ(levels[14]["outcome"], "complete");
+}
+
+// Where each level left the vehicle and the character: a field level ends
+// on its field, a road level at its finish; nobody went below the land and
+// the safety net had nothing to do.
+TEST_F(Campaign, SaysWhereTheVehicleAndTheCharacterEndedAndThatNeitherFellOffTheLand) {
+  const json& levels = run_->summary["levels"];
+  ASSERT_EQ(levels.size(), 24u);
+  auto distance = [](const json& at, double x, double z) {
+    return std::hypot(at[0].get<double>() - x, at[2].get<double>() - z);
+  };
+  // The east field's middle, the west field's, and the finishes of the routes.
+  EXPECT_LT(distance(levels[0]["vehicle_end"], 65.5, 64.0), 40.0);
+  EXPECT_LT(distance(levels[6]["vehicle_end"], -65.5, 64.0), 40.0);
+  EXPECT_LT(distance(levels[5]["vehicle_end"], 0.0, 405.0), 10.0);
+  EXPECT_LT(distance(levels[14]["vehicle_end"], 225.0, 200.0), 10.0);
+  EXPECT_LT(distance(levels[18]["vehicle_end"], -225.0, 300.0), 10.0);
+  for (int level = 0; level < 24; ++level) {
+    const json& played = levels[level];
+    ASSERT_EQ(played["vehicle_end"].size(), 3u);
+    ASSERT_EQ(played["player_end"].size(), 3u);
+    // The character climbed in within a few metres of the vehicle's start.
+    EXPECT_LT(std::hypot(played["player_end"][0].get<double>(), played["player_end"][2].get<double>()), 25.0)
+        << "level " << level;
+    EXPECT_GE(played["lowest_y"].get<double>(), 0.0) << "level " << level;
+    EXPECT_LT(played["lowest_y"].get<double>(), 2.0) << "level " << level;
+    EXPECT_EQ(played["recoveries"], 0) << "level " << level;
+  }
 }
 
 // ---- one level, its repeat and its replay ----------------------------------------------
