@@ -25,6 +25,18 @@ foreach(room ${FARM_WINDOW_ROOMS})
   file(GLOB_RECURSE WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/${room}/*.cpp)
   target_sources(farm_app PRIVATE ${WINDOW_SOURCES})
 endforeach()
+
+# The renderer's shaders are GLSL files, embedded in the program as string
+# constants by a build step (plain CMake, so the browser build makes it too).
+file(GLOB FARM_SHADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/render/shaders/*.glsl)
+set(FARM_SHADER_HEADER ${CMAKE_BINARY_DIR}/generated/app/render/shaders.h)
+add_custom_command(OUTPUT ${FARM_SHADER_HEADER}
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${FARM_SHADER_HEADER} "-DSOURCES=${FARM_SHADERS}"
+    -P ${CMAKE_SOURCE_DIR}/cmake/embed_shaders.cmake
+  DEPENDS ${FARM_SHADERS} ${CMAKE_SOURCE_DIR}/cmake/embed_shaders.cmake
+  COMMENT "Embedding the renderer's shaders" VERBATIM)
+target_sources(farm_app PRIVATE ${FARM_SHADER_HEADER})
+
 target_link_libraries(farm_app PUBLIC PkgConfig::FARM_WINDOW_DEPS TinyGLTF::TinyGLTF)
 target_compile_definitions(farm_app PUBLIC FARM_HAS_WINDOW)
 

@@ -19,6 +19,8 @@
 
 #include <glm/glm.hpp>
 
+#include "app/animation/poses.h"  // PartRole: how a part moves
+
 namespace platform {
 class Model;
 }
@@ -32,8 +34,6 @@ struct ModelVertex {
   // (times rgb), 0 where the colour is the part's own.
   glm::vec4 colour;
 };
-
-enum class PartRole { Fixed, Wheel, SteeredWheel, Limb };
 
 struct ModelPart {
   int mesh = 0;  // into ModelData::meshes

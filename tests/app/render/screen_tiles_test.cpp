@@ -10,7 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/render/scene_renderer.h"
+#include "app/render/screen_tiles.h"
 
 namespace {
 

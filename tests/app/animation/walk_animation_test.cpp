@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/render/walk_animation.h"
+#include "app/animation/walk_animation.h"
 #include "platform/engine.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/render/walk_animation.h"
+#include "app/animation/walk_animation.h"
 
 #include <algorithm>
 #include <cmath>
