@@ -72,8 +72,7 @@ void FrameBatches::Upload() {
                  GL_STREAM_DRAW);
   }
   if (!upload_.empty()) {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)),
-                    upload_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data());
   }
 }
 

@@ -67,10 +67,9 @@ class MeshBuilder {
   std::vector<Vertex> vertices;
 };
 
-const char* const kShapes[] = {"Box",         "Plane",       "Sphere",      "Cylinder",  "Capsule",
-                               "Arrow",       "Tree",        "Tractor",     "Harvester", "Truck",
-                               "Bus",         kSlab,         "#person_body", "#person_leg", "#person_arm",
-                               "#cow_body",   "#cow_leg"};
+const char* const kShapes[] = {"Box",          "Plane",       "Sphere",      "Cylinder",  "Capsule", "Arrow",
+                               "Tree",         "Tractor",     "Harvester",   "Truck",     "Bus",     kSlab,
+                               "#person_body", "#person_leg", "#person_arm", "#cow_body", "#cow_leg"};
 
 }  // namespace
 

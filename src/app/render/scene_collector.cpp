@@ -35,7 +35,8 @@ SceneCollector::SceneCollector(MeshStore& meshes, TextureCache& textures, ModelL
     FigureMeshes& figure_meshes = figure_meshes_[figure.shape];
     figure_meshes.figure = &figure;
     figure_meshes.body = meshes_.ForShape(figure.body);
-    for (size_t i = 0; i < std::size(figure.limbs); ++i) figure_meshes.limbs[i] = meshes_.ForShape(figure.limbs[i].shape);
+    for (size_t i = 0; i < std::size(figure.limbs); ++i)
+      figure_meshes.limbs[i] = meshes_.ForShape(figure.limbs[i].shape);
   }
 }
 

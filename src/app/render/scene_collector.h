@@ -56,8 +56,7 @@ class SceneCollector {
   };
   void CollectRenderer(const Placed& placed, const platform::Texture* texture, const Frustum& frustum,
                        FrameBatches& batches);
-  void AddShape(const Placed& placed, const platform::Texture* texture, const Frustum& frustum,
-                FrameBatches& batches);
+  void AddShape(const Placed& placed, const platform::Texture* texture, const Frustum& frustum, FrameBatches& batches);
   void AddFigure(const Placed& placed, const FigureMeshes& meshes, BatchKey key, FrameBatches& batches);
   void AddModel(const Placed& placed, const ModelData& model, BatchKey key, FrameBatches& batches);
 

@@ -66,8 +66,16 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   FollowWheels(engine);
   if (width <= 0 || height <= 0) return stats;
   const bool shadowed = quality_ == GraphicsQuality::High;
-  const RenderFrame frame{ViewProjection(view, width, height), ShadowPass::LightViewProj(view), view.eye, width,
-                          height, shadowed, batches_, meshes_, screen_tiles_, stats};
+  const RenderFrame frame{ViewProjection(view, width, height),
+                          ShadowPass::LightViewProj(view),
+                          view.eye,
+                          width,
+                          height,
+                          shadowed,
+                          batches_,
+                          meshes_,
+                          screen_tiles_,
+                          stats};
   CollectScene(engine, frame.view_proj, stats);
   PrepareBatches(frame);
   DrawPasses(frame);

@@ -54,7 +54,7 @@ void ScreenTiles::MarkFar(const glm::mat4& view_proj, const glm::vec3& eye, floa
 }
 
 ScreenTiles::Cover ScreenTiles::Covered(const glm::vec3& lo, const glm::vec3& hi, const glm::mat4& view_proj,
-                                         Span& span) const {
+                                        Span& span) const {
   glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
   for (int corner = 0; corner < 8; ++corner) {
     const glm::vec4 clip = view_proj * glm::vec4(BoxCorner(lo, hi, corner), 1.0f);
@@ -121,8 +121,12 @@ std::vector<ScreenTiles::Run> ScreenTiles::Runs() const {
       const unsigned char mark = marked_[static_cast<size_t>(row * columns_ + column)];
       int end = column + 1;
       while (end < columns_ && marked_[static_cast<size_t>(row * columns_ + end)] == mark) ++end;
-      const Run run{column * tile_width_, y, std::min(end * tile_width_, width_) - column * tile_width_, height,
-                    (mark & kShadow) != 0, (mark & kFar) != 0};
+      const Run run{column * tile_width_,
+                    y,
+                    std::min(end * tile_width_, width_) - column * tile_width_,
+                    height,
+                    (mark & kShadow) != 0,
+                    (mark & kFar) != 0};
       auto below = std::find_if(runs.begin(), runs.end(), [&](const Run& r) {
         return r.y + r.height == y && r.x == run.x && r.width == run.width && r.shadowed == run.shadowed &&
                r.fogged == run.fogged;
