@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct LevelResult {
   glm::vec3 player_end{0.0f};
   float lowest_y = 0.0f;
   int recoveries = 0;
+  // The window's own count (a headless run draws nothing): the share of the
+  // level's frames in play in which the next goal's marker or edge pointer
+  // was on screen, clear of the HUD. Frames a panel or an ad fills the
+  // screen in are not counted; nor are those with no goal.
+  std::optional<double> goal_shown_share;
 };
 
 class LevelWatch {

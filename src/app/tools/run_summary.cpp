@@ -36,6 +36,7 @@ std::string SummaryJson(const RunSummary& summary) {
                       {"player_end", Metres(level.player_end)},
                       {"lowest_y", Millimetres(level.lowest_y)},
                       {"recoveries", level.recoveries}});
+    if (level.goal_shown_share) levels.back()["goal_shown_share"] = *level.goal_shown_share;
   }
   const double ratio = summary.wall_seconds > 0.0 ? summary.game_seconds / summary.wall_seconds : 0.0;
   nlohmann::ordered_json out = {{"levels", levels},

@@ -201,6 +201,8 @@ GoalSight PlaceGoal(const ViewPoint& view, glm::vec2 canvas, game::GoalKind kind
     away.y = std::min(away.y, -0.3f * glm::length(away) - 1e-3f);
     sight = EdgePointer(area, glm::normalize(away), sight);
   }
+  // Near a corner the label would reach past the edge beside the head.
+  KeepInArea(sight, area);
   MoveOffCovers(sight, area, keep_clear);
   return sight;
 }
@@ -252,6 +254,21 @@ std::optional<GoalSight> SightOfNextGoal(platform::Engine& engine, const ViewPoi
   const glm::vec3 over = goal.position + glm::vec3(0.0f, kMarkerHeight, 0.0f);
   const float metres = glm::length(glm::vec2(goal.position.x - player->x, goal.position.z - player->z));
   return PlaceGoal(view, canvas, goal.kind, over, metres, covers.keep_clear);
+}
+
+std::optional<bool> GoalShownThisFrame(platform::Engine& engine, const ViewPoint& view, glm::vec2 canvas,
+                                       const std::vector<CanvasRect>& extra_clear) {
+  if (!game::GameManager::instance || !game::GameManager::m_startTimer) return std::nullopt;
+  if (game::FindNextGoal().kind == game::GoalKind::None) return std::nullopt;
+  ScreenCovers covers = CoversOnScreen(engine, canvas);
+  if (covers.whole_screen_covered) return std::nullopt;
+  const std::optional<GoalSight> sight = SightOfNextGoal(engine, view, canvas, extra_clear);
+  if (!sight || !Inside(sight->box, {0.0f, 0.0f, canvas.x, canvas.y})) return false;
+  covers.keep_clear.insert(covers.keep_clear.end(), extra_clear.begin(), extra_clear.end());
+  for (const CanvasRect& r : covers.keep_clear) {
+    if (RectsOverlap(sight->box, r)) return false;
+  }
+  return true;
 }
 
 void PaintGoalSight(const GoalSight& sight, const platform::CanvasScaler& scaler) {

@@ -74,6 +74,12 @@ std::optional<glm::vec3> PlayerPlace();
 std::optional<GoalSight> SightOfNextGoal(platform::Engine& engine, const ViewPoint& view, glm::vec2 canvas,
                                          const std::vector<CanvasRect>& extra_clear = {});
 
+// For a frame of a level in play (the countdown running, a goal to reach,
+// nothing filling the screen): whether the goal's marker or pointer is on
+// screen clear of every cover. None for any other frame.
+std::optional<bool> GoalShownThisFrame(platform::Engine& engine, const ViewPoint& view, glm::vec2 canvas,
+                                       const std::vector<CanvasRect>& extra_clear = {});
+
 // Paints a placed goal through the canvas scaler, on the background list
 // before the scene's UI, so any panel painted after it lies over it.
 void PaintGoalSight(const GoalSight& sight, const platform::CanvasScaler& scaler);

@@ -34,6 +34,13 @@ void RunTally::Attach(WindowRunner& runner) {
     ++totals_.frames;
     totals_.game_seconds = engine.time().time;
     watch_->AfterFrame(engine);
+    // Each level's frames are counted for the share of them the goal showed in.
+    if (watch_->results().size() != counted_levels_) {
+      CloseGoalCount();
+      counted_levels_ = watch_->results().size();
+      goal_shares_.resize(counted_levels_);
+    }
+    goal_shown_.AfterFrame(engine);
     // Said as the headless run says its loads, so a person (or a test)
     // driving the window knows where the game has got to.
     if (engine.ActiveScene().name() != scene_) {
@@ -52,6 +59,17 @@ void RunTally::StartOver() {
   watch_ = std::make_unique<LevelWatch>([this](const std::string& line) { out_ << "play: " << line << "\n" << std::flush; }, "");
   totals_ = RunSummary{};
   scene_.clear();
+  goal_shown_.Reset();
+  goal_shares_.clear();
+  counted_levels_ = 0;
+}
+
+void RunTally::CloseGoalCount() {
+  if (counted_levels_ > 0 && goal_shown_.played() > 0) {
+    goal_shares_[counted_levels_ - 1] =
+        static_cast<double>(goal_shown_.shown()) / static_cast<double>(goal_shown_.played());
+  }
+  goal_shown_.Reset();
 }
 
 int RunTally::Finish(int code) {
@@ -63,6 +81,10 @@ int RunTally::Finish(int code) {
   if (summary_json_.empty()) return code;
   RunSummary summary = totals_;
   summary.levels = watch_->results();
+  CloseGoalCount();
+  for (size_t i = 0; i < summary.levels.size() && i < goal_shares_.size(); ++i) {
+    summary.levels[i].goal_shown_share = goal_shares_[i];
+  }
   summary.exit_code = code;
   summary.wall_seconds = WallSeconds() - wall_start_;
   std::string error;

@@ -12,6 +12,7 @@
 
 #include "app/tools/level_watch.h"
 #include "app/tools/run_summary.h"
+#include "app/window/way_overlay.h"
 
 namespace farmapp::window {
 
@@ -37,6 +38,8 @@ class RunTally {
 
  private:
   void StartOver();
+  // The share of the level counted so far, kept with its result.
+  void CloseGoalCount();
 
   std::string summary_json_;
   std::ostream& out_;
@@ -48,6 +51,9 @@ class RunTally {
   std::string scene_;       // the scene in play after the last frame
   std::string last_scene_;  // the scene at the engine's end
   double wall_start_ = 0.0;
+  GoalShownCount goal_shown_;
+  size_t counted_levels_ = 0;  // the level watch's results so far
+  std::vector<std::optional<double>> goal_shares_;
 };
 
 }  // namespace farmapp::window

@@ -1,13 +1,16 @@
 #pragma once
 // The window's own help for finding the way, painted over the 3D view from
-// what the game shows: the next goal's marker or edge pointer, the minimap,
-// and the words on the field's bar. It reads the game and writes nothing.
+// what the game shows: the next goal's marker or edge pointer and the
+// minimap. It reads the game and writes nothing.
 
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "app/render/game_view.h"
 #include "app/render/view_point.h"
+#include "app/window/goal_marker.h"
 
 namespace platform {
 class Engine;
@@ -19,6 +22,25 @@ class WayOverlay {
  public:
   // Before the scene's UI, so every panel lies over what is painted here.
   void PaintUnderUi(platform::Engine& engine, const std::optional<ViewPoint>& view, glm::vec2 window_size);
+
+  // What the window's own drawing takes on a canvas, which the goal's keeps clear of.
+  static std::vector<CanvasRect> OwnRects(glm::vec2 canvas);
+};
+
+// Counts, frame by frame, how often the next goal is shown while a level is
+// played, from the game's view whether or not the frame is drawn.
+class GoalShownCount {
+ public:
+  // After every frame the game steps.
+  void AfterFrame(platform::Engine& engine);
+  int64_t played() const { return played_; }
+  int64_t shown() const { return shown_; }
+  void Reset() { played_ = shown_ = 0; }
+
+ private:
+  GameView view_;
+  int64_t played_ = 0;
+  int64_t shown_ = 0;
 };
 
 }  // namespace farmapp::window

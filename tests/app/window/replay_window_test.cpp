@@ -133,13 +133,21 @@ class ReplayInTheWindow : public ::testing::Test {
     });
   }
 
-  nlohmann::json Summary(const std::string& name) {
+  nlohmann::json RawSummary(const std::string& name) {
     std::ifstream in(dir_ / name);
     nlohmann::json summary = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
     EXPECT_FALSE(summary.is_discarded()) << name << " is no summary\n" << output_;
-    // The real time a run took is the one thing two plays of it do not share.
+    return summary;
+  }
+  nlohmann::json Summary(const std::string& name) {
+    nlohmann::json summary = RawSummary(name);
+    // The real time a run took is the one thing two plays of it do not share;
+    // how often the window showed the next goal, only the window counts.
     summary.erase("wall_seconds");
     summary.erase("game_to_wall");
+    if (summary.contains("levels")) {
+      for (auto& level : summary["levels"]) level.erase("goal_shown_share");
+    }
     return summary;
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -164,6 +172,11 @@ TEST_F(ReplayInTheWindow, ARecordedRunEndsWithTheHeadlessRunsSummary) {
   const nlohmann::json headless = Summary("headless.json");
   const nlohmann::json window = Summary("window.json");
   ASSERT_FALSE(headless["levels"].empty()) << output_;
+  // No panel or ad covers the game while the autopilot drives and ploughs:
+  // the next goal shows in every frame of play, clear of the HUD.
+  const nlohmann::json shown = RawSummary("window.json");
+  EXPECT_EQ(shown["levels"][0].value("goal_shown_share", -1.0), 1.0) << output_;
+  EXPECT_FALSE(RawSummary("headless.json")["levels"][0].contains("goal_shown_share"));
   EXPECT_EQ(window["levels"], headless["levels"]) << output_;
   EXPECT_EQ(window, headless) << output_;
 }
