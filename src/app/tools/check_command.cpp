@@ -10,6 +10,7 @@
 #include "app/cli/cli.h"
 #include "app/session/data_folders.h"
 #include "app/cli/exit_codes.h"
+#include "app/tools/arrow_place.h"
 #include "app/tools/level_report.h"
 #include "platform/engine.h"
 #include "platform/scene/file_watcher.h"
@@ -25,7 +26,9 @@ std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scen
     platform::Engine scratch;
     scratch.BeginBatch();  // built, never awoken: the layout is the scene file's
     library->Build(scratch, scene);
-    for (const platform::LayoutFault& fault : platform::CheckLayout(scratch)) {
+    std::vector<platform::LayoutFault> faults = platform::CheckLayout(scratch);
+    for (platform::LayoutFault& fault : CheckGuideArrowClear(scratch)) faults.push_back(std::move(fault));
+    for (const platform::LayoutFault& fault : faults) {
       platform::SceneFileError error;
       error.file = library->SceneFileName(scene);
       error.subject_kind = "object";
