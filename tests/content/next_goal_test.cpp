@@ -11,7 +11,7 @@
 #include "app/headless/headless_runner.h"
 #include "game/level/game_manager.h"
 #include "game/route/next_goal.h"
-#include "game/level/saved_keys.h"
+#include "game/shared/saved_keys.h"
 #include "platform/engine.h"
 #include "platform/store/key_value_store.h"
 

@@ -12,8 +12,8 @@
 #include "game/menu/main_menu_manager.h"
 #include "game/route/check_point.h"
 #include "game/route/my_path_manager.h"
-#include "game/route/pick_ups.h"
 #include "game/route/police_way_point_script.h"
+#include "game/shared/level_rules.h"
 #include "game/traffic/bus_control_script.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -29,70 +29,14 @@ namespace {
 using platform::SceneObject;
 using ObjectRef = platform::Ref<SceneObject>;
 
-constexpr int kLevelCount = 24;
+using game::kLevelCount;
+using game::LevelRules;
+using game::Tool;
 constexpr int kTilesToComplete = game::FieldTool::kCompletionCount;
 
-// What the level rules of the game ask of each level's scene data. The rows
-// mirror the game's own tables (the field preparation of the level setup,
-// the tools of the field work) or read them (the pick-ups); the report names
-// the objects the scene gives for them.
-enum class Tool { None, FrontPlough, SecondPlough, SeedDrill, WaterTank, Harvester };
-enum class FieldArray { None, Field, Field1 };
-
-struct LevelRules {
-  FieldArray field = FieldArray::None;  // the array the setup prepares
-  bool field_work = false;              // completes by working that field
-  int vehicle = -1;                     // vheno set by the setup; -1 keeps the scene's
-  Tool tool = Tool::None;
-  int tractor_item = -1;                // element of Tractoritems the pick-up shows
-  std::array<int, 2> level_items{-1, -1};  // elements of GameManager::items the pick-up hides
-  ObjectRef game::CheckPoint::*load = nullptr;  // load shown by the pick-up or from the start
-  bool loaded_at_start = false;         // the trolley and load show on "Skip"
-  bool on_foot_start = false;           // needs a "PlayerStartingPoint"
-  bool finishes_on_route = false;       // needs a "Finish" trigger (or, in level 19, the bus stop)
-};
-
-using CP = game::CheckPoint;
-
-LevelRules RulesOf(int level) {
-  LevelRules r;
-  const bool first_panel = level <= 11;
-  if (first_panel) {
-    r.field = (level >= 6 && level <= 10) ? FieldArray::Field1 : FieldArray::Field;
-    r.vehicle = (level == 4 || level == 10) ? 1 : 0;
-    r.field_work = level != 5 && level != 11;
-  }
-  switch (level) {
-    case 0: case 6: r.tool = Tool::FrontPlough; break;
-    case 1: case 7: r.tool = Tool::SecondPlough; break;
-    case 2: case 8: r.tool = Tool::SeedDrill; break;
-    case 3: case 9: r.tool = Tool::WaterTank; break;
-    case 4: case 10: r.tool = Tool::Harvester; break;
-    default: break;
-  }
-  // The pick-ups come from the game's own table.
-  if (const game::PickUpSwap* swap = game::PickUpSwapOf(level)) {
-    r.tractor_item = swap->tractor_item;
-    r.level_items = swap->level_items;
-    r.load = swap->load;
-  } else if (const game::CarriedLoad* carried = game::CarriedLoadOf(level)) {
-    r.tractor_item = carried->tractor_item;
-    r.load = carried->load;
-    r.loaded_at_start = true;
-  }
-  r.on_foot_start = level == 15 || level == 17 || level == 21 || level == 23;
-  r.finishes_on_route = !r.field_work;
-  return r;
-}
-
-const char* LoadName(ObjectRef game::CheckPoint::*load) {
-  if (load == &CP::item) return "item";
-  if (load == &CP::item1) return "item1";
-  if (load == &CP::item2) return "item2";
-  if (load == &CP::item3) return "item3";
-  if (load == &CP::item4) return "item4";
-  return "";
-}
+// The report names the objects the scene gives for what each level's rules
+// (game/shared/level_rules.h) ask of it.
+const char* LoadName(game::LoadSlot slot) { return game::LoadSlotName(slot); }
 
 // Scene data is looked at exactly as built; an unset reference reads as absent.
 SceneObject* Get(const ObjectRef& ref) { return ref.TryGet(); }
@@ -176,7 +120,7 @@ class LevelInspector {
   LevelSummary Inspect(int level) {
     LevelSummary s;
     s.level = level;
-    rules_ = RulesOf(level);
+    rules_ = &game::RulesOf(level);
     faults_ = &s.faults;
     SceneObject* root = Element(gm_.Levels, level);
     if (!root) Fault("GameManager.Levels has no content root for it");
@@ -233,7 +177,7 @@ class LevelInspector {
   }
 
   SceneObject* ReadVehicle(LevelSummary& s) {
-    const int vheno = rules_.vehicle >= 0 ? rules_.vehicle : gm_.vheno;
+    const int vheno = rules_->vehicle >= 0 ? rules_->vehicle : gm_.vheno;
     SceneObject* vehicle = Element(gm_.Vehicale, vheno);
     if (!vehicle) {
       Fault("GameManager.Vehicale has no vehicle " + std::to_string(vheno));
@@ -252,14 +196,14 @@ class LevelInspector {
 
   void CheckLevelRoot(SceneObject& root, LevelSummary& s) {
     if (!FindTagged(root, "StartingPoint")) Fault("its content has no \"StartingPoint\"");
-    if (rules_.on_foot_start && !FindTagged(root, "PlayerStartingPoint")) {
+    if (rules_->on_foot_start && !FindTagged(root, "PlayerStartingPoint")) {
       Fault("its content has no \"PlayerStartingPoint\"");
     }
     if (RouteHas(s, "MainPickUp") && !FindTagged(root, "PP")) {
       Fault("its route has a \"MainPickUp\" but its content no \"PP\" point");
     }
-    if (rules_.finishes_on_route) {
-      const bool bus_stop = s.level == 19 && FindTagged(root, "BusStop");
+    if (!rules_->works_field()) {
+      const bool bus_stop = rules_->finish == game::LevelFinish::BusStop && FindTagged(root, "BusStop");
       if (!RouteHas(s, "Finish") && !bus_stop) Fault("its route has no \"Finish\" trigger");
     }
     bool has_gate = false;
@@ -301,17 +245,17 @@ class LevelInspector {
     s.pick_up = "none";
     s.load = "none";
     auto* events = vehicle ? vehicle->GetComponent<game::CheckPoint>() : nullptr;
-    if (rules_.tractor_item < 0 || !events) return;
-    SceneObject* carried = Element(events->Tractoritems, rules_.tractor_item);
+    if (rules_->tractor_item < 0 || !events) return;
+    SceneObject* carried = Element(events->Tractoritems, rules_->tractor_item);
     if (!carried) {
-      Fault("the vehicle has no Tractoritems[" + std::to_string(rules_.tractor_item) + "]");
+      Fault("the vehicle has no Tractoritems[" + std::to_string(rules_->tractor_item) + "]");
       return;
     }
-    s.pick_up = "Tractoritems[" + std::to_string(rules_.tractor_item) + "] " + carried->name();
-    s.tractor_item = rules_.tractor_item;
-    s.loaded_at_start = rules_.loaded_at_start;
-    if (rules_.load) s.load_field = LoadName(rules_.load);
-    for (int index : rules_.level_items) {
+    s.pick_up = "Tractoritems[" + std::to_string(rules_->tractor_item) + "] " + carried->name();
+    s.tractor_item = rules_->tractor_item;
+    s.loaded_at_start = rules_->loaded_at_start;
+    if (rules_->load != game::LoadSlot::None) s.load_field = LoadName(rules_->load);
+    for (int index : rules_->level_items) {
       if (index < 0) continue;
       SceneObject* lying = Element(gm_.items, index);
       if (!lying) {
@@ -321,19 +265,21 @@ class LevelInspector {
         s.pick_up += " (takes items[" + std::to_string(index) + "] " + lying->name() + ")";
       }
     }
-    if (rules_.loaded_at_start) s.pick_up += " from the start";
-    if (!rules_.loaded_at_start && !RouteHas(s, "MainPickUp")) Fault("its route has no \"MainPickUp\"");
-    if (rules_.load) {
-      SceneObject* load = Get(events->*rules_.load);
+    if (rules_->loaded_at_start) s.pick_up += " from the start";
+    if (!rules_->loaded_at_start && !RouteHas(s, "MainPickUp")) Fault("its route has no \"MainPickUp\"");
+    if (rules_->load != game::LoadSlot::None) {
+      SceneObject* load = Get(*events->LoadOf(rules_->load));
       if (!load) {
-        Fault(std::string("the vehicle's load ") + LoadName(rules_.load) + " is not set");
+        Fault(std::string("the vehicle's load ") + LoadName(rules_->load) + " is not set");
       } else {
-        s.load = std::string(LoadName(rules_.load)) + " " + load->name();
+        s.load = std::string(LoadName(rules_->load)) + " " + load->name();
       }
     }
-    if (s.level == 5 && !Get(gm_.TrollyCorn)) Fault("GameManager.TrollyCorn is not set");
-    if (s.level == 11 && !Get(gm_.Trollypum)) Fault("GameManager.Trollypum is not set");
-    if (s.level == 19) {
+    if (rules_->trolley == game::StartTrolley::TrollyCorn && !Get(gm_.TrollyCorn))
+      Fault("GameManager.TrollyCorn is not set");
+    if (rules_->trolley == game::StartTrolley::Trollypum && !Get(gm_.Trollypum))
+      Fault("GameManager.Trollypum is not set");
+    if (rules_->finish == game::LevelFinish::BusStop) {
       auto* bus = carried->GetComponent<game::BusControlScript>();
       if (!bus || bus->MovToW.empty()) Fault("the towed bus has no BusControlScript with points to roll to");
     }
@@ -344,7 +290,7 @@ class LevelInspector {
     auto* events = vehicle ? vehicle->GetComponent<game::CheckPoint>() : nullptr;
     if (!events) return false;
     auto item = [&](int i) { return Element(events->Tractoritems, i); };
-    switch (rules_.tool) {
+    switch (rules_->tool) {
       case Tool::FrontPlough: return item(0) && item(0)->GetComponent<game::frontPlough>();
       case Tool::SecondPlough: return item(1) && item(1)->GetComponent<game::frontPlough>();
       case Tool::SeedDrill: return item(2) && item(2)->GetComponent<game::SeedPloughing>();
@@ -361,16 +307,16 @@ class LevelInspector {
 
   void ReadField(int level, SceneObject* vehicle, LevelSummary& s) {
     s.field = "none";
-    if (rules_.field == FieldArray::None) return;
-    const bool second = rules_.field == FieldArray::Field1;
+    if (rules_->field == game::FieldArray::None) return;
+    const bool second = rules_->field == game::FieldArray::Field1;
     s.field = second ? "Field1" : "Field";
     // The harvester's looks reach child 3; the other tools and the setup child 2.
-    const int children_needed = rules_.tool == Tool::Harvester ? 4 : 3;
+    const int children_needed = rules_->tool == Tool::Harvester ? 4 : 3;
     const std::vector<ObjectRef>& pieces = second ? gm_.Field1 : gm_.Field;
     s.field_tiles = CountTiles(pieces, children_needed, *faults_, s.field);
-    if (rules_.tool == Tool::Harvester) CheckNoCropsOnPieces(pieces, *faults_, s.field);
-    s.field_worked = rules_.field_work;
-    if (!rules_.field_work) return;
+    if (rules_->tool == Tool::Harvester) CheckNoCropsOnPieces(pieces, *faults_, s.field);
+    s.field_worked = rules_->works_field();
+    if (!rules_->works_field()) return;
     if (s.field_tiles < kTilesToComplete) {
       Fault("its field " + s.field + " has " + std::to_string(s.field_tiles) + " tiles; the work completes at " +
             std::to_string(kTilesToComplete));
@@ -380,7 +326,7 @@ class LevelInspector {
 
   game::GameManager& gm_;
   game::MyPathManager& routes_;
-  LevelRules rules_;
+  const LevelRules* rules_ = nullptr;
   std::vector<std::string>* faults_ = nullptr;
 };
 

@@ -4,7 +4,7 @@
 
 #include "game/ads/ad_settings.h"
 #include "game/ads/main_thread_relay.h"
-#include "game/level/saved_keys.h"
+#include "game/shared/saved_keys.h"
 #include "platform/core/portable.h"
 #include "platform/store/key_value_store.h"
 

@@ -1,7 +1,7 @@
 #include "game/ads/interstitial_rotation.h"
 
 #include "game/ads/ad_manager.h"
-#include "game/level/saved_keys.h"
+#include "game/shared/saved_keys.h"
 #include "platform/store/key_value_store.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/audio/audio_manager_bg.h"
 
-#include "game/level/game_manager.h"
+#include "game/shared/level_state.h"
 
 namespace game {
 
@@ -11,8 +11,10 @@ void AudioManagerBG::Awake() {
 }
 
 void AudioManagerBG::InStructionVoice() {
-  // The level's other sounds stay off while the instruction speaks.
-  GameManager::instance->TS->SetActive(false);
+  // The level's other sounds stay off while the instruction speaks. They are
+  // the object the director holds as its TS, found as the director finds it.
+  platform::Ref<platform::SceneObject> level_sounds = platform::FindObjectByName(kLevelSoundsName);
+  level_sounds->SetActive(false);
   audiosource->Play();
 }
 

@@ -1,6 +1,6 @@
 #include "game/cutscene/cut_scene_manager.h"
 
-#include "game/menu/main_menu_manager.h"
+#include "game/shared/level_state.h"
 
 namespace game {
 
@@ -28,7 +28,7 @@ constexpr CallOfLevel kCalls[] = {
 void CutSceneManager::Start() {
   // Chosen once per load of the scene; any other level shows nothing and
   // leaves only the skip control.
-  const int level = MainMenuManager::Level_num;
+  const int level = LevelState::Level_num;
   for (const CallOfLevel& call : kCalls) {
     if (call.level != level) continue;
     At(Levels, level - kFirstLevelWithSetPiece, "Levels")->SetActive(true);

@@ -7,9 +7,8 @@
 
 #include "game/audio/audio_manager_bg.h"
 #include "game/level/saved_progress.h"
-#include "game/menu/main_menu_manager.h"
-#include "game/route/check_point.h"
-#include "game/route/pick_ups.h"
+#include "game/shared/level_rules.h"
+#include "game/shared/level_state.h"
 
 namespace game {
 
@@ -19,36 +18,8 @@ using platform::At;
 using platform::SceneDataError;
 using platform::SceneObject;
 
-constexpr int kLevelCount = 24;
-constexpr int kLastLevelOfFirstPanel = 11;
 // The pause panel slows the game almost to a stop rather than freezing it.
 constexpr float kPausedTimeScale = 0.001f;
-
-// How each level of the first panel starts its field: which array of pieces,
-// which vehicle, and the look shown on each piece beside its tile (child 0).
-struct FieldPreparation {
-  bool second_field;  // Field1 instead of Field
-  int vehicle;        // becomes vheno
-  int extra_child;    // activated after child 0; -1 for none
-};
-constexpr FieldPreparation kFieldPreparation[kLastLevelOfFirstPanel + 1] = {
-    {false, 0, -1},  // 0 front ploughing
-    {false, 0, -1},  // 1 ploughing with the second plough
-    {false, 0, -1},  // 2 seed ploughing
-    {false, 0, 1},   // 3 watering: the field is already seeded
-    {false, 1, 2},   // 4 harvesting with the harvester: crops standing
-    {false, 0, -1},  // 5 corn to the market
-    {true, 0, -1},   // 6 front ploughing
-    {true, 0, -1},   // 7 ploughing with the second plough
-    {true, 0, -1},   // 8 seed ploughing
-    {true, 0, 1},    // 9 watering
-    {true, 1, 2},    // 10 harvesting
-    {false, 0, -1},  // 11 pumpkins to the market
-};
-
-// The levels whose on-foot character starts at its own point, not where the
-// scene put it.
-bool HasPlayerStartPoint(int level) { return level == 15 || level == 17 || level == 21 || level == 23; }
 
 // The menu's choice is only ever 0-23; anything else would index past the
 // level tables, so the setup stops there instead.
@@ -100,8 +71,9 @@ void GameManager::Start() {
   FieldCount = 0;
   FieldSlider->value = 0.0f;
 
-  levelno = MainMenuManager::Level_num;
+  levelno = LevelState::Level_num;
   RequireLevelIndex(levelno);
+  const LevelRules& rules = RulesOf(levelno);
   At(Levels, levelno, "Levels")->SetActive(true);
 
   StartLevelMusic();
@@ -110,12 +82,12 @@ void GameManager::Start() {
   ActiveTractor = At(Vehicale, vheno, "Vehicale");
   PrepareFields();
   PlaceVehicle();
-  if (HasPlayerStartPoint(levelno)) PlacePlayerAtStartPoint();
+  if (rules.on_foot_start) PlacePlayerAtStartPoint();
 
-  if (levelno == 5) TrollyCorn->SetActive(true);
-  if (levelno == 11) Trollypum->SetActive(true);
+  if (rules.trolley == StartTrolley::TrollyCorn) TrollyCorn->SetActive(true);
+  if (rules.trolley == StartTrolley::Trollypum) Trollypum->SetActive(true);
 
-  TS = platform::FindObjectByName("All Audio Sources");
+  TS = platform::FindObjectByName(kLevelSoundsName);
   Inst->text = At(Instruc, levelno, "Instruc");
   AudioManagerBG::instance1234->InStructionVoice();
 }
@@ -128,14 +100,14 @@ void GameManager::StartLevelMusic() {
 }
 
 void GameManager::PrepareFields() {
-  if (levelno < 0 || levelno > kLastLevelOfFirstPanel) return;
-  const FieldPreparation& prep = kFieldPreparation[levelno];
-  vheno = prep.vehicle;
-  for (const ObjectRef& piece_ref : prep.second_field ? Field1 : Field) {
+  const LevelRules& rules = RulesOf(levelno);
+  if (rules.field == FieldArray::None) return;
+  if (rules.vehicle >= 0) vheno = rules.vehicle;
+  for (const ObjectRef& piece_ref : rules.field == FieldArray::Field1 ? Field1 : Field) {
     SceneObject& piece = *piece_ref;
     RendererOf(piece).material = At(Tex, levelno, "Tex");
     piece.child(0).SetActive(true);
-    if (prep.extra_child >= 0) piece.child(prep.extra_child).SetActive(true);
+    if (rules.field_look >= 0) piece.child(rules.field_look).SetActive(true);
   }
 }
 
@@ -208,7 +180,7 @@ float GameManager::GetInitialTime() const { return static_cast<float>(m_starting
 void GameManager::LevelComplete() {
   TS->SetActive(false);
   BgSound->Stop();
-  progress::AdvanceUnlockCounter(levelno, MainMenuManager::Level_num);
+  progress::AdvanceUnlockCounter(levelno, LevelState::Level_num);
   // The countdown keeps running behind the complete panel; a later expiry
   // only stops the sounds again.
   if (!IsFail) {
@@ -267,12 +239,13 @@ void GameManager::StartLevelOnFoot() {
 }
 
 void GameManager::ShowCarriedLoad() {
-  // The levels whose trolley is loaded before the player reaches the vehicle.
-  const CarriedLoad* carried = CarriedLoadOf(levelno);
-  if (!carried) return;
-  CheckPoint& events = *CheckPoint::inst;
-  At(events.Tractoritems, carried->tractor_item, "CheckPoint.Tractoritems")->SetActive(true);
-  (events.*carried->load)->SetActive(true);
+  // The levels whose trolley is loaded before the player reaches the vehicle
+  // (a setup stopped by a bad level index has none).
+  if (levelno < 0 || levelno >= kLevelCount || !RulesOf(levelno).loaded_at_start) return;
+  const LevelRules& rules = RulesOf(levelno);
+  CarriedLoads& vehicle = *CarriedLoads::onVehicle;
+  vehicle.ShowTractorItem(rules.tractor_item);
+  vehicle.ShowLoad(rules.load);
 }
 
 // ---- scene fields --------------------------------------------------------------------

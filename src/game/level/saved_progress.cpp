@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "game/level/saved_keys.h"
+#include "game/shared/saved_keys.h"
 #include "platform/store/key_value_store.h"
 
 namespace game::progress {

@@ -1,8 +1,8 @@
 #include "game/menu/main_menu_manager.h"
 
 #include "game/ads/ad_manager.h"
-#include "game/level/saved_keys.h"
 #include "game/menu/menu_settings.h"
+#include "game/shared/saved_keys.h"
 #include "platform/input/input.h"
 #include "platform/store/key_value_store.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shared/level_state.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
 #include "platform/render/render.h"
@@ -30,7 +31,7 @@ class MainMenuManager : public platform::Component {
 
   // The level index chosen in the menu: 0 until the first choice, kept for
   // the whole run of the game (scene loads do not touch it).
-  static inline int Level_num = 0;
+  static inline int& Level_num = LevelState::Level_num;
   // The live menu component; each load of the menu scene registers its own.
   static inline Ref<MainMenuManager> _instance;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <initializer_list>
 
 #include <glm/glm.hpp>
 
@@ -11,7 +10,6 @@
 #include "game/audio/voice_over.h"
 #include "game/level/game_manager.h"
 #include "game/route/my_path_manager.h"
-#include "game/route/pick_ups.h"
 #include "game/route/police_way_point_script.h"
 #include "game/route/scene_lookup.h"
 #include "platform/core/trig.h"
@@ -31,10 +29,6 @@ GameManager& Director() { return *GameManager::instance; }
 
 platform::Rigidbody& ActiveTractorBody() { return ComponentOf<platform::Rigidbody>(*Director().ActiveTractor); }
 
-bool LevelIn(int level, std::initializer_list<int> levels) {
-  return std::find(levels.begin(), levels.end(), level) != levels.end();
-}
-
 // The largest angle between the vehicle's heading and a check post's for the
 // warning to play: a vehicle driving through the post the wrong way hears nothing.
 constexpr float kCheckPostWarningDegrees = 20.0f;
@@ -51,6 +45,7 @@ float UnsignedAngleDegrees(const glm::vec3& a, const glm::vec3& b) {
 
 void CheckPoint::Start() {
   if (!inst) inst = this;
+  if (!onVehicle) onVehicle = this;
   // The route builds on its own first frame, which comes before the vehicle's:
   // the level setup activates the vehicle only after the route has started.
   trans = MyPathManager::_instance->Target;
@@ -133,14 +128,18 @@ void CheckPoint::WarnOfCheckPost(const SceneObject& check_post) {
 
 void CheckPoint::SetToolWorking(bool working) {
   const int level = Director().levelno;
-  if (LevelIn(level, {0, 6})) {
-    ComponentOf<platform::Animator>(*At(Tractoritems, 0, "Tractoritems")).SetBool("Down", working);
-  } else if (LevelIn(level, {1, 7})) {
-    ComponentOf<platform::Animator>(*At(Tractoritems, 1, "Tractoritems")).SetBool("Down", working);
-  } else if (LevelIn(level, {3, 9})) {
-    WaterParticals->SetActive(working);
-  } else if (LevelIn(level, {4, 10})) {
-    ComponentOf<platform::RotateInPlace>(*RRota).SetEnabled(working);
+  if (level < 0 || level >= kLevelCount) return;
+  switch (RulesOf(level).tool) {
+    case Tool::FrontPlough:
+      ComponentOf<platform::Animator>(*At(Tractoritems, 0, "Tractoritems")).SetBool("Down", working);
+      break;
+    case Tool::SecondPlough:
+      ComponentOf<platform::Animator>(*At(Tractoritems, 1, "Tractoritems")).SetBool("Down", working);
+      break;
+    case Tool::WaterTank: WaterParticals->SetActive(working); break;
+    case Tool::Harvester: ComponentOf<platform::RotateInPlace>(*RRota).SetEnabled(working); break;
+    case Tool::SeedDrill:  // the drill works by its own look changes alone
+    case Tool::None: break;
   }
 }
 
@@ -150,13 +149,32 @@ void CheckPoint::SetGateArmsOpen(SceneObject& gate, bool open) {
 }
 
 void CheckPoint::SwapPickUpOntoVehicle(int level) {
-  const PickUpSwap* swap = PickUpSwapOf(level);
-  if (!swap) return;
-  At(Tractoritems, swap->tractor_item, "Tractoritems")->SetActive(true);
-  for (int index : swap->level_items) {
+  if (level < 0 || level >= kLevelCount) return;
+  const LevelRules& rules = RulesOf(level);
+  if (!rules.has_pick_up()) return;
+  At(Tractoritems, rules.tractor_item, "Tractoritems")->SetActive(true);
+  for (int index : rules.level_items) {
     if (index >= 0) At(Director().items, index, "items")->SetActive(false);
   }
-  if (swap->load) (this->*swap->load)->SetActive(true);
+  if (rules.load != LoadSlot::None) ShowLoad(rules.load);
+}
+
+void CheckPoint::ShowTractorItem(int index) { At(Tractoritems, index, "CheckPoint.Tractoritems")->SetActive(true); }
+
+void CheckPoint::ShowLoad(LoadSlot slot) {
+  if (ObjectRef* load = LoadOf(slot)) (*load)->SetActive(true);
+}
+
+CheckPoint::ObjectRef* CheckPoint::LoadOf(LoadSlot slot) {
+  switch (slot) {
+    case LoadSlot::item: return &item;
+    case LoadSlot::item1: return &item1;
+    case LoadSlot::item2: return &item2;
+    case LoadSlot::item3: return &item3;
+    case LoadSlot::item4: return &item4;
+    case LoadSlot::None: return nullptr;
+  }
+  return nullptr;
 }
 
 // ---- timed sequences ----------------------------------------------------------

@@ -4,12 +4,13 @@
 
 #include <vector>
 
+#include "game/shared/level_state.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 
 namespace game {
 
-class CheckPoint : public platform::Component {
+class CheckPoint : public CarriedLoads {
  public:
   using ObjectRef = platform::Ref<platform::SceneObject>;
   static inline platform::Ref<CheckPoint> inst;
@@ -44,6 +45,11 @@ class CheckPoint : public platform::Component {
   void OnTriggerExit(platform::Collider& other) override;
   void OnCollisionEnter(platform::Collision& collision) override;
   static void Describe(platform::Fields<CheckPoint>& f);
+
+  void ShowTractorItem(int index) override;
+  void ShowLoad(LoadSlot slot) override;
+  // The load field a slot names; null for none.
+  ObjectRef* LoadOf(LoadSlot slot);
 
  private:
   void AdvanceRoute();

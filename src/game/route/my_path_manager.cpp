@@ -1,6 +1,6 @@
 #include "game/route/my_path_manager.h"
 
-#include "game/menu/main_menu_manager.h"
+#include "game/shared/level_state.h"
 
 namespace game {
 
@@ -8,7 +8,7 @@ void MyPathManager::Start() {
   if (!_instance) _instance = this;
   count = 0;
   count1 = 0;
-  count2 = MainMenuManager::Level_num;
+  count2 = LevelState::Level_num;
   BuildRoute(*platform::At(CheckPointManage, count2, "CheckPointManage"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/level/game_manager.h"
 #include "game/route/my_path_manager.h"
+#include "game/shared/level_rules.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
@@ -104,8 +105,10 @@ NextGoal FindNextGoal() {
   const SceneObject* vehicle = LevelVehicle(*director);
   if (PassedFieldGate(checkpoint)) {
     if (!vehicle) return {};
-    // The field of the level's side of the farm: the east one up to level 5.
-    return FieldGoal(director->levelno <= 5 ? director->Field : director->Field1, vehicle->transform().position());
+    // The field the level works (a gate to a field is passed only in a level that works one).
+    const int level = director->levelno;
+    const bool second = level >= 0 && level < kLevelCount && RulesOf(level).field == FieldArray::Field1;
+    return FieldGoal(second ? director->Field1 : director->Field, vehicle->transform().position());
   }
   NextGoal goal;
   goal.kind = KindOfCheckPoint(checkpoint);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/ads/ad_manager.h"
-#include "game/level/saved_keys.h"
+#include "game/shared/saved_keys.h"
 #include "platform/ads/ad_simulation.h"
 #include "platform/store/key_value_store.h"
 #include "support/engine_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level/saved_keys.h"
+#include "game/shared/saved_keys.h"
 #include "gameplay_scene.h"
 #include "support/engine_fixture.h"
 

@@ -126,6 +126,7 @@ inline GameplayScene BuildGameplayScene(platform::Engine& engine, const SceneSha
   s.vehicle_events->item3 = s.loads[3];
   s.vehicle_events->item4 = s.loads[4];
   game::CheckPoint::inst = s.vehicle_events;
+  game::CarriedLoads::onVehicle = s.vehicle_events;
 
   s.field = FieldPieces(engine, "Field", shape.field_pieces, shape);
   s.field1 = FieldPieces(engine, "Field1", shape.field1_pieces, shape);

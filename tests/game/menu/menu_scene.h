@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "game/ads/ad_manager.h"
-#include "game/level/saved_keys.h"
 #include "game/menu/level_unlock.h"
 #include "game/menu/main_menu_manager.h"
+#include "game/shared/saved_keys.h"
 #include "platform/ads/ad_simulation.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"

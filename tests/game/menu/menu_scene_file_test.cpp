@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/level/saved_keys.h"
 #include "game/menu/level_unlock.h"
 #include "game/menu/main_menu_manager.h"
+#include "game/shared/saved_keys.h"
 #include "platform/render/render.h"
 #include "platform/scene/asset_table.h"
 #include "platform/scene/json_reader.h"

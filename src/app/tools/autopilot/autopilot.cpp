@@ -7,6 +7,7 @@
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/route/check_point.h"
+#include "game/shared/level_rules.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/input/input.h"
 #include "platform/kits/kits.h"
@@ -37,6 +38,16 @@ constexpr double kReverseSeconds = 1.6;
 bool Live(const platform::Ref<platform::SceneObject>& object) { return object && object->activeInHierarchy(); }
 
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// The pieces of the field the level works, by the level's rules; none for a
+// level that works no field (or whose setup stopped at a bad level index).
+const std::vector<platform::Ref<platform::SceneObject>>& WorkedField(const game::GameManager& gm) {
+  static const std::vector<platform::Ref<platform::SceneObject>> kNoField;
+  if (gm.levelno < 0 || gm.levelno >= game::kLevelCount) return kNoField;
+  const game::LevelRules& rules = game::RulesOf(gm.levelno);
+  if (!rules.works_field()) return kNoField;
+  return rules.field == game::FieldArray::Field1 ? gm.Field1 : gm.Field;
+}
 
 }  // namespace
 
@@ -169,7 +180,7 @@ void Autopilot::InMenu() {
   if (!menu_ref) return;
   game::MainMenuManager& menu = *menu_ref;
   const int level = plan_.levels[next_level_];
-  const bool second_panel = level >= 12;
+  const bool second_panel = level > game::kLastLevelOfFirstPanel;
   if (Live(menu.loading)) return;  // the start control was pressed: the level is on its way
   if (!PressReady()) return;
   if (Live(menu.SelectionPanal)) {
@@ -221,13 +232,12 @@ void Autopilot::StartLevelCache() {
     joystick_ = platform::Ref<platform::FixedJoystick>(stick);
     joystick_radius_ = stick->radius;
   }
-  // The level's field: lanes of live tiles, one per row of pieces.
+  // The field the level works: lanes of live tiles, one per row of pieces.
   lanes_.clear();
   lane_order_.clear();
   lane_cursor_ = 0;
   lane_direction_chosen_ = false;
-  const bool east = gm.levelno <= 5;
-  const std::vector<platform::Ref<platform::SceneObject>>& pieces = east ? gm.Field : gm.Field1;
+  const std::vector<platform::Ref<platform::SceneObject>>& pieces = WorkedField(gm);
   for (const auto& piece : pieces) {
     if (!piece || piece->transform().childCount() == 0) continue;
     platform::SceneObject& tile = piece->child(0);
