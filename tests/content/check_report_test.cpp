@@ -180,6 +180,26 @@ TEST_F(BrokenCopy, AnEmptyInstructionTextIsAFaultOfAPlayableLevel) {
   EXPECT_EQ(check.text.find("is impossible"), std::string::npos) << check.text;
 }
 
+// The play area's edge: a hedge that stops nothing (a trigger in a wall's
+// place) leaves every level's ground open to the land's end, which the check
+// names; the level can still be played, so it is a fault, not impossible.
+// The thin fences at the road ends, and the walls the ring is made of, close
+// it on the shipped scenes (the first test).
+TEST_F(BrokenCopy, AHedgeThatStopsNothingOpensEveryLevelToTheVoid) {
+  Edit("\"position\": [278.0, 0, 200.0]", "{\"type\": \"BoxCollider\", \"size\": [1.2, 2.4, 493.2]",
+       "{\"type\": \"BoxCollider\", \"isTrigger\": true, \"size\": [1.2, 2.4, 493.2]");
+  const CheckOutput check = Check(dir_);
+  EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
+  for (int level : {0, 13, 23}) {
+    EXPECT_NE(check.text.find("  level " + std::to_string(level) +
+                              " has a fault: its reachable ground runs off the land at x 599.8, z "),
+              std::string::npos)
+        << check.text;
+  }
+  EXPECT_EQ(check.text.find("is impossible"), std::string::npos) << check.text;
+  EXPECT_NE(check.text.find("check: 24 levels, 0 impossible, 24 with faults"), std::string::npos) << check.text;
+}
+
 // The menu's level buttons: the lock display reads the level from the
 // button's name, the choice passes its own index; the two must agree.
 TEST(LevelButtons, ANameThatIsNoLevelIndexOrDiffersFromTheChoiceIsFlagged) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <functional>
+#include <optional>
 
+#include "app/tools/land_edge.h"
 #include "game/fieldwork/crop.h"
 #include "game/fieldwork/field_tools.h"
 #include "game/level/game_manager.h"
@@ -395,6 +398,20 @@ void CheckLevelButtons(const platform::SceneLibrary& library, LevelReport& repor
   }
 }
 
+// A level can still be played with an opening in its edge, until the
+// player finds it and falls off the world.
+void ReportOpeningsToTheVoid(const std::vector<std::optional<glm::vec2>>& openings, LevelReport& report) {
+  for (LevelSummary& s : report.levels) {
+    if (s.level < 0 || static_cast<size_t>(s.level) >= openings.size() || !openings[static_cast<size_t>(s.level)])
+      continue;
+    const glm::vec2 at = *openings[static_cast<size_t>(s.level)];
+    char where[96];
+    std::snprintf(where, sizeof where, "x %.1f, z %.1f", static_cast<double>(at.x), static_cast<double>(at.y));
+    s.level_faults.push_back(std::string("its reachable ground runs off the land at ") + where +
+                             ": no wall closes the play area");
+  }
+}
+
 }  // namespace
 
 int LevelReport::ImpossibleLevels() const {
@@ -444,6 +461,7 @@ LevelReport BuildLevelReport(const std::filesystem::path& scenes_dir) {
   }
   LevelInspector inspector(*director, *routes);
   for (int level = 0; level < kLevelCount; ++level) report.levels.push_back(inspector.Inspect(level));
+  ReportOpeningsToTheVoid(FindOpeningsToTheVoid(scratch, *director), report);
   return report;
 }
 

@@ -2,7 +2,8 @@
 // The per-level report of `farmgame check`: builds the gameplay scene the way
 // a run would (without running any game code) and lists, for each of the 24
 // levels, the route's tags in order, the pick-up and load, the field and its
-// tile count, and every reason the level could not be finished.
+// tile count, and every reason the level could not be finished, or could be
+// left by an opening in its edge.
 
 #include <filesystem>
 #include <ostream>
