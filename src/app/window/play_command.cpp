@@ -14,6 +14,7 @@
 #include "app/session/data_folders.h"
 #include "app/session/scene_reload.h"
 #include "app/tools/autopilot/autopilot.h"
+#include "app/window/address_question.h"
 #include "app/window/gl_window.h"
 #include "app/window/reload_panel.h"
 #include "app/window/replay_view.h"
@@ -208,6 +209,10 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
         // The pilot leaves the engine's systems before the engine goes.
         runner.before_engine_ends.push_back([&pilot](platform::Engine&) { pilot.reset(); });
       }
+      // An address opens only on the player's own press, once they say yes.
+      window::AddressQuestion address_question;
+      const bool player_plays = options->replay_path.empty() && !*autopilot && options->input_script.empty();
+      address_question.Attach(runner, player_plays, options->open_browser);
       std::unique_ptr<SceneReload> reload;
       if (*watch) WatchSceneFiles(runner, *options, reload);
       // The closing lines, also in a browser page, where Run returns only when the run cannot start.

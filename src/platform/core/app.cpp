@@ -50,8 +50,21 @@ bool App::OpenURL(std::string_view url) {
     Log::Info("Open URL: " + std::string(url));
     return true;
   }
+  if (ask_) {
+    Log::Info("Open URL: " + std::string(url) + " (the player is asked first)");
+    ask_(std::string(url));
+    return true;
+  }
+  return StartOpener(std::string(url));
+}
+
+bool App::OpenAsked(const std::string& address) {
+  if (!IsWebAddress(address) || !use_system_opener_) return false;
+  return StartOpener(address);
+}
+
+bool App::StartOpener(const std::string& address) {
   ReapOpeners();
-  std::string address(url);
   int pid = portable::OpenAddressOutside(address);
   if (pid < 0) {
     Log::Warning("No system opener for \"" + address + "\"");

@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The image reader comes with the window's libraries, so only a build with
@@ -25,6 +27,8 @@
 #include <stb_image.h>
 #endif
 
+#include "app/window/address_question.h"
+#include "support/read_file.h"
 #include "support/shell.h"
 #include "virtual_display.h"
 
@@ -160,9 +164,10 @@ class WindowScreenshots : public ::testing::Test {
     // No saved progress of the machine's user, so every run starts alike.
     // The player's settings file of the test's own folder, never the machine user's.
     command += "XDG_CONFIG_HOME=" + (out_dir_ / "config").string() + " ";
-    command += "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(FARMGAME_BINARY) +
-               " play --no-browser --no-sound --fps 0 --store :memory: --scenes " + scenes.string() + " " + arguments +
-               " > " + log.string() + " 2>&1";
+    command += extra_environment_;
+    command += "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(FARMGAME_BINARY) + " play " +
+               (browser_allowed_ ? "" : "--no-browser ") + "--no-sound --fps 0 --store :memory: --scenes " +
+               scenes.string() + " " + arguments + " > " + log.string() + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
     output_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -189,6 +194,8 @@ class WindowScreenshots : public ::testing::Test {
   fs::path out_dir_;
   std::string output_;
   bool no_window_ = false;
+  bool browser_allowed_ = false;   // without --no-browser
+  std::string extra_environment_;  // "NAME=value " before the command
 };
 
 VirtualDisplay* WindowScreenshots::display_ = nullptr;
@@ -473,6 +480,58 @@ TEST_F(WindowScreenshots, ClicksAtScreenPositionsWorkTheMenu) {
   EXPECT_GT(ColourDistance(level_one, back.Mean(0.13, 0.29, 0.26, 0.37)), 60.0);
   // Back on the choice of work: its bright "Farm work" button stands out from the scene behind.
   EXPECT_GT(ColourDistance(back.Mean(0.22, 0.45, 0.44, 0.55), back.Mean(0.02, 0.75, 0.12, 0.85)), 60.0);
+}
+
+// The menu's "Rate" button opens a web address only when the player who
+// pressed it says yes in the question showing it whole; a run played by an
+// input script only logs it. A fake system opener first on PATH notes each
+// address it is handed.
+TEST_F(WindowScreenshots, AnAddressOpensOnlyWhenThePlayerSaysYes) {
+  fs::create_directories(Path("bin"));
+  const std::string opened = Path("opened.txt");
+  std::ofstream(Path("bin/xdg-open")) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
+  fs::permissions(Path("bin/xdg-open"), fs::perms::owner_all);
+  browser_allowed_ = true;
+  extra_environment_ = "PATH=" + Path("bin") + ":$PATH ";
+  using L = farmapp::window::AddressQuestionLayout;
+  // The question is centred in the 1024 x 720 window.
+  const int open_x = static_cast<int>((1024 - L::kWidth) / 2 + L::kOpenLeft + L::kButtonWidth / 2);
+  const int cancel_x = static_cast<int>((1024 - L::kWidth) / 2 + L::kCancelLeft + L::kButtonWidth / 2);
+  const int buttons_y = static_cast<int>((720 - L::kHeight) / 2 + L::kButtonTop + L::kButtonHeight / 2);
+  const std::string address = "https://store.example.com/apps/farmgame";
+  const std::string clicks =
+      " --click 6:88,680"  // "Rate"
+      " --click 7:" +
+      std::to_string(cancel_x) + "," + std::to_string(buttons_y) +  // "Cancel"
+      " --click 8:88,680"                                           // "Rate" again
+      " --click 9:" +
+      std::to_string(open_x) + "," + std::to_string(buttons_y);  // "Open"
+  const int code =
+      Play(kStep + "--fast --width 1024 --height 720 --scene MainMenu" + clicks + " --screenshot " + Path("asked.png") +
+           " --at 6.5 --screenshot " + Path("answered.png") + " --at 7.5 --quit-after 10");
+  if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
+  ASSERT_EQ(code, 0) << output_;
+  // The question covers the middle of the menu while it waits, and goes with the answer.
+  EXPECT_GT(DifferentPixels(Shot("asked.png"), Shot("answered.png"), 0.3, 0.42, 0.7, 0.58), 1000);
+  for (size_t at = output_.find("Open URL: " + address + " (the player is asked first)"), asked = 0; asked < 2;
+       ++asked, at = output_.find("(the player is asked first)", at + 1)) {
+    EXPECT_NE(at, std::string::npos) << "asked twice\n" << output_;
+  }
+  // The opener is a process of its own; wait (a bounded while) for its note.
+  for (int i = 0; i < 500 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(farmtest::ReadFile(opened), address + "\n") << "opened once, on the yes\n" << output_;
+
+  // The same press from an input script is no player's: logged, never asked, never opened.
+  fs::remove(opened);
+  std::ofstream(Path("script.json")) << R"([{"time": 6, "button": "Rate"}])";
+  ASSERT_EQ(Play(kStep + "--fast --width 1024 --height 720 --scene MainMenu --input " + Path("script.json") +
+                 " --quit-after 7"),
+            0)
+      << output_;
+  EXPECT_NE(output_.find("Open URL: " + address + "\n"), std::string::npos) << output_;
+  EXPECT_EQ(output_.find("asked first"), std::string::npos) << output_;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(opened)) << farmtest::ReadFile(opened);
 }
 
 // The settings screen opens from the gear in the menu's top-left corner,

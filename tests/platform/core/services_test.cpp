@@ -133,6 +133,24 @@ TEST_F(AppService, TheSystemOpenerGetsAnAddressFullOfShellCharactersAsOneArgumen
   EXPECT_FALSE(std::filesystem::exists(acted)) << "a shell ran the address";
 }
 
+// With an asker, the opener starts only for an address the player said yes
+// to; without the opener (a replay, a scripted run) not even a yes opens one.
+TEST_F(AppService, AnAskedAddressOpensOnlyOnTheAnswerYes) {
+  std::vector<std::string> asked;
+  app.set_asker([&asked](const std::string& address) { asked.push_back(address); });
+  EXPECT_TRUE(app.OpenURL("https://example.org/a"));
+  EXPECT_TRUE(asked.empty()) << "without the system opener, only logged";
+  EXPECT_FALSE(app.OpenAsked("https://example.org/a")) << "a headless run opens nothing";
+
+  app.set_use_system_opener(true);
+  EXPECT_TRUE(app.OpenURL("https://example.org/b"));
+  EXPECT_FALSE(app.OpenURL("file:///etc/passwd"));
+  EXPECT_EQ(asked, std::vector<std::string>{"https://example.org/b"}) << "a refused address is never asked about";
+  EXPECT_FALSE(app.OpenAsked("javascript:alert(1)")) << "a yes does not open what OpenURL refuses";
+  EXPECT_EQ(Infos(), (std::vector<std::string>{"Open URL: https://example.org/a",
+                                               "Open URL: https://example.org/b (the player is asked first)"}));
+}
+
 TEST_F(AppService, QuitIsRecordedForTheFrontEnd) {
   EXPECT_FALSE(app.quit_requested());
   app.Quit();
