@@ -180,9 +180,11 @@ void AddPlayCommand(CLI::App& app, CommandAction& action) {
         replay = std::make_unique<window::ReplayView>(*summary_json, std::cout);
         replay->Attach(runner, *options);
       }
-      // A recorded run is counted as its replay will count it, to set the two side by side.
+      // Every played run says each level's outcome as it comes, as `run` does (a
+      // watcher, a test or a page waits on those lines); a recorded one is also
+      // counted as its replay will count it, to set the two side by side.
       std::unique_ptr<window::RunTally> tally;
-      if (!replay && !options->record_path.empty()) {
+      if (!replay) {
         tally = std::make_unique<window::RunTally>(*summary_json, std::cout);
         tally->Attach(runner);
       }

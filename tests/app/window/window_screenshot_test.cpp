@@ -292,6 +292,9 @@ TEST_F(WindowScreenshots, AutopilotPloughsTheFieldUntilTheLevelIsComplete) {
   // row) stands out from the dimmed level around it.
   EXPECT_GT(ColourDistance(outcome.Mean(0.23, 0.55, 0.36, 0.61), outcome.Mean(0.02, 0.30, 0.12, 0.40)), 60.0)
       << output_;
+  // The outcome is said as `run` says it, with no recording asked for (a
+  // page or a watcher waits on this line).
+  EXPECT_NE(output_.find("play: level 0: complete after "), std::string::npos) << output_;
 }
 
 // On the road north from the farm (the first level, 15 s in), seen through
