@@ -24,4 +24,13 @@ std::string_view GraphicsQualityName(GraphicsQuality quality);
 // one warning naming it and gives High.
 GraphicsQuality GraphicsQualityFrom(const platform::Settings& settings);
 
+// Whether the GL renderer's name (GL_RENDERER) is a software rasteriser's:
+// Mesa's llvmpipe or softpipe, or SwiftShader (a browser without a GPU).
+bool IsSoftwareRenderer(std::string_view gl_renderer);
+// A machine that draws in software cannot keep the high quality's frame
+// rate: where no quality is chosen yet (the key in no settings source), the
+// run's settings get "low", with one log line, and true is returned. A
+// quality the player chose always stands.
+bool DefaultToLowOnSoftware(platform::Settings& settings, std::string_view gl_renderer);
+
 }  // namespace farmapp::window

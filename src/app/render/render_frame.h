@@ -21,6 +21,7 @@ struct RenderFrame {
   glm::mat4 light_view_proj;
   glm::vec3 eye;
   int width, height;  // the viewport's pixels
+  unsigned target;    // the framebuffer the scene is drawn into (0: the window's)
   bool shadowed;      // the shadow map is drawn and looked up (high quality)
   FrameBatches& batches;
   const MeshStore& meshes;

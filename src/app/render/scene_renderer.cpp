@@ -1,5 +1,8 @@
 #include "app/render/scene_renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/render/batch_drawer.h"
@@ -65,12 +68,20 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   DrawStats stats;
   FollowWheels(engine);
   if (width <= 0 || height <= 0) return stats;
+  // Below the full scale the scene is drawn into a smaller target of the
+  // window's shape, then stretched over the window.
+  const float scale = scale_.scale();
+  const bool scaled = scale < 1.0f;
+  const int target_width = scaled ? std::max(1, static_cast<int>(std::lround(width * scale))) : width;
+  const int target_height = scaled ? std::max(1, static_cast<int>(std::lround(height * scale))) : height;
+  const unsigned target = scaled ? target_.Use(target_width, target_height) : 0;
   const bool shadowed = quality_ == GraphicsQuality::High;
   const RenderFrame frame{ViewProjection(view, width, height),
                           ShadowPass::LightViewProj(view),
                           view.eye,
-                          width,
-                          height,
+                          target_width,
+                          target_height,
+                          target,
                           shadowed,
                           batches_,
                           meshes_,
@@ -79,6 +90,7 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   CollectScene(engine, frame.view_proj, stats);
   PrepareBatches(frame);
   DrawPasses(frame);
+  if (scaled) target_.StretchOverWindow(width, height);
   return stats;
 }
 

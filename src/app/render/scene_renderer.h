@@ -16,6 +16,8 @@
 //   3. see_through_pass  blended over the opaque
 //   4. sky_pass          where nothing else was drawn, above the horizon
 //   5. overlay_pass      marks over the finished scene (AddMarker)
+// all into the window, or below the full render scale (render_scale.h) into
+// a smaller target (scene_target) stretched over it after.
 // Adding a pass: a class in its own <name>_pass.{h,cpp} with a
 // Draw(const RenderFrame&, ...) that leaves the GL state as it found it
 // (depth test on, blending off), a member of SceneRenderer, and a call in
@@ -51,8 +53,10 @@
 #include "app/render/opaque_pass.h"
 #include "app/render/overlay_pass.h"
 #include "app/render/render_frame.h"
+#include "app/render/render_scale.h"
 #include "app/render/scene_collector.h"
 #include "app/render/scene_programs.h"
+#include "app/render/scene_target.h"
 #include "app/render/screen_tiles.h"
 #include "app/render/see_through_pass.h"
 #include "app/render/shadow_pass.h"
@@ -93,6 +97,9 @@ class SceneRenderer {
   // From the next drawn frame on.
   void SetQuality(GraphicsQuality quality) { quality_ = quality; }
   GraphicsQuality quality() const { return quality_; }
+  // The scene's share of the window's resolution, told each drawn frame's time.
+  RenderScale& render_scale() { return scale_; }
+  const RenderScale& render_scale() const { return scale_; }
 
  private:
   // Every wheeled model's roll, seen or not, every frame the game steps.
@@ -105,6 +112,8 @@ class SceneRenderer {
   void EndScene();
 
   GraphicsQuality quality_ = GraphicsQuality::High;
+  RenderScale scale_;
+  SceneTarget target_;
   ModelLibrary models_;
   ScenePrograms programs_;
   MeshStore meshes_;

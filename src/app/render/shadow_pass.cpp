@@ -178,7 +178,7 @@ void ShadowPass::Draw(const RenderFrame& frame) {
     ++frame.stats.shadow_draw_calls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, frame.target);
 }
 
 }  // namespace farmapp::window

@@ -42,7 +42,8 @@ class ShadowPass {
   // ground; without ground none) and puts first, after those, the instances
   // a shadow may fall on.
   void Cull(const RenderFrame& frame, std::optional<float> lowest);
-  // Draws the map from the casters alone, into its own framebuffer.
+  // Draws the map from the casters alone, into its own framebuffer; the
+  // frame's target is bound again after.
   void Draw(const RenderFrame& frame);
   unsigned map() const { return map_; }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/render/graphics_quality.h"
+#include "app/render/render_scale.h"
 #include "app/window/keyboard_input.h"
 #include "game/audio/subtitles.h"
 #include "platform/audio/sdl_audio_backend.h"
@@ -134,6 +135,7 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
         std::string(GraphicsQualityName(quality == 0 ? GraphicsQuality::Low : GraphicsQuality::High)));
     quality_changed_ = true;
   }
+  PaintRenderScale();
   PaintControls(s);
 
   ImGui::PopItemWidth();
@@ -143,6 +145,18 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   escape_taken_ = false;
   if (ImGui::Button("Done") || escape) Close();
   ImGui::End();
+}
+
+// The scene's share of the window's resolution; the UI keeps all of it.
+void SettingsScreen::PaintRenderScale() {
+  const char* shown[] = {"auto", "100 %", "75 %", "50 %"};
+  const RenderScaleChoice choices[] = {RenderScaleChoice::Auto, RenderScaleChoice::Full,
+                                       RenderScaleChoice::ThreeQuarters, RenderScaleChoice::Half};
+  int chosen = static_cast<int>(std::find(std::begin(choices), std::end(choices), RenderScaleFrom(live_)) - choices);
+  if (ImGui::Combo("Render scale", &chosen, shown, 4)) {
+    Set(std::string(kRenderScaleKey).c_str(), std::string(RenderScaleName(choices[chosen])));
+    quality_changed_ = true;  // read again with the quality
+  }
 }
 
 void SettingsScreen::PaintControls(float scale) {

@@ -49,7 +49,7 @@ class SettingsScreen {
   // While the screen waits for the key of a control: that key, from the
   // window's event. Returns true when the event was taken.
   bool TakeKey(const SDL_Event& event);
-  // True once after the graphics quality was changed on the screen.
+  // True once after the graphics quality or the render scale was changed on the screen.
   bool TakeQualityChange();
   // Lines for the player (a file that cannot be written), printed by the window.
   std::string TakeMessage();
@@ -59,6 +59,7 @@ class SettingsScreen {
   void PaintGear(const platform::CanvasScaler& scaler);
   void PaintScreen(const platform::CanvasScaler& scaler);
   void Close();
+  void PaintRenderScale();
   void PaintControls(float scale);
   void SaveBindings();
   template <class T>

@@ -19,6 +19,7 @@
 #include "app/render/game_view.h"
 #include "app/render/gl.h"
 #include "app/render/graphics_quality.h"
+#include "app/render/render_scale.h"
 #include "app/render/scene_renderer.h"
 #include "app/render/screenshot.h"
 #include "app/render/view_point.h"
@@ -94,7 +95,7 @@ class FrameLoop {
         input_(engine, [&display] { ToggleFullScreen(display.window()); }),
         settings_screen_(engine, user, engine.Service<platform::Settings>(), display.window()),
         taken_(options.screenshots.size(), false) {
-    renderer_.SetQuality(GraphicsQualityFrom(engine.Service<platform::Settings>()));
+    SetUpDrawing();
     settings_screen_.Apply();
   }
 
@@ -145,7 +146,9 @@ class FrameLoop {
         TakeDueScreenshots(game_time, width, height);
         const Clock::time_point before_present = Clock::now();
         SDL_GL_SwapWindow(display_.window());
-        frame_times_.Add(engine_.ActiveScene().name(), draw_seconds, Seconds(Clock::now() - before_present));
+        const double present_seconds = Seconds(Clock::now() - before_present);
+        frame_times_.Add(engine_.ActiveScene().name(), draw_seconds, present_seconds, renderer_.render_scale().scale());
+        renderer_.render_scale().FrameTook(draw_seconds + present_seconds);
         break;
       }
       renderer_.FollowUndrawnFrame(engine_);
@@ -307,6 +310,18 @@ class FrameLoop {
     SDL_PushEvent(&event);
   }
 
+  // Only a run in real time adapts to the machine (the software renderer's
+  // low quality, the automatic render scale): with a fixed step (tests,
+  // recordings) its pictures are the same everywhere.
+  void SetUpDrawing() {
+    platform::Settings& settings = engine_.Service<platform::Settings>();
+    const bool real_time = options_.fixed_step <= 0.0;
+    if (real_time) DefaultToLowOnSoftware(settings, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    renderer_.SetQuality(GraphicsQualityFrom(settings));
+    renderer_.render_scale().Choose(RenderScaleFrom(settings));
+    renderer_.render_scale().SetAdapting(real_time);
+  }
+
   bool ScreenshotDue(double game_time) const {
     for (size_t i = 0; i < options_.screenshots.size(); ++i) {
       if (!taken_[i] && game_time >= options_.screenshots[i].at) return true;
@@ -354,6 +369,7 @@ class FrameLoop {
     settings_screen_.Paint(scaler);
     if (settings_screen_.TakeQualityChange()) {
       renderer_.SetQuality(GraphicsQualityFrom(engine_.Service<platform::Settings>()));
+      renderer_.render_scale().Choose(RenderScaleFrom(engine_.Service<platform::Settings>()));
     }
     if (const std::string message = settings_screen_.TakeMessage(); !message.empty()) std::cerr << message << "\n";
     painter_.PaintAds(engine_, window_size);

@@ -25,7 +25,7 @@ FrameTimeRow& FrameTimeTable::Row(std::string_view name) {
   for (FrameTimeRow& row : rows_) {
     if (row.name == name) return row;
   }
-  rows_.push_back(FrameTimeRow{std::string(name), {}, {}});
+  rows_.push_back(FrameTimeRow{std::string(name), {}, {}, {}});
   return rows_.back();
 }
 
@@ -33,6 +33,11 @@ void FrameTimeTable::Add(std::string_view name, double draw_seconds, double pres
   FrameTimeRow& row = Row(name);
   row.draw.Add(draw_seconds);
   row.present.Add(present_seconds);
+}
+
+void FrameTimeTable::Add(std::string_view name, double draw_seconds, double present_seconds, double scale) {
+  Add(name, draw_seconds, present_seconds);
+  Row(name).scale.Add(scale);
 }
 
 namespace {
@@ -44,13 +49,22 @@ std::string Spread(const char* what, const FrameTimes& times) {
   return line;
 }
 
+std::string ScaleSpread(const FrameTimes& scale) {
+  if (scale.count() == 0) return "";
+  char line[96];
+  // The minimum is the smallest sample: the nearest rank of share 0.
+  std::snprintf(line, sizeof line, "; render scale p50 %.0f %%, min %.0f %%", 100.0 * scale.Percentile(0.5),
+                100.0 * scale.Percentile(0.0));
+  return line;
+}
+
 }  // namespace
 
 std::string FrameTimeTable::Format(std::string_view line_prefix) const {
   std::string out;
   for (const FrameTimeRow& row : rows_) {
     out += std::string(line_prefix) + row.name + ": " + std::to_string(row.draw.count()) + " frames; " +
-           Spread("draw", row.draw) + "; " + Spread("present", row.present) + "\n";
+           Spread("draw", row.draw) + "; " + Spread("present", row.present) + ScaleSpread(row.scale) + "\n";
   }
   return out;
 }

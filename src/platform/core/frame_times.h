@@ -30,6 +30,9 @@ struct FrameTimeRow {
   std::string name;
   FrameTimes draw;
   FrameTimes present;
+  // What share of the window's resolution each frame was drawn at, where
+  // the front end scales its drawing (empty where it does not).
+  FrameTimes scale;
 };
 
 class FrameTimeTable {
@@ -38,9 +41,12 @@ class FrameTimeTable {
   // the order their names were first seen.
   FrameTimeRow& Row(std::string_view name);
   void Add(std::string_view name, double draw_seconds, double present_seconds);
+  // The same, with the share of the resolution the frame was drawn at.
+  void Add(std::string_view name, double draw_seconds, double present_seconds, double scale);
   const std::vector<FrameTimeRow>& rows() const { return rows_; }
   // One line a row, times in milliseconds:
   //   "MainMenu: 312 frames; draw p50 1.2 ms, p99 3.4 ms, worst 5.0 ms; present p50 ..."
+  // and, where frames carry their scale, "; render scale p50 100 %, min 75 %".
   std::string Format(std::string_view line_prefix) const;
 
  private:

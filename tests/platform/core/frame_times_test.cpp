@@ -62,4 +62,15 @@ TEST(FrameTimeTable, OneRowAScene_InTheOrderFirstSeen_DrawAndPresentApart) {
             "worst 1.0 ms\n");
 }
 
+TEST(FrameTimeTable, FramesDrawnAtAScaleReportItsMedianAndMinimum_OthersNoScale) {
+  FrameTimeTable table;
+  for (double scale : {1.0, 0.75, 1.0, 0.5, 1.0}) table.Add("Level", 0.010, 0.002, scale);
+  table.Add("MainMenu", 0.002, 0.010);
+  EXPECT_EQ(table.Format(""),
+            "Level: 5 frames; draw p50 10.0 ms, p99 10.0 ms, worst 10.0 ms; present p50 2.0 ms, p99 2.0 ms, "
+            "worst 2.0 ms; render scale p50 100 %, min 50 %\n"
+            "MainMenu: 1 frames; draw p50 2.0 ms, p99 2.0 ms, worst 2.0 ms; present p50 10.0 ms, p99 10.0 ms, "
+            "worst 10.0 ms\n");
+}
+
 }  // namespace
