@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -21,6 +22,8 @@ struct ClipFileInfo {
 // `error` set when it cannot be read or is neither a WAV nor an Ogg Vorbis
 // file this game can play.
 bool ReadClipFileInfo(const std::string& path, ClipFileInfo& out, std::string& error);
+// The same on a clip's bytes already read.
+bool ReadClipInfo(std::string_view bytes, ClipFileInfo& out, std::string& error);
 
 // A whole Ogg Vorbis file decoded: 16-bit samples, channels interleaved.
 struct DecodedClip {
@@ -30,7 +33,10 @@ struct DecodedClip {
 };
 
 // Decodes the Ogg Vorbis file at `path`. False with `error` set when it
-// cannot be read or decoded.
+// cannot be read or decoded. No more samples come out than its header
+// promised, and no clip longer than ten minutes is decoded.
 bool DecodeVorbisFile(const std::string& path, DecodedClip& out, std::string& error);
+// The same on a clip's bytes already read.
+bool DecodeVorbis(std::string_view bytes, DecodedClip& out, std::string& error);
 
 }  // namespace platform

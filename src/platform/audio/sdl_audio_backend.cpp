@@ -5,11 +5,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "platform/audio/clip_file.h"
+#include "platform/core/file_text.h"
 
 namespace platform {
 
@@ -55,12 +57,13 @@ std::shared_ptr<const Samples> ToMixerFormat(const Uint8* buffer, Uint32 length,
 }
 
 std::shared_ptr<const Samples> LoadClipFile(const std::string& path) {
+  std::string bytes, error;
+  if (!ReadFileText(path, bytes, error) || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
   ClipFileInfo info;
-  std::string error;
-  if (!ReadClipFileInfo(path, info, error)) return nullptr;
+  if (!ReadClipInfo(bytes, info, error)) return nullptr;
   if (info.vorbis) {
     DecodedClip clip;
-    if (!DecodeVorbisFile(path, clip, error)) return nullptr;
+    if (!DecodeVorbis(bytes, clip, error)) return nullptr;
     return ToMixerFormat(reinterpret_cast<const Uint8*>(clip.samples.data()),
                          static_cast<Uint32>(clip.samples.size() * sizeof(int16_t)), AUDIO_S16SYS, clip.channels,
                          clip.sample_rate);
@@ -68,7 +71,9 @@ std::shared_ptr<const Samples> LoadClipFile(const std::string& path) {
   SDL_AudioSpec spec;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return nullptr;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buffer, &length)) {
+    return nullptr;
+  }
   auto samples = ToMixerFormat(buffer, length, spec.format, spec.channels, spec.freq);
   SDL_FreeWAV(buffer);
   return samples;

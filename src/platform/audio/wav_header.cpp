@@ -1,8 +1,6 @@
 #include "platform/audio/wav_header.h"
 
 #include <algorithm>
-#include <array>
-#include <fstream>
 
 namespace platform {
 
@@ -15,16 +13,12 @@ uint32_t Le32(const unsigned char* p) {
 
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-bool ReadFormat(std::ifstream& in, uint32_t size, WavInfo& out, std::string& error) {
-  if (size < 16) {
+bool ReadFormat(std::string_view chunk, WavInfo& out, std::string& error) {
+  if (chunk.size() < 16) {
     error = "its format chunk is too short";
     return false;
   }
-  std::array<unsigned char, 16> f{};
-  if (!in.read(reinterpret_cast<char*>(f.data()), f.size())) {
-    error = "it ends inside its format chunk";
-    return false;
-  }
+  const auto* f = reinterpret_cast<const unsigned char*>(chunk.data());
   out.format_tag = Le16(&f[0]);
   out.channels = Le16(&f[2]);
   out.sample_rate = static_cast<int>(Le32(&f[4]));
@@ -43,34 +37,28 @@ bool ReadFormat(std::ifstream& in, uint32_t size, WavInfo& out, std::string& err
 
 }  // namespace
 
-bool ReadWavHeader(const std::string& path, WavInfo& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "it cannot be read";
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const uint64_t file_size = static_cast<uint64_t>(in.tellg());
-  in.seekg(0);
-  std::array<unsigned char, 12> riff{};
-  if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size()) ||
-      std::string(reinterpret_cast<char*>(riff.data()), 4) != "RIFF" ||
-      std::string(reinterpret_cast<char*>(riff.data()) + 8, 4) != "WAVE") {
+bool ReadWavHeader(std::string_view bytes, WavInfo& out, std::string& error) {
+  if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
     error = "it is not a RIFF WAVE file";
     return false;
   }
   out = WavInfo{};
   bool have_format = false;
-  uint64_t at = riff.size();
+  const uint64_t file_size = bytes.size();
+  uint64_t at = 12;
   while (at + 8 <= file_size) {
-    std::array<unsigned char, 8> head{};
-    in.seekg(static_cast<std::streamoff>(at));
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) break;
-    const std::string id(reinterpret_cast<char*>(head.data()), 4);
+    const auto* head = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    const std::string_view id = bytes.substr(at, 4);
     const uint64_t size = Le32(&head[4]);
     const uint64_t body = at + 8;
+    // A chunk that claims more than is left holds what is left.
+    const uint64_t present = std::min(size, file_size - body);
     if (id == "fmt ") {
-      if (!ReadFormat(in, static_cast<uint32_t>(size), out, error)) return false;
+      if (size > present) {
+        error = "it ends inside its format chunk";
+        return false;
+      }
+      if (!ReadFormat(bytes.substr(body, present), out, error)) return false;
       have_format = true;
     } else if (id == "data") {
       if (!have_format) {
@@ -79,7 +67,7 @@ bool ReadWavHeader(const std::string& path, WavInfo& out, std::string& error) {
       }
       out.data_offset = body;
       // Streamed or cut-off files give a size past the end: what is there plays.
-      out.data_bytes = std::min(size, file_size - body);
+      out.data_bytes = present;
       return true;
     }
     at = body + size + (size & 1);  // chunks are padded to an even size

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -23,8 +24,8 @@ struct WavInfo {
   }
 };
 
-// Reads the header of the WAV file at `path`. False with `error` set when the
-// file cannot be read or is not a WAV file this game can play.
-bool ReadWavHeader(const std::string& path, WavInfo& out, std::string& error);
+// Reads the header of a WAV file's `bytes`. False with `error` set when they
+// are not a WAV file this game can play.
+bool ReadWavHeader(std::string_view bytes, WavInfo& out, std::string& error);
 
 }  // namespace platform
