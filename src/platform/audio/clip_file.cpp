@@ -125,7 +125,7 @@ bool DecodeVorbis(std::string_view bytes, DecodedClip& out, std::string& error) 
 
 bool ReadClipFileInfo(const std::string& path, ClipFileInfo& out, std::string& error) {
   std::string bytes, reason;
-  if (!ReadFileText(path, bytes, reason)) {
+  if (!ReadFileText(path, kClipInput, bytes, reason)) {
     error = "it cannot be read: " + reason;
     return false;
   }
@@ -134,7 +134,7 @@ bool ReadClipFileInfo(const std::string& path, ClipFileInfo& out, std::string& e
 
 bool DecodeVorbisFile(const std::string& path, DecodedClip& out, std::string& error) {
   std::string bytes, reason;
-  if (!ReadFileText(path, bytes, reason)) {
+  if (!ReadFileText(path, kClipInput, bytes, reason)) {
     error = "it cannot be read: " + reason;
     return false;
   }

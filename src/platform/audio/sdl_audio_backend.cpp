@@ -58,7 +58,7 @@ std::shared_ptr<const Samples> ToMixerFormat(const Uint8* buffer, Uint32 length,
 
 std::shared_ptr<const Samples> LoadClipFile(const std::string& path) {
   std::string bytes, error;
-  if (!ReadFileText(path, bytes, error) || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
+  if (!ReadFileText(path, kClipInput, bytes, error) || bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
   ClipFileInfo info;
   if (!ReadClipInfo(bytes, info, error)) return nullptr;
   if (info.vorbis) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -77,11 +78,24 @@ class ClipFileTest : public ::testing::Test {
   }
 };
 
+// `clip` with the 32-bit little-endian field at `offset` bytes into its
+// comment header (past the packet's type byte and "vorbis") set to `value`.
+std::string WithCommentField(std::string clip, size_t offset, uint32_t value) {
+  const size_t header = clip.find("\x03vorbis");
+  EXPECT_NE(header, std::string::npos);
+  for (int i = 0; i < 4; ++i) clip[header + 7 + offset + i] = static_cast<char>(value >> (8 * i));
+  return clip;
+}
+
 // What a damaged download or a mislabelled file does: an error that says
-// what is wrong, never a crash or a clip of garbage.
+// what is wrong, never a crash, a leak or a clip of garbage.
 TEST_F(ClipFileTest, DamagedOrForeignFilesAreRefusedWithAReason) {
   const std::string good = Read(kSource / "assets" / "sfx" / "checkpoint_chime.ogg");
   ASSERT_GT(good.size(), 1000u);
+  const size_t vendor_length = good.find("\x03vorbis") + 7;
+  ASSERT_LT(vendor_length + 4, good.size());
+  uint32_t vendor_bytes = 0;
+  for (int i = 0; i < 4; ++i) vendor_bytes |= static_cast<uint32_t>(static_cast<uint8_t>(good[vendor_length + i])) << (8 * i);
   struct Case {
     const char* what;
     std::string bytes;
@@ -91,6 +105,11 @@ TEST_F(ClipFileTest, DamagedOrForeignFilesAreRefusedWithAReason) {
       {"the first few hundred bytes of a clip", good.substr(0, 300)},
       {"a clip with its setup overwritten", good.substr(0, 40) + std::string(400, '\x55') + good.substr(440)},
       {"text", "not a sound at all"},
+      // The decoder once trusted these, asked for gigabytes and freed
+      // pointers it never set when that failed.
+      {"a vendor text longer than its packet", WithCommentField(good, 0, 0xFFFFFFF0u)},
+      {"more comments than its packet holds", WithCommentField(good, 4 + vendor_bytes, 0x7FFFFFFFu)},
+      {"one comment more than its packet holds", WithCommentField(good, 4 + vendor_bytes, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
