@@ -81,16 +81,21 @@ foreach(part BulletSoftBody BulletDynamics BulletCollision LinearMath)
   target_link_libraries(PkgConfig::BULLET INTERFACE ${FARM_WEB_DEPS}/lib/lib${part}.a)
 endforeach()
 
+# The single-header libraries the desktop takes from Debian's compiled
+# packages (tinygltf, stb's image reader and writer) are compiled here from
+# the same headers. The model reader (platform_render) needs tinygltf in
+# every build, the window or not.
+add_library(farm_web_header_libraries STATIC ${CMAKE_SOURCE_DIR}/cmake/web_header_libraries.cpp)
+target_include_directories(farm_web_header_libraries PRIVATE ${FARM_WEB_HEADERS} ${FARM_WEB_HEADERS}/stb)
+target_compile_options(farm_web_header_libraries PRIVATE -w)  # their code, not ours to warn about
+add_library(TinyGLTF::TinyGLTF INTERFACE IMPORTED)
+set_target_properties(TinyGLTF::TinyGLTF PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${FARM_WEB_HEADERS})
+target_link_libraries(TinyGLTF::TinyGLTF INTERFACE farm_web_header_libraries)
+
 # The window in the page: SDL2 and Dear ImGui as scripts/web built them, on
-# WebGL 2 (OpenGL ES 3); the single-header libraries the desktop takes from
-# Debian's compiled packages (tinygltf, stb's image reader and writer) are
-# compiled here from the same headers.
+# WebGL 2 (OpenGL ES 3).
 if(FARM_BUILD_WINDOW)
   set(FARM_WINDOW_DEPS_FOUND ON)
-  add_library(farm_web_header_libraries STATIC ${CMAKE_SOURCE_DIR}/cmake/web_header_libraries.cpp)
-  target_include_directories(farm_web_header_libraries PRIVATE ${FARM_WEB_HEADERS} ${FARM_WEB_HEADERS}/stb)
-  target_compile_options(farm_web_header_libraries PRIVATE -w)  # their code, not ours to warn about
-
   add_library(PkgConfig::FARM_WINDOW_DEPS INTERFACE IMPORTED)
   set_target_properties(PkgConfig::FARM_WINDOW_DEPS PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${FARM_WEB_DEPS}/include/SDL2;${FARM_WEB_DEPS}/include/imgui;${FARM_WEB_HEADERS}/stb"
@@ -102,8 +107,6 @@ if(FARM_BUILD_WINDOW)
   add_link_options(-sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
   add_library(PkgConfig::FARM_SDL_AUDIO INTERFACE IMPORTED)
   set_target_properties(PkgConfig::FARM_SDL_AUDIO PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${FARM_WEB_DEPS}/include/SDL2)
-  add_library(TinyGLTF::TinyGLTF INTERFACE IMPORTED)
-  set_target_properties(TinyGLTF::TinyGLTF PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${FARM_WEB_HEADERS})
 endif()
 
 # The page: index.html (web/shell.html) with the game, its scenes and its

@@ -8,8 +8,6 @@ if(NOT EMSCRIPTEN)
     message(WARNING "SDL2, GL, imgui or stb not found: farmgame is built without the window")
     return()
   endif()
-  # Models are glTF binary files, read with Debian's tinygltf library.
-  find_package(TinyGLTF REQUIRED)
 endif()
 
 # The window's icon: the menu entry's, at 64 pixels, carried in the program.
@@ -37,7 +35,7 @@ add_custom_command(OUTPUT ${FARM_SHADER_HEADER}
   COMMENT "Embedding the renderer's shaders" VERBATIM)
 target_sources(farm_app PRIVATE ${FARM_SHADER_HEADER})
 
-target_link_libraries(farm_app PUBLIC PkgConfig::FARM_WINDOW_DEPS TinyGLTF::TinyGLTF)
+target_link_libraries(farm_app PUBLIC PkgConfig::FARM_WINDOW_DEPS)
 target_compile_definitions(farm_app PUBLIC FARM_HAS_WINDOW)
 
 # The window's sound: the SDL backend in the audio library is compiled in

@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/model_file.h"
+
 namespace platform {
 class SceneObject;
 }
@@ -15,7 +17,7 @@ namespace farmapp::window {
 
 class WalkAnimation;
 
-enum class PartRole { Fixed, Wheel, SteeredWheel, Limb };
+using platform::PartRole;  // how a model's part moves, as its file says
 
 // The turn a cut crop shows about its base this frame (none when it stands).
 glm::mat4 FallPose(const platform::SceneObject& object);

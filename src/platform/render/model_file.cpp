@@ -1,20 +1,21 @@
-#include "app/render/model_library.h"
+#include "platform/render/model_file.h"
 
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
-#include <filesystem>
+#include <exception>
 #include <limits>
+#include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/engine.h"
-#include "platform/render/render.h"
+#include "platform/core/file_text.h"
 
-namespace farmapp::window {
+namespace platform {
 
 namespace {
 
@@ -41,34 +42,102 @@ glm::mat4 NodeMatrix(const tinygltf::Node& node) {
   return m;
 }
 
-// The float vectors of an accessor, whatever its buffer view's stride.
-bool ReadVec3(const tinygltf::Model& file, int index, std::vector<glm::vec3>& out) {
-  if (index < 0 || index >= static_cast<int>(file.accessors.size())) return false;
+// Where an accessor's elements lie in its buffer.
+struct AccessorSpan {
+  const unsigned char* first = nullptr;
+  size_t stride = 0;
+  size_t count = 0;
+  const unsigned char* At(size_t i) const { return first + stride * i; }
+};
+
+// Finds accessor `index`'s elements of `element` bytes each, with its
+// buffer view inside its buffer and every element inside its view. The
+// file gives every figure, so none is trusted, and no sum or product of
+// them is formed that could wrap.
+bool FindSpan(const tinygltf::Model& file, int index, size_t element, AccessorSpan& out, std::string& error) {
+  const std::string name = "accessor " + std::to_string(index);
+  if (index < 0 || static_cast<size_t>(index) >= file.accessors.size()) {
+    error = "a primitive names " + name + ", which is not in the file";
+    return false;
+  }
   const tinygltf::Accessor& accessor = file.accessors[static_cast<size_t>(index)];
-  if (accessor.type != TINYGLTF_TYPE_VEC3 || accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT) return false;
-  if (accessor.bufferView < 0 || accessor.bufferView >= static_cast<int>(file.bufferViews.size())) return false;
+  if (accessor.bufferView < 0 || static_cast<size_t>(accessor.bufferView) >= file.bufferViews.size()) {
+    error = name + " has no buffer view";
+    return false;
+  }
   const tinygltf::BufferView& view = file.bufferViews[static_cast<size_t>(accessor.bufferView)];
-  if (view.buffer < 0 || view.buffer >= static_cast<int>(file.buffers.size())) return false;
+  const std::string view_name = "buffer view " + std::to_string(accessor.bufferView);
+  if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= file.buffers.size()) {
+    error = view_name + " has no buffer";
+    return false;
+  }
   const std::vector<unsigned char>& data = file.buffers[static_cast<size_t>(view.buffer)].data;
-  const size_t stride = view.byteStride ? view.byteStride : sizeof(float) * 3;
-  const size_t start = view.byteOffset + accessor.byteOffset;
-  if (accessor.count > 0 && start + stride * (accessor.count - 1) + sizeof(float) * 3 > data.size()) return false;
-  out.resize(accessor.count);
-  for (size_t i = 0; i < accessor.count; ++i) std::memcpy(&out[i], &data[start + stride * i], sizeof(float) * 3);
+  if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset) {
+    error = view_name + " reaches past the end of its buffer";
+    return false;
+  }
+  const size_t stride = view.byteStride != 0 ? view.byteStride : element;
+  if (stride < element) {
+    error = view_name + "'s stride is shorter than " + name + "'s elements";
+    return false;
+  }
+  out = AccessorSpan{nullptr, stride, 0};
+  if (accessor.count == 0) return true;
+  if (accessor.byteOffset > view.byteLength) {
+    error = name + " starts past the end of its buffer view";
+    return false;
+  }
+  // The last element must end inside the view: (count - 1) * stride +
+  // element <= room, asked as a division so that no figure wraps.
+  const size_t room = view.byteLength - accessor.byteOffset;
+  if (room < element || accessor.count - 1 > (room - element) / stride) {
+    error = name + " says it holds " + std::to_string(accessor.count) + " elements, more than its buffer view has";
+    return false;
+  }
+  out.first = data.data() + view.byteOffset + accessor.byteOffset;
+  out.count = accessor.count;
   return true;
 }
 
-bool ReadIndices(const tinygltf::Model& file, int index, std::vector<uint32_t>& out) {
-  const tinygltf::Accessor& accessor = file.accessors.at(static_cast<size_t>(index));
-  const tinygltf::BufferView& view = file.bufferViews.at(static_cast<size_t>(accessor.bufferView));
-  const std::vector<unsigned char>& data = file.buffers.at(static_cast<size_t>(view.buffer)).data;
-  const size_t size = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType)));
-  const size_t stride = view.byteStride ? view.byteStride : size;
-  const size_t start = view.byteOffset + accessor.byteOffset;
-  if (accessor.count > 0 && start + stride * (accessor.count - 1) + size > data.size()) return false;
-  out.resize(accessor.count);
-  for (size_t i = 0; i < accessor.count; ++i) {
-    const unsigned char* p = &data[start + stride * i];
+bool ReadPositions(const tinygltf::Model& file, int index, std::vector<glm::vec3>& out, std::string& error) {
+  if (index >= 0 && static_cast<size_t>(index) < file.accessors.size()) {
+    const tinygltf::Accessor& accessor = file.accessors[static_cast<size_t>(index)];
+    if (accessor.type != TINYGLTF_TYPE_VEC3 || accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT) {
+      error = "accessor " + std::to_string(index) + " of positions does not hold three floats each";
+      return false;
+    }
+  }
+  AccessorSpan span;
+  if (!FindSpan(file, index, sizeof(float) * 3, span, error)) return false;
+  out.resize(span.count);
+  for (size_t i = 0; i < span.count; ++i) std::memcpy(&out[i], span.At(i), sizeof(float) * 3);
+  return true;
+}
+
+size_t IndexSize(int component_type) {
+  switch (component_type) {
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return 4;
+    default: return 0;
+  }
+}
+
+bool ReadIndices(const tinygltf::Model& file, int index, std::vector<uint32_t>& out, std::string& error) {
+  size_t size = 0;
+  if (index >= 0 && static_cast<size_t>(index) < file.accessors.size()) {
+    const tinygltf::Accessor& accessor = file.accessors[static_cast<size_t>(index)];
+    size = accessor.type == TINYGLTF_TYPE_SCALAR ? IndexSize(accessor.componentType) : 0;
+    if (size == 0) {
+      error = "accessor " + std::to_string(index) + " of indices does not hold unsigned integers";
+      return false;
+    }
+  }
+  AccessorSpan span;
+  if (!FindSpan(file, index, size, span, error)) return false;
+  out.resize(span.count);
+  for (size_t i = 0; i < span.count; ++i) {
+    const unsigned char* p = span.At(i);
     if (size == 1) {
       out[i] = *p;
     } else if (size == 2) {
@@ -91,43 +160,12 @@ glm::vec4 MaterialColour(const tinygltf::Model& file, int index) {
   return glm::vec4(rgb, painted ? 1.0f : 0.0f);
 }
 
-// Appends a glTF mesh's triangles, placed by `place` (already in the game's
-// axes), to `out`. Faces come out wound as the window's shapes are.
-bool AppendMesh(const tinygltf::Model& file, const tinygltf::Mesh& mesh, const glm::mat4& place,
-                std::vector<ModelVertex>& out) {
-  const glm::mat3 turn = glm::mat3(place);
-  for (const tinygltf::Primitive& primitive : mesh.primitives) {
-    if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) continue;
-    auto position = primitive.attributes.find("POSITION");
-    if (position == primitive.attributes.end()) return false;
-    std::vector<glm::vec3> positions;
-    if (!ReadVec3(file, position->second, positions)) return false;
-    std::vector<uint32_t> order;
-    if (primitive.indices >= 0) {
-      if (!ReadIndices(file, primitive.indices, order)) return false;
-    } else {
-      order.resize(positions.size());
-      for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    }
-    const glm::vec4 colour = MaterialColour(file, primitive.material);
-    for (size_t t = 0; t + 2 < order.size(); t += 3) {
-      glm::vec3 corner[3];
-      for (int k = 0; k < 3; ++k) {
-        const uint32_t i = order[t + static_cast<size_t>(k)];
-        if (i >= positions.size()) return false;
-        corner[k] = glm::vec3(place * glm::vec4(positions[i], 1.0f));
-      }
-      // The mirror into the game's axes turns faces inside out: swap two
-      // corners, and face normals follow from the corners (flat shading).
-      std::swap(corner[1], corner[2]);
-      glm::vec3 n = glm::cross(corner[1] - corner[0], corner[2] - corner[0]);
-      const float length = glm::length(n);
-      n = length > 0.0f ? n / length : turn * glm::vec3(0.0f, 1.0f, 0.0f);
-      for (const glm::vec3& p : corner) out.push_back({p, n, colour});
-    }
-  }
-  return true;
-}
+// A glTF mesh's triangles as its file gives them: corners in threes, in the
+// mesh's own axes.
+struct Corner {
+  glm::vec3 position;
+  glm::vec4 colour;
+};
 
 glm::vec3 ArrayToVec3(const tinygltf::Value& v) {
   glm::vec3 out(0.0f);
@@ -141,31 +179,115 @@ glm::vec3 ArrayToVec3(const tinygltf::Value& v) {
 struct NodeVisit {
   const tinygltf::Model& file;
   ModelData& data;
-  std::map<int, int> moving_meshes;  // glTF mesh -> our mesh
-  std::vector<glm::mat4> moving_places;
+  std::map<int, int> moving_meshes;               // glTF mesh -> our mesh
+  std::map<int, std::vector<Corner>> triangles;   // glTF mesh -> its corners, read once
+  std::vector<bool> visited;                      // by node
+  size_t vertices = 0;                            // made so far, read and placed
   std::vector<ModelPart> moving;
   std::string error;
 
-  void Visit(int index, const glm::mat4& parent) {
+  void Visit(int index, const glm::mat4& parent, int depth) {
+    if (!error.empty()) return;
     if (index < 0 || index >= static_cast<int>(file.nodes.size())) return;
+    // A node has one parent at most, so a node met again is a cycle (or a
+    // node given two parents): followed, it would never end.
+    if (visited[static_cast<size_t>(index)]) {
+      error = "node " + std::to_string(index) + " is reached twice (it is its own ancestor or has two parents)";
+      return;
+    }
+    if (depth > kDeepestModelNode) {
+      error = "its nodes nest deeper than " + std::to_string(kDeepestModelNode);
+      return;
+    }
+    visited[static_cast<size_t>(index)] = true;
     const tinygltf::Node& node = file.nodes[static_cast<size_t>(index)];
     // Node matrices in the game's axes: mirrored on both sides.
     const glm::mat4 place = parent * kMirrorX * NodeMatrix(node) * kMirrorX;
     if (node.mesh >= 0 && node.mesh < static_cast<int>(file.meshes.size())) AddMesh(node, place);
-    for (int child : node.children) Visit(child, place);
+    for (int child : node.children) Visit(child, place, depth + 1);
+  }
+
+  // Counts `more` vertices against the model's budget; false (and the
+  // error set) past it, before they are made.
+  bool Spend(size_t more) {
+    if (more > kMostModelVertices - vertices) {
+      error = "it holds more than " + std::to_string(kMostModelVertices) + " vertices";
+      return false;
+    }
+    vertices += more;
+    return true;
+  }
+
+  const std::vector<Corner>* Triangles(int mesh_index) {
+    auto found = triangles.find(mesh_index);
+    if (found != triangles.end()) return &found->second;
+    std::vector<Corner> corners;
+    for (const tinygltf::Primitive& primitive : file.meshes[static_cast<size_t>(mesh_index)].primitives) {
+      if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) continue;
+      auto position = primitive.attributes.find("POSITION");
+      if (position == primitive.attributes.end()) {
+        error = "mesh " + std::to_string(mesh_index) + " has a primitive with no positions";
+        return nullptr;
+      }
+      std::vector<glm::vec3> positions;
+      if (!ReadPositions(file, position->second, positions, error)) return nullptr;
+      std::vector<uint32_t> order;
+      if (primitive.indices >= 0) {
+        if (!ReadIndices(file, primitive.indices, order, error)) return nullptr;
+      } else {
+        if (positions.size() > std::numeric_limits<uint32_t>::max()) {
+          error = "mesh " + std::to_string(mesh_index) + " has more corners than it can number";
+          return nullptr;
+        }
+        order.resize(positions.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+      }
+      const size_t whole = order.size() - order.size() % 3;
+      if (!Spend(whole)) return nullptr;
+      const glm::vec4 colour = MaterialColour(file, primitive.material);
+      corners.reserve(corners.size() + whole);
+      for (size_t k = 0; k < whole; ++k) {
+        if (order[k] >= positions.size()) {
+          error = "mesh " + std::to_string(mesh_index) + " names a corner it does not have";
+          return nullptr;
+        }
+        corners.push_back({positions[order[k]], colour});
+      }
+    }
+    return &triangles.emplace(mesh_index, std::move(corners)).first->second;
+  }
+
+  // Appends a mesh's triangles, placed by `place` (already in the game's
+  // axes), to `out`. Faces come out wound as the window's shapes are.
+  bool Append(int mesh_index, const glm::mat4& place, std::vector<ModelVertex>& out) {
+    const std::vector<Corner>* corners = Triangles(mesh_index);
+    if (!corners || !Spend(corners->size())) return false;
+    const glm::mat3 turn = glm::mat3(place);
+    out.reserve(out.size() + corners->size());
+    for (size_t t = 0; t + 2 < corners->size(); t += 3) {
+      glm::vec3 corner[3];
+      for (size_t k = 0; k < 3; ++k) corner[k] = glm::vec3(place * glm::vec4((*corners)[t + k].position, 1.0f));
+      // The mirror into the game's axes turns faces inside out: swap two
+      // corners, and face normals follow from the corners (flat shading).
+      std::swap(corner[1], corner[2]);
+      glm::vec3 n = glm::cross(corner[1] - corner[0], corner[2] - corner[0]);
+      const float length = glm::length(n);
+      n = length > 0.0f ? n / length : turn * glm::vec3(0.0f, 1.0f, 0.0f);
+      for (const glm::vec3& p : corner) out.push_back({p, n, (*corners)[t].colour});
+    }
+    return true;
   }
 
   void AddMesh(const tinygltf::Node& node, const glm::mat4& place) {
-    const tinygltf::Mesh& mesh = file.meshes[static_cast<size_t>(node.mesh)];
     const std::string role = node.extras.Has("role") ? node.extras.Get("role").Get<std::string>() : "";
     if (role.empty()) {
-      if (!AppendMesh(file, mesh, place * kMirrorX, data.meshes[0])) error = "a mesh's data is cut short";
+      Append(node.mesh, place * kMirrorX, data.meshes[0]);
       return;
     }
     auto [it, added] = moving_meshes.emplace(node.mesh, static_cast<int>(data.meshes.size()));
     if (added) {
       data.meshes.emplace_back();
-      if (!AppendMesh(file, mesh, kMirrorX, data.meshes.back())) error = "a mesh's data is cut short";
+      if (!Append(node.mesh, kMirrorX, data.meshes.back())) return;
     }
     ModelPart part;
     part.mesh = it->second;
@@ -189,26 +311,45 @@ void Bounds(const std::vector<ModelVertex>& vertices, const glm::mat4& place, gl
   }
 }
 
-}  // namespace
+// A model is one file: a buffer or an image that names another file (or a
+// device, or a folder of the player's) is not read.
+bool NoOutsideFile(const std::string&, void*) { return false; }
+std::string SamePath(const std::string& path, void*) { return path; }
+bool ReadNoOutsideFile(std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
+  if (err) *err += "a model reads no file but its own (it names " + path + ")\n";
+  return false;
+}
+bool WriteNoFile(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+// Models are drawn in their materials' colours: their images are never decoded.
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+  return true;
+}
 
-std::optional<ModelData> ReadModel(const std::string& path, std::string* error) {
+std::optional<ModelData> ReadModelChecked(std::string_view bytes, std::string* error) {
+  if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
+    if (error) *error = "it is too large for a model";
+    return std::nullopt;
+  }
   tinygltf::TinyGLTF loader;
+  loader.SetFsCallbacks(tinygltf::FsCallbacks{NoOutsideFile, SamePath, ReadNoOutsideFile, WriteNoFile, nullptr});
+  loader.SetImageLoader(SkipImage, nullptr);
   tinygltf::Model file;
   std::string err, warn;
-  if (!loader.LoadBinaryFromFile(&file, &err, &warn, path)) {
+  if (!loader.LoadBinaryFromMemory(&file, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                   static_cast<unsigned int>(bytes.size()))) {
     if (error) *error = err.empty() ? "not a glTF binary file" : err;
     return std::nullopt;
   }
   ModelData data;
   data.meshes.emplace_back();
-  NodeVisit visit{file, data, {}, {}, {}, {}};
+  NodeVisit visit{file, data, {}, {}, std::vector<bool>(file.nodes.size(), false), 0, {}, {}};
   const int scene = file.defaultScene >= 0 ? file.defaultScene : 0;
   if (scene >= static_cast<int>(file.scenes.size())) {
     if (error) *error = "no scene in the file";
     return std::nullopt;
   }
   const tinygltf::Scene& root = file.scenes[static_cast<size_t>(scene)];
-  for (int node : root.nodes) visit.Visit(node, glm::mat4(1.0f));
+  for (int node : root.nodes) visit.Visit(node, glm::mat4(1.0f), 0);
   if (!visit.error.empty()) {
     if (error) *error = visit.error;
     return std::nullopt;
@@ -250,32 +391,26 @@ std::optional<ModelData> ReadModel(const std::string& path, std::string* error) 
   return data;
 }
 
-ModelLibrary::ModelLibrary(std::string assets_root) : assets_root_(std::move(assets_root)) {}
+}  // namespace
 
-std::string ModelLibrary::PathOf(const platform::Model& model) const {
-  const std::filesystem::path file(model.file);
-  if (file.is_absolute() || assets_root_.empty()) return model.file;
-  return (std::filesystem::path(assets_root_) / file).string();
+std::optional<ModelData> ReadModelBytes(std::string_view bytes, std::string* error) {
+  // The reader's library may throw on what it cannot hold; a damaged model
+  // is still only a model that is not drawn.
+  try {
+    return ReadModelChecked(bytes, error);
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("it cannot be read (") + e.what() + ")";
+  }
+  return std::nullopt;
 }
 
-const ModelData* ModelLibrary::Find(const platform::Model& model) {
-  auto it = by_file_.find(model.file);
-  if (it != by_file_.end()) return it->second.get();
-  const std::string path = PathOf(model);
-  std::string error;
-  std::optional<ModelData> data;
-  if (model.file.empty()) {
-    error = "no file named";
-  } else if (!std::filesystem::exists(path)) {
-    error = "no such file";
-  } else {
-    data = ReadModel(path, &error);
+std::optional<ModelData> ReadModelFile(const std::string& path, std::string* error) {
+  std::string bytes, reason;
+  if (!ReadFileText(path, kModelInput, bytes, reason)) {
+    if (error) *error = "it cannot be read: " + reason;
+    return std::nullopt;
   }
-  if (!data) {
-    platform::Log::Warning("model \"" + model.name + "\" (" + path + ") is drawn as its plain shape: " + error);
-    return by_file_.emplace(model.file, nullptr).first->second.get();
-  }
-  return by_file_.emplace(model.file, std::make_unique<ModelData>(std::move(*data))).first->second.get();
+  return ReadModelBytes(bytes, error);
 }
 
-}  // namespace farmapp::window
+}  // namespace platform
