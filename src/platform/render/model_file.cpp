@@ -313,7 +313,9 @@ void Bounds(const std::vector<ModelVertex>& vertices, const glm::mat4& place, gl
 
 // A model is one file: a buffer or an image that names another file (or a
 // device, or a folder of the player's) is not read.
-bool NoOutsideFile(const std::string&, void*) { return false; }
+// (Every name is let through to the read, which refuses it with a reason
+// that says so, in place of "file not found".)
+bool AnyFileExists(const std::string&, void*) { return true; }
 std::string SamePath(const std::string& path, void*) { return path; }
 bool ReadNoOutsideFile(std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
   if (err) *err += "a model reads no file but its own (it names " + path + ")\n";
@@ -331,7 +333,7 @@ std::optional<ModelData> ReadModelChecked(std::string_view bytes, std::string* e
     return std::nullopt;
   }
   tinygltf::TinyGLTF loader;
-  loader.SetFsCallbacks(tinygltf::FsCallbacks{NoOutsideFile, SamePath, ReadNoOutsideFile, WriteNoFile, nullptr});
+  loader.SetFsCallbacks(tinygltf::FsCallbacks{AnyFileExists, SamePath, ReadNoOutsideFile, WriteNoFile, nullptr});
   loader.SetImageLoader(SkipImage, nullptr);
   tinygltf::Model file;
   std::string err, warn;
