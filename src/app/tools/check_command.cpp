@@ -11,6 +11,7 @@
 #include "app/session/data_folders.h"
 #include "app/cli/exit_codes.h"
 #include "app/tools/arrow_place.h"
+#include "app/tools/asset_file_check.h"
 #include "app/tools/level_report.h"
 #include "platform/engine.h"
 #include "platform/scene/file_watcher.h"
@@ -40,6 +41,30 @@ std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scen
   return errors;
 }
 
+namespace {
+
+// Opens every clip and model the asset table names; lists the ones that do
+// not read on `err` and a summary on `out`. kExitFailure when any does not.
+int CheckAssetFilesOf(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.assets_dir.empty()) return kExitOk;
+  std::shared_ptr<const platform::SceneLibrary> library;
+  try {
+    library = platform::SceneLibrary::Open(options.scenes_dir);
+  } catch (const platform::SceneLoadFailure&) {
+    return kExitOk;  // the table's own faults are listed with the scenes'
+  }
+  const AssetFileReport files = CheckAssetFiles(library->assets(), options.assets_dir);
+  for (const AssetFileFault& fault : files.faults) err << fault.ToString() << "\n";
+  if (files.faults.empty()) {
+    out << "check: " << files.files << " clips and models of " << options.assets_dir << " read\n";
+    return kExitOk;
+  }
+  out << "check: " << files.faults.size() << " of " << files.files << " clips and models do not read\n";
+  return kExitFailure;
+}
+
+}  // namespace
+
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   const platform::SceneCheckReport report = platform::CheckSceneFiles(options.scenes_dir);
   for (const platform::SceneFileError& error : report.errors) err << error.ToString() << "\n";
@@ -47,6 +72,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
   const std::string scene_count = std::to_string(scenes) + (scenes == 1 ? " scene" : " scenes");
   if (report.errors.empty()) {
     out << "check: " << scene_count << " of " << options.scenes_dir << " load\n";
+    const int asset_files_code = CheckAssetFilesOf(options, out, err);
     const std::vector<platform::SceneFileError> layout = CheckScreenLayouts(options.scenes_dir);
     for (const platform::SceneFileError& error : layout) err << error.ToString() << "\n";
     if (!layout.empty()) {
@@ -54,7 +80,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
           << " on the " << platform::UIRect::kReferenceScreen.x << " x " << platform::UIRect::kReferenceScreen.y
           << " screen\n";
     }
-    const int layout_code = layout.empty() ? kExitOk : kExitFailure;
+    const int layout_code = layout.empty() && asset_files_code == kExitOk ? kExitOk : kExitFailure;
     const LevelReport levels = BuildLevelReport(options.scenes_dir);
     if (levels.levels.empty() && levels.scene_error.empty() && levels.button_faults.empty()) return layout_code;
     const int impossible = PrintLevelReport(levels, out);
@@ -66,6 +92,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
     out << "\n";
     return levels.Clean() ? layout_code : kExitFailure;
   }
+  CheckAssetFilesOf(options, out, err);  // the scenes' code, exit 3, is the one given
   const size_t errors = report.errors.size();
   out << "check: " << errors << (errors == 1 ? " error" : " errors");
   if (report.failed_scenes.empty()) {
@@ -148,13 +175,12 @@ void AddCheckCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<CheckOptions>();
   CLI::App* check = app.add_subcommand("check", "Load every scene of the build list and list every error");
   auto data = std::make_shared<DataOptions>();
-  AddDataOptions(*check, *data, false);
+  AddDataOptions(*check, *data);
   check->add_flag("--watch", options->watch,
                   "Check again whenever a file of the scenes folder is saved, printing only what changed");
   check->callback([options, data, &action] {
     action = [options, data] {
-      std::string assets_dir;  // the check reads the asset table, not the files it names
-      if (!FindProgramDataFolders(data->scenes, "", options->scenes_dir, assets_dir, std::cerr)) {
+      if (!FindProgramDataFolders(data->scenes, data->assets, options->scenes_dir, options->assets_dir, std::cerr)) {
         return kExitScenesDoNotLoad;
       }
       return options->watch ? RunCheckWatch(*options, std::cout) : RunCheck(*options, std::cout, std::cerr);

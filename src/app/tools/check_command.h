@@ -13,6 +13,9 @@ namespace farmapp {
 
 struct CheckOptions {
   std::string scenes_dir = "scenes";
+  // Where the asset table's clips and models are; every one is opened.
+  // Empty: the files are not opened (only the table is read).
+  std::string assets_dir;
   bool watch = false;  // check again on every save, printing what changed
 };
 
@@ -21,11 +24,13 @@ struct CheckOptions {
 // naming the scene file and the object for each. The scenes must load.
 std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scenes_dir);
 
-// Prints one "file:line:column: ..." line per fault to `err`, and the
+// Prints one "file:line:column: ..." line per fault (and one "file: ..."
+// line per clip or model file that does not read) to `err`, and the
 // levels' report and the summary to `out`. Returns kExitScenesDoNotLoad when
 // a scene file (the build list, the asset table, a scene) is missing or does
 // not load, as `run` and `play` do; kExitFailure for a fault of a scene that
-// loads (its screen layout, an impossible level).
+// loads (its screen layout, an impossible level, a clip or model that does
+// not read).
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
 // Everything to one stream, in order.
 inline int RunCheck(const CheckOptions& options, std::ostream& out) { return RunCheck(options, out, out); }

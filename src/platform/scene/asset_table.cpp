@@ -1,5 +1,7 @@
 #include "platform/scene/asset_table.h"
 
+#include <algorithm>
+
 #include "platform/scene/file_errors.h"
 #include "platform/scene/name_suggestion.h"
 
@@ -8,6 +10,14 @@ namespace platform {
 std::shared_ptr<Asset> AssetTable::Find(std::string_view name) const {
   auto it = by_name_.find(name);
   return it == by_name_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<Asset>> AssetTable::ByName() const {
+  std::vector<std::shared_ptr<Asset>> all;
+  all.reserve(by_name_.size());
+  for (const auto& [name, asset] : by_name_) all.push_back(asset);
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->name < b->name; });
+  return all;
 }
 
 void AssetTable::Add(std::shared_ptr<Asset> asset) {

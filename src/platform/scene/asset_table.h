@@ -20,6 +20,8 @@ class AssetTable {
   // Replaces an asset of the same name.
   void Add(std::shared_ptr<Asset> asset);
   size_t size() const { return by_name_.size(); }
+  // Every asset, in the order of their names.
+  std::vector<std::shared_ptr<Asset>> ByName() const;
 
  private:
   struct StringHash {
