@@ -4,27 +4,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 
 #include "app/session/ad_front.h"
 #include "app/tools/autopilot/autopilot.h"
-#include "app/session/button_keys.h"
-#include "app/session/data_folders.h"
+#include "app/session/game_session.h"
 #include "app/cli/exit_codes.h"
-#include "app/session/kept_progress.h"
 #include "app/tools/level_watch.h"
 #include "app/tools/run_summary.h"
-#include "platform/ads/ad_screen.h"
 #include "platform/audio/audio.h"
 #include "platform/engine.h"
-#include "platform/input/input.h"
-#include "platform/scene/scene_files.h"
-#include "platform/settings/settings.h"
-#include "platform/store/run_store.h"
 #include "platform/ui/input_script.h"
-#include "platform/ui/ui.h"
 
 namespace farmapp {
 
@@ -45,8 +36,19 @@ const char* LevelName(platform::LogLevel level) {
   return "log";
 }
 
-bool IsWholeNumber(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 9;
+SessionOptions SessionOf(const RunOptions& options) {
+  SessionOptions session;
+  session.command = "run";
+  session.scenes_dir = options.scenes_dir;
+  session.assets_dir = options.assets_dir;
+  session.scene = options.scene;
+  session.seed = options.seed;
+  session.store_path = options.store_path;
+  session.settings_path = options.settings_path;
+  session.ads_on_main_thread = true;
+  session.played_script = options.replay_path;
+  session.keep_recording = !options.record_path.empty();
+  return session;
 }
 
 }  // namespace
@@ -66,11 +68,12 @@ enum class RunEnd {
 
 // One run: the engine, what plays it, what watches it, and the steps from
 // loading the scene files to the last line of the report.
-struct HeadlessRunner::State : platform::EngineSystem {
+struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
   const RunOptions& options;
-  std::unique_ptr<platform::Engine> owned_engine = std::make_unique<platform::Engine>();
-  platform::Engine& engine = *owned_engine;
   std::ostream& out;
+  GameSession session;
+  platform::Engine& engine = session.engine();
+  const std::vector<std::function<void(platform::Engine&)>>& before_first_scene;
   // Log lines may come from the ad networks' threads: the output is locked
   // and the game time they are stamped with is a copy the frame loop keeps.
   std::mutex out_mutex;
@@ -81,18 +84,18 @@ struct HeadlessRunner::State : platform::EngineSystem {
   bool scene_failed = false;
   int scene_loads = 0;
   std::unique_ptr<Autopilot> autopilot;
-  const platform::KeyValueStore* store = nullptr;  // the engine's; gone once it is shut down
   bool progress_lost = false;
-  platform::ads::AdScreen* ad_screen = nullptr;
   AdHold ad_hold;
-  std::shared_ptr<const platform::SceneLibrary> scenes;
   std::vector<int> asked;  // the levels to complete, in order
   LevelWatch watch;
   int64_t frames = 0;
   const std::chrono::steady_clock::time_point wall_start = std::chrono::steady_clock::now();
 
-  State(const RunOptions& run_options, std::ostream& stream)
-      : options(run_options), out(stream), watch([this](const std::string& line) { Print(line); }, run_options.map_path) {
+  State(const RunOptions& run_options, std::ostream& stream,
+        const std::vector<std::function<void(platform::Engine&)>>& first_scene_hooks)
+      : options(run_options), out(stream), session(SessionOf(run_options), stream),
+        before_first_scene(first_scene_hooks),
+        watch([this](const std::string& line) { Print(line); }, run_options.map_path) {
     engine.AddSystem(this);
     platform::Log::SetEcho(false);
     listener = platform::Log::AddListener([this](const platform::LogLine& line) {
@@ -100,7 +103,6 @@ struct HeadlessRunner::State : platform::EngineSystem {
       if (line.level == platform::LogLevel::Warning) ++warnings;
       Print(std::string(LevelName(line.level)) + ": " + line.text);
     });
-    engine.random().Seed(options.seed);
   }
   ~State() override {
     Shutdown();
@@ -111,10 +113,10 @@ struct HeadlessRunner::State : platform::EngineSystem {
   // Tears the scenes down while the log still goes to the run's output: what
   // the game logs then belongs to the run too.
   void Shutdown() {
-    if (!owned_engine) return;
+    if (!session.has_engine()) return;
     autopilot.reset();
     engine.RemoveSystem(this);
-    owned_engine.reset();
+    session.EndEngine();
   }
 
   void BeginFrame() override { game_time = engine.time().time; }
@@ -126,65 +128,9 @@ struct HeadlessRunner::State : platform::EngineSystem {
 
   bool playing() const { return options.autopilot || !options.replay_path.empty(); }
 
-  // Settings first: the store's place and the ad simulation read them.
-  std::optional<int> LoadSettingsAndScenes() {
-    platform::Settings& settings = engine.Service<platform::Settings>();
-    // The networks' own threads would make two runs of one seed log in a
-    // different order; a headless run hears them on the main thread unless
-    // the settings ask otherwise.
-    settings.Set("ads.sim.primary.thread.init", std::string("main"));
-    if (!options.settings_path.empty()) {
-      std::string error;
-      if (!settings.LoadFile(options.settings_path, &error)) {
-        out << "run: " << error << "\n";
-        return kExitBadArguments;
-      }
-    }
-    try {
-      scenes = platform::InstallSceneFiles(engine, options.scenes_dir);
-    } catch (const platform::SceneLoadFailure& failure) {
-      for (const auto& e : failure.errors()) out << e.ToString() << "\n";
-      out << "run: the scene files of " << options.scenes_dir << " do not load\n";
-      return kExitScenesDoNotLoad;
-    }
-    platform::AudioClip::SetAssetsRoot(AssetsFolder(options.scenes_dir, options.assets_dir));
-    store = &platform::store::ProvideForRun(engine, options.store_path);
-    return std::nullopt;
-  }
-
-  // --scene names a scene of the build list or its index; none: the first.
-  std::optional<int> PickFirstScene(std::string& first) const {
-    first = options.scene;
-    const std::vector<std::string>& list = scenes->build_list();
-    if (first.empty()) {
-      first = list.front();
-    } else if (std::find(list.begin(), list.end(), first) == list.end()) {
-      const size_t index = IsWholeNumber(first) ? std::stoul(first) : list.size();
-      if (index >= list.size()) {
-        std::string names;
-        for (const auto& n : list) names += (names.empty() ? "" : ", ") + n;
-        out << "run: no scene \"" << first << "\" in the build list (" << names << ")\n";
-        return kExitBadArguments;
-      }
-      first = list[index];
-    }
-    return std::nullopt;
-  }
-
-  // The order of the frame's first steps: input, the script or replay, the
-  // autopilot, then the UI dispatch of what they wrote.
-  std::optional<int> InstallPlayers() {
-    // Keys in a script or replay mean what the settings bind them to.
-    engine.Service<platform::Input>().bindings().Load(engine.Service<platform::Settings>());
-    platform::InputScript& script = engine.Service<platform::InputScript>();
-    script.KeepRecording(!options.record_path.empty());
-    if (!options.replay_path.empty()) {
-      std::string error;
-      if (!script.LoadFile(options.replay_path, &error)) {
-        out << "run: " << error << "\n";
-        return kExitBadArguments;
-      }
-    }
+  // The autopilot goes after the input and its script, before the UI
+  // dispatch of what they wrote: the order of the frame's first steps.
+  void AddPlayers(platform::Engine&) override {
     if (options.level >= 0) asked.push_back(options.level);
     if (options.campaign)
       for (int level = 0; level < kLevelCount; ++level) asked.push_back(level);
@@ -194,16 +140,11 @@ struct HeadlessRunner::State : platform::EngineSystem {
       plan.skip_cutscenes = options.skip_cutscenes;
       autopilot = std::make_unique<Autopilot>(engine, std::move(plan));
     }
-    engine.Service<platform::UISystem>();
-    InstallButtonKeys(engine);
-    // The networks' screen over the UI, made from the settings read above.
-    // The run's player answers it in every mode (a replay too: the ad screen
-    // is not in the input recording).
-    ad_screen = &InstallAdScreen(engine);
-    // A recording made in the window has the game going to the background in it.
-    TellAdsAppStateFromScript(engine);
+  }
+
+  void BeforeFirstScene(platform::Engine&) override {
     engine.on_scene_loaded = [this](const platform::Scene& scene) { SceneLoaded(scene); };
-    return std::nullopt;
+    for (auto& hook : before_first_scene) hook(engine);
   }
 
   void SceneLoaded(const platform::Scene& scene) {
@@ -218,9 +159,9 @@ struct HeadlessRunner::State : platform::EngineSystem {
           std::to_string(engine.time().frameCount) + ")");
   }
 
-  RunEnd PlayFrames(const std::string& first, const std::vector<std::function<bool(platform::Engine&)>>& hooks) {
+  RunEnd PlayFrames(const std::vector<std::function<bool(platform::Engine&)>>& hooks) {
     const int64_t frame_limit = options.frames >= 0 ? options.frames : (playing() ? -1 : 600);
-    engine.LoadSceneNow(first);
+    session.LoadFirstScene();
     const float frame_time = static_cast<float>(1.0 / options.fps);
     while (true) {
       if (scene_failed) return RunEnd::SceneFailed;
@@ -283,8 +224,7 @@ struct HeadlessRunner::State : platform::EngineSystem {
 
   void WriteRecording(int& code) {
     if (options.record_path.empty()) return;
-    std::string error;
-    if (!engine.Service<platform::InputScript>().SaveRecording(options.record_path, &error)) {
+    if (const std::string error = session.SaveRecording(options.record_path); !error.empty()) {
       out << "run: " << error << "\n";
       code = WorseExit(code, kExitOutputNotWritten);
     }
@@ -294,7 +234,7 @@ struct HeadlessRunner::State : platform::EngineSystem {
   // could not keep (the store has said why), fail the run's outputs.
   // The store goes with the engine, so this is asked before the teardown.
   void CheckOutputs(int& code) {
-    progress_lost = store && ProgressNotKept(options.store_path, *store);
+    progress_lost = session.ProgressLost();
     if (!watch.map_error().empty()) code = WorseExit(code, kExitOutputNotWritten);
     if (progress_lost) code = WorseExit(code, kExitOutputNotWritten);
   }
@@ -359,14 +299,10 @@ int HeadlessRunner::Run() {
 }
 
 int HeadlessRunner::RunLoaded() {
-  state_ = std::make_unique<State>(options_, out_);
+  state_ = std::make_unique<State>(options_, out_, before_first_scene);
   State& run = *state_;
-  if (const auto failed = run.LoadSettingsAndScenes()) return *failed;
-  std::string first;
-  if (const auto failed = run.PickFirstScene(first)) return *failed;
-  if (const auto failed = run.InstallPlayers()) return *failed;
-  for (auto& hook : before_first_scene) hook(run.engine);
-  const RunEnd end = run.PlayFrames(first, after_frame);
+  if (const auto refused = run.session.SetUp(run)) return *refused;
+  const RunEnd end = run.PlayFrames(after_frame);
   run.watch.Finish(run.engine);
   int code = run.ExitCode();
   run.SayWhyItEnded(end);

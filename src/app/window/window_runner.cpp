@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -24,9 +23,8 @@
 #include "app/render/screenshot.h"
 #include "app/render/view_point.h"
 #include "app/session/ad_front.h"
-#include "app/session/button_keys.h"
 #include "app/session/data_folders.h"
-#include "app/session/kept_progress.h"
+#include "app/session/game_session.h"
 #include "app/window/gl_window.h"
 #include "app/window/input_layer.h"
 #include "app/window/settings_screen.h"
@@ -38,12 +36,10 @@
 #include "platform/core/file_output.h"
 #include "platform/core/frame_times.h"
 #include "platform/engine.h"
-#include "platform/input/input.h"
 #include "platform/scene/asset_table.h"
 #include "platform/scene/scene_files.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/user_settings.h"
-#include "platform/store/run_store.h"
 #include "platform/ui/input_script.h"
 #include "platform/ui/ui.h"
 
@@ -61,10 +57,6 @@ constexpr bool kBrowserPacesFrames = false;
 // The longest real frame the game is stepped by: a stall (a dragged window,
 // a slow software renderer) must not throw the vehicles through walls.
 constexpr double kLongestStep = 0.1;
-
-bool IsWholeNumber(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 9;
-}
 
 struct NoGraphics : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -449,20 +441,24 @@ class FrameLoop {
   platform::FrameTimeTable frame_times_;
 };
 
-// The scene to start in: a name of the build list, or an index into it.
-bool FindFirstScene(const std::vector<std::string>& list, const std::string& asked, std::string& first) {
-  if (asked.empty()) {
-    first = list.front();
-    return true;
-  }
-  if (std::find(list.begin(), list.end(), asked) != list.end()) {
-    first = asked;
-    return true;
-  }
-  const size_t index = IsWholeNumber(asked) ? std::stoul(asked) : list.size();
-  if (index >= list.size()) return false;
-  first = list[index];
-  return true;
+// A run recorded here is set up as a replay of it will be: as the headless run.
+bool SetUpAsHeadless(const PlayOptions& options) { return !options.replay_path.empty() || !options.record_path.empty(); }
+
+SessionOptions SessionOf(const PlayOptions& options) {
+  SessionOptions session;
+  session.command = "play";
+  session.scenes_dir = options.scenes_dir;
+  session.assets_dir = options.assets_dir;
+  session.scene = options.scene;
+  session.seed = options.seed;
+  session.store_path = options.store_path;
+  session.settings_path = options.settings_path;
+  // As the headless run hears them, so the recording meets the same ads at the same frames.
+  session.ads_on_main_thread = SetUpAsHeadless(options);
+  session.played_script = options.replay_path.empty() ? options.input_script : options.replay_path;
+  session.keep_recording = !options.record_path.empty();
+  session.name_build_list = false;
+  return session;
 }
 
 }  // namespace
@@ -470,21 +466,53 @@ bool FindFirstScene(const std::vector<std::string>& list, const std::string& ask
 // One game from a fresh engine to its end. It lives on the heap, not in a
 // function's frame, so a page's loop (the browser's, turn by turn) holds it
 // as the desktop's does.
-struct WindowRunner::Game {
-  explicit Game(WindowRunner& runner) : runner(runner) {}
+struct WindowRunner::Game : SessionSteps {
+  explicit Game(WindowRunner& runner)
+      : runner(runner), options(runner.options_), session(SessionOf(options), std::cerr) {}
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
   // The loop goes first, then what holds on to the engine, then the engine.
-  ~Game() {
+  ~Game() override {
     loop.reset();
     for (auto& hook : runner.before_engine_ends) hook(engine);
   }
 
+  // The player's settings file (not for a replay or a recording, which are
+  // set up as the headless run is), under a --settings file.
+  void UnderSettingsFile(platform::Settings& settings) override {
+    user = std::make_unique<platform::UserSettings>(platform::UserSettingsPath());
+    const platform::UserSettings::LoadReport report = user->Load();
+    if (!report.error.empty()) std::cerr << report.error << "\n";
+    for (const std::string& warning : report.warnings) std::cerr << warning << "\n";
+    if (!SetUpAsHeadless(options)) user->ApplyTo(settings);
+  }
+
+  void OverSettingsFile(platform::Settings& settings) override {
+    if (!options.quality.empty()) settings.Set(kGraphicsQualityKey, options.quality);
+  }
+
+  void AddDevices(platform::Engine& engine, const std::shared_ptr<const platform::SceneLibrary>& scenes) override {
+    engine.Service<platform::App>().set_use_system_opener(options.open_browser);
+    if (!options.audio) return;
+    auto sound = std::make_shared<platform::SdlAudioBackend>([scenes](const std::string& name) {
+      auto clip = std::dynamic_pointer_cast<platform::AudioClip>(scenes->assets().Find(name));
+      return clip ? clip->ResolvedPath() : std::string();
+    });
+    // Without a sound device the game plays on silently, as headless.
+    if (sound->is_open()) engine.Provide<platform::AudioBackend>(sound);
+  }
+
+  // What the hooks add (the autopilot writes input at the frame's start)
+  // comes after the input and before the UI dispatch that reads it.
+  void AddPlayers(platform::Engine& engine) override {
+    for (auto& hook : runner.before_first_scene) hook(engine);
+  }
+
   WindowRunner& runner;
-  platform::Engine engine;
+  const PlayOptions& options;
+  GameSession session;
+  platform::Engine& engine = session.engine();
   std::unique_ptr<platform::UserSettings> user;
-  std::shared_ptr<const platform::SceneLibrary> scenes;
-  const platform::KeyValueStore* store = nullptr;
   std::unique_ptr<FrameLoop> loop;
   int failure = kExitOk;  // a turn that threw: the run ends with this code
 };
@@ -537,82 +565,11 @@ bool WindowRunner::StartGame(int& code) {
 }
 
 int WindowRunner::SetUpGame(Game& game) {
-  // A run recorded here is set up as a replay of it will be.
-  const bool as_headless = !options_.replay_path.empty() || !options_.record_path.empty();
-  platform::Engine& engine = game.engine;
-  engine.random().Seed(options_.seed);
-  // As the headless run hears them, so the recording meets the same ads at the same frames.
-  if (as_headless) engine.Service<platform::Settings>().Set("ads.sim.primary.thread.init", std::string("main"));
-  // The player's settings file (not for a replay or a recording, which are
-  // set up as the headless run is), then a --settings file on top of it, then --quality.
-  game.user = std::make_unique<platform::UserSettings>(platform::UserSettingsPath());
-  platform::UserSettings& user = *game.user;
-  const platform::UserSettings::LoadReport user_report = user.Load();
-  if (!user_report.error.empty()) std::cerr << user_report.error << "\n";
-  for (const std::string& warning : user_report.warnings) std::cerr << warning << "\n";
-  if (!as_headless) user.ApplyTo(engine.Service<platform::Settings>());
-  if (!options_.settings_path.empty()) {
-    std::string error;
-    if (!engine.Service<platform::Settings>().LoadFile(options_.settings_path, &error)) {
-      std::cerr << "play: " << error << "\n";
-      return kExitBadArguments;
-    }
-  }
-  if (!options_.quality.empty()) {
-    engine.Service<platform::Settings>().Set(kGraphicsQualityKey, options_.quality);
-  }
+  if (const auto refused = game.session.SetUp(game)) return *refused;
+  game.session.LoadFirstScene();
   try {
-    game.scenes = platform::InstallSceneFiles(engine, options_.scenes_dir);
-  } catch (const platform::SceneLoadFailure& failure) {
-    for (const auto& e : failure.errors()) std::cerr << e.ToString() << "\n";
-    std::cerr << "play: the scene files of " << options_.scenes_dir << " do not load\n";
-    return kExitScenesDoNotLoad;
-  }
-  std::shared_ptr<const platform::SceneLibrary> scenes = game.scenes;
-  std::string first;
-  if (!FindFirstScene(scenes->build_list(), options_.scene, first)) {
-    std::cerr << "play: no scene \"" << options_.scene << "\" in the build list\n";
-    return kExitBadArguments;
-  }
-  // Clips and saved progress where a headless run of the same scenes finds them.
-  platform::AudioClip::SetAssetsRoot(AssetsFolder(options_.scenes_dir, options_.assets_dir));
-  game.store = &platform::store::ProvideForRun(engine, options_.store_path);
-  engine.Service<platform::App>().set_use_system_opener(options_.open_browser);
-  if (options_.audio) {
-    auto sound = std::make_shared<platform::SdlAudioBackend>([scenes](const std::string& name) {
-      auto clip = std::dynamic_pointer_cast<platform::AudioClip>(scenes->assets().Find(name));
-      return clip ? clip->ResolvedPath() : std::string();
-    });
-    // Without a sound device the game plays on silently, as headless.
-    if (sound->is_open()) engine.Provide<platform::AudioBackend>(sound);
-  }
-  // The window's pointer presses reach buttons through these; made before
-  // the first scene so its first frame already sees them.
-  // Input first, then what the hooks add (the autopilot writes input at the
-  // frame's start), then the UI dispatch that reads it in the same frame.
-  platform::Input& input = engine.Service<platform::Input>();
-  input.bindings().Load(engine.Service<platform::Settings>());
-  platform::InputScript& script = engine.Service<platform::InputScript>();
-  script.KeepRecording(!options_.record_path.empty());
-  const std::string& played = options_.replay_path.empty() ? options_.input_script : options_.replay_path;
-  if (!played.empty()) {
-    std::string error;
-    if (!script.LoadFile(played, &error)) {
-      std::cerr << "play: " << error << "\n";
-      return kExitBadArguments;
-    }
-  }
-  for (auto& hook : before_first_scene) hook(engine);
-  engine.Service<platform::UISystem>();
-  InstallButtonKeys(engine);
-  // The networks' screen, drawn over the UI and taking the presses that land on it.
-  InstallAdScreen(engine);
-  TellAdsAppStateFromScript(engine);
-  engine.LoadSceneNow(first);
-
-  try {
-    game.loop = std::make_unique<FrameLoop>(options_, *display_, engine, before_frame, after_frame, paint_overlays,
-                                            window_events, frames_this_turn, restart_wanted, user);
+    game.loop = std::make_unique<FrameLoop>(options_, *display_, game.engine, before_frame, after_frame, paint_overlays,
+                                            window_events, frames_this_turn, restart_wanted, *game.user);
   } catch (const std::exception& e) {
     throw NoGraphics(e.what());  // a GL that cannot run our shaders is no window for the game
   }
@@ -655,13 +612,12 @@ int WindowRunner::EndPlayedGame(Game& game, bool& again) {
   // However the run ended (closed, --quit-after, the autopilot giving up), its replay ends there too.
   if (!game.engine.Service<platform::App>().quit_requested()) script.RecordEnd();
   if (!options_.record_path.empty()) {
-    std::string error;
-    if (!script.SaveRecording(options_.record_path, &error)) {
+    if (const std::string error = game.session.SaveRecording(options_.record_path); !error.empty()) {
       std::cerr << "play: " << error << "\n";
       code = WorseExit(code, kExitOutputNotWritten);
     }
   }
-  if (ProgressNotKept(options_.store_path, *game.store)) {
+  if (game.session.ProgressLost()) {
     std::cerr << "play: the progress of this run is not kept in " << options_.store_path << "\n";
     code = WorseExit(code, kExitOutputNotWritten);
   }
