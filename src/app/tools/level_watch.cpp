@@ -72,16 +72,34 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
     in_level_ = false;
   }
   if (!gameplay) {
-    if (outcomes_ > 0 && scene == "MainMenu") {
-      menu_after_outcome_ = true;
-      // The scene is loaded at the end of a frame; its first frame (where the menu reads the return flags) is the next.
-      if (!menu_screen_noted_ && game::MainMenuManager::_instance && ++menu_frames_ >= 2) NoteMenuScreen();
-    }
+    WatchMenu(scene);
     return;
   }
-  // A play is the scene load that began it: "Restart" loads the scene again,
-  // and the new play is a new entry even where its objects take the old
-  // ones' places in memory.
+  FollowPlay(engine);
+  game::GameManager& gm = *gm_ref;
+  if (checkpoints_.empty() && game::MyPathManager::_instance) {
+    for (const auto& t : game::MyPathManager::_instance->CkManagerChilds)
+      if (t) checkpoints_.push_back(t->position());
+  }
+  if (outcome_showing_) return;
+  AddPathPoint(engine, gm);
+  NoteCollisionReaction(engine, gm);
+  NoteHeldVehicle(engine, gm);
+  NoteWhereTheyAre(results_.back());
+  NoteOutcome(engine, gm);
+}
+
+void LevelWatch::WatchMenu(const std::string& scene) {
+  if (outcomes_ == 0 || scene != "MainMenu") return;
+  menu_after_outcome_ = true;
+  // The scene is loaded at the end of a frame; its first frame (where the menu reads the return flags) is the next.
+  if (!menu_screen_noted_ && game::MainMenuManager::_instance && ++menu_frames_ >= 2) NoteMenuScreen();
+}
+
+// A play is the scene load that began it: "Restart" loads the scene again,
+// and the new play is a new entry even where its objects take the old
+// ones' places in memory.
+void LevelWatch::FollowPlay(platform::Engine& engine) {
   const int load = engine.scene_loads();
   if (in_level_ && load != play_scene_load_) {
     if (!outcome_showing_) End(engine, LevelOutcome::None);
@@ -91,19 +109,18 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
     play_scene_load_ = load;
     Begin(engine);
   }
-  game::GameManager& gm = *gm_ref;
-  if (checkpoints_.empty() && game::MyPathManager::_instance) {
-    for (const auto& t : game::MyPathManager::_instance->CkManagerChilds)
-      if (t) checkpoints_.push_back(t->position());
+}
+
+void LevelWatch::AddPathPoint(const platform::Engine& engine, const game::GameManager& gm) {
+  if (map_path_.empty() || (engine.time().frameCount - start_frame_) % kPathEveryFrames != 0) return;
+  if (Showing(gm.Player)) {
+    map_.AddPathPoint(gm.Player->transform().position(), false);
+  } else if (gm.vheno >= 0 && static_cast<size_t>(gm.vheno) < gm.Vehicale.size() && Showing(gm.Vehicale[gm.vheno])) {
+    map_.AddPathPoint(gm.Vehicale[gm.vheno]->transform().position(), true);
   }
-  if (outcome_showing_) return;
-  if (!map_path_.empty() && (engine.time().frameCount - start_frame_) % kPathEveryFrames == 0) {
-    if (Showing(gm.Player)) {
-      map_.AddPathPoint(gm.Player->transform().position(), false);
-    } else if (gm.vheno >= 0 && static_cast<size_t>(gm.vheno) < gm.Vehicale.size() && Showing(gm.Vehicale[gm.vheno])) {
-      map_.AddPathPoint(gm.Vehicale[gm.vheno]->transform().position(), true);
-    }
-  }
+}
+
+void LevelWatch::NoteCollisionReaction(const platform::Engine& engine, const game::GameManager& gm) {
   LevelResult& result = results_.back();
   const platform::SceneObject* reaction = nullptr;
   for (const auto& panel : gm.PessMode)
@@ -125,23 +142,28 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
     print_(line);
   }
   reaction_showing_ = reaction != nullptr;
-  if (gm.vheno >= 0 && static_cast<size_t>(gm.vheno) < gm.Vehicale.size() && Showing(gm.Vehicale[gm.vheno]) &&
-      !Showing(gm.Player)) {
-    const auto* body = gm.Vehicale[gm.vheno]->GetComponent<platform::Rigidbody>();
-    if (body && (body->isKinematic() || body->constraints() == platform::RigidbodyConstraints::FreezeAll))
-      result.held_seconds += engine.time().deltaTime;
+}
+
+void LevelWatch::NoteHeldVehicle(const platform::Engine& engine, const game::GameManager& gm) {
+  if (gm.vheno < 0 || static_cast<size_t>(gm.vheno) >= gm.Vehicale.size() || !Showing(gm.Vehicale[gm.vheno]) ||
+      Showing(gm.Player)) {
+    return;
   }
-  NoteWhereTheyAre(result);
+  const auto* body = gm.Vehicale[gm.vheno]->GetComponent<platform::Rigidbody>();
+  if (body && (body->isKinematic() || body->constraints() == platform::RigidbodyConstraints::FreezeAll))
+    results_.back().held_seconds += engine.time().deltaTime;
+}
+
+void LevelWatch::NoteOutcome(platform::Engine& engine, const game::GameManager& gm) {
   const bool complete = Showing(gm.LevelCompPanal);
   const bool failed = Showing(gm.LevelFailedPanal);
-  if (complete || failed) {
-    outcome_showing_ = true;
-    menu_after_outcome_ = false;
-    menu_screen_noted_ = false;
-    menu_frames_ = 0;
-    ++outcomes_;
-    End(engine, complete ? LevelOutcome::Complete : LevelOutcome::Failed);
-  }
+  if (!complete && !failed) return;
+  outcome_showing_ = true;
+  menu_after_outcome_ = false;
+  menu_screen_noted_ = false;
+  menu_frames_ = 0;
+  ++outcomes_;
+  End(engine, complete ? LevelOutcome::Complete : LevelOutcome::Failed);
 }
 
 // Each frame up to the outcome, so the last note is where they stood at the

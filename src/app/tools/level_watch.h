@@ -18,6 +18,9 @@
 namespace platform {
 class Engine;
 }
+namespace game {
+class GameManager;
+}
 
 namespace farmapp {
 
@@ -79,6 +82,14 @@ class LevelWatch {
   void Begin(platform::Engine& engine);
   void End(platform::Engine& engine, LevelOutcome outcome);
   void NoteMenuScreen();
+  // The steps of AfterFrame: the menu between levels, a new play, what the
+  // map and the results keep of a frame of one.
+  void WatchMenu(const std::string& scene);
+  void FollowPlay(platform::Engine& engine);
+  void AddPathPoint(const platform::Engine& engine, const game::GameManager& gm);
+  void NoteCollisionReaction(const platform::Engine& engine, const game::GameManager& gm);
+  void NoteHeldVehicle(const platform::Engine& engine, const game::GameManager& gm);
+  void NoteOutcome(platform::Engine& engine, const game::GameManager& gm);
   void NoteWhereTheyAre(LevelResult& result);
 
   std::function<void(const std::string&)> print_;

@@ -2,25 +2,20 @@
 
 #include <imgui.h>
 
-#include "app/window/window_runner.h"
 #include "platform/core/app.h"
 #include "platform/engine.h"
 
 namespace farmapp::window {
 
-void AddressQuestion::Attach(WindowRunner& runner, bool player_plays, bool open_browser) {
-  runner.before_first_scene.push_back([this, player_plays, open_browser](platform::Engine& engine) {
-    app_ = &engine.Service<platform::App>();
-    const bool opens = player_plays && open_browser;
-    app_->set_use_system_opener(opens);
-    if (opens) app_->set_asker([this](const std::string& address) { asking_ = address; });
-  });
-  runner.before_engine_ends.push_back([this](platform::Engine&) {
-    app_ = nullptr;
-    asking_.clear();
-  });
-  runner.paint_overlays.push_back([this](float width, float height) { Paint(width, height); });
-  runner.window_events.push_back([this](const SDL_Event& event) { return HandleEvent(event); });
+void AddressQuestion::StartGame(platform::Engine& engine) {
+  app_ = &engine.Service<platform::App>();
+  app_->set_use_system_opener(opens_);
+  if (opens_) app_->set_asker([this](const std::string& address) { asking_ = address; });
+}
+
+void AddressQuestion::EndGame(platform::Engine&) {
+  app_ = nullptr;
+  asking_.clear();
 }
 
 void AddressQuestion::Answer(bool open) {
@@ -28,7 +23,7 @@ void AddressQuestion::Answer(bool open) {
   asking_.clear();
 }
 
-bool AddressQuestion::HandleEvent(const SDL_Event& event) {
+bool AddressQuestion::TakeEvent(const SDL_Event& event) {
   if (asking_.empty()) return false;
   if (event.type == SDL_KEYDOWN) {
     const SDL_Keycode key = event.key.keysym.sym;

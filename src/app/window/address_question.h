@@ -12,13 +12,13 @@
 
 #include <string>
 
+#include "app/window/run_mode.h"
+
 namespace platform {
 class App;
 }
 
 namespace farmapp::window {
-
-class WindowRunner;
 
 // Where the dialog and its buttons lie, in window pixels: centred, of a
 // fixed size, so a test's click can find its buttons.
@@ -32,11 +32,17 @@ struct AddressQuestionLayout {
   static constexpr float kCancelLeft = 330.0f;
 };
 
-class AddressQuestion {
+class AddressQuestion : public RunMode {
  public:
-  // Hooks onto the runner's games: each one's App asks here when
-  // `player_plays` and `open_browser`, and opens nothing otherwise.
-  void Attach(WindowRunner& runner, bool player_plays, bool open_browser);
+  // Each game's App asks here when `player_plays` and `open_browser`, and
+  // opens nothing otherwise.
+  AddressQuestion(bool player_plays, bool open_browser) : opens_(player_plays && open_browser) {}
+
+  void StartGame(platform::Engine& engine) override;
+  // Return opens, Escape cancels; while asking, the keys are the dialog's.
+  bool TakeEvent(const SDL_Event& event) override;
+  void Paint(float width, float height) override;
+  void EndGame(platform::Engine&) override;
 
   // The address waiting for an answer; empty when none is.
   const std::string& asking() const { return asking_; }
@@ -44,10 +50,7 @@ class AddressQuestion {
   void Answer(bool open);
 
  private:
-  void Paint(float width, float height);
-  // Return opens, Escape cancels; while asking, the keys are the dialog's.
-  bool HandleEvent(const SDL_Event& event);
-
+  bool opens_;
   platform::App* app_ = nullptr;  // the game's, while it lives
   std::string asking_;
 };

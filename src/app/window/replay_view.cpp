@@ -64,24 +64,26 @@ std::vector<TimelineMark> LearnTimeline(const PlayOptions& options, int64_t& len
 
 ReplayView::ReplayView(std::string summary_json, std::ostream& out) : out_(out), tally_(std::move(summary_json), out) {}
 
-void ReplayView::Attach(WindowRunner& runner, const PlayOptions& options) {
-  marks_ = LearnTimeline(options, length_);
-  tally_.Attach(runner);
-  runner.paint_overlays.push_back([this](float width, float height) { PaintTimeline(width, height); });
-  runner.restart_wanted = [this] {
-    const bool restart = restart_;
-    restart_ = false;
-    return restart;
-  };
-  runner.after_frame.push_back([this](platform::Engine& engine) {
-    AfterFrame();
-    return !ReplayOver(engine);
-  });
-  runner.window_events.push_back([this](const SDL_Event& event) { return HandleEvent(event); });
-  runner.frames_this_turn = [this](platform::Engine&) { return FramesThisTurn(); };
+void ReplayView::LearnTimeline(const PlayOptions& options) { marks_ = window::LearnTimeline(options, length_); }
+
+bool ReplayView::TakeEvent(const SDL_Event& event) {
+  HandleEvent(event);
+  return true;
 }
 
-void ReplayView::AfterFrame() {
+bool ReplayView::RestartWanted() {
+  const bool restart = restart_;
+  restart_ = false;
+  return restart;
+}
+
+bool ReplayView::AfterFrame(platform::Engine& engine) {
+  tally_.AfterFrame(engine);
+  SayWhereAJumpLanded();
+  return !ReplayOver(engine);
+}
+
+void ReplayView::SayWhereAJumpLanded() {
   if (tally_.frames() != jump_to_) return;
   jump_to_ = -1;
   char seconds[32];

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/tools/level_watch.h"
+#include "app/window/run_mode.h"
 #include "app/window/run_tally.h"
 
 namespace platform {
@@ -30,7 +31,6 @@ class Engine;
 
 namespace farmapp::window {
 
-class WindowRunner;
 struct PlayOptions;
 
 // A moment of the recorded run the timeline marks.
@@ -45,19 +45,29 @@ struct TimelineMark {
 // Progress goes to a store of its own: the player's is not touched.
 std::vector<TimelineMark> LearnTimeline(const PlayOptions& options, int64_t& length);
 
-class ReplayView {
+class ReplayView : public RunMode {
  public:
   // `summary_json` (may be empty) gets the run's summary at its end.
   ReplayView(std::string summary_json, std::ostream& out);
   ReplayView(const ReplayView&) = delete;
   ReplayView& operator=(const ReplayView&) = delete;
 
-  // Hooks the view into the window's frame loop. Call before the runner runs.
-  // Plays the recording headless first, for the timeline.
-  void Attach(WindowRunner& runner, const PlayOptions& options);
+  // Plays the recording headless, for the timeline. Call before the window runs.
+  void LearnTimeline(const PlayOptions& options);
+
+  // A run mode: the tally of every game, the timeline over the game, the
+  // watcher's keys, the end where the headless replay ends.
+  void StartGame(platform::Engine& engine) override { tally_.StartGame(engine); }
+  // A replay's only player is its recording: no window event reaches the game.
+  bool TakeEvent(const SDL_Event& event) override;
+  int FramesThisTurn(int) override { return FramesThisTurn(); }
+  bool RestartWanted() override;
+  bool AfterFrame(platform::Engine& engine) override;
+  void Paint(float width, float height) override { PaintTimeline(width, height); }
+  void EndGame(platform::Engine& engine) override { tally_.EndGame(engine); }
   // After the window has closed: the closing line and the summary. Returns
   // the run's exit code, made worse when the summary cannot be written.
-  int Finish(int code);
+  int Finish(int code) override;
 
   // The watcher's controls, one turn of the window's loop at a time.
   bool HandleEvent(const SDL_Event& event);
@@ -69,7 +79,7 @@ class ReplayView {
   int speed() const { return speed_; }
 
  private:
-  void AfterFrame();
+  void SayWhereAJumpLanded();
   bool ReplayOver(platform::Engine& engine) const;
   void PaintTimeline(float width, float height);
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/cli/exit_codes.h"
-#include "app/window/window_runner.h"
 #include "platform/engine.h"
 
 namespace farmapp::window {
@@ -28,31 +27,29 @@ RunTally::RunTally(std::string summary_json, std::ostream& out)
 
 RunTally::~RunTally() { platform::Log::RemoveListener(listener_); }
 
-void RunTally::Attach(WindowRunner& runner) {
-  runner.before_first_scene.push_back([this](platform::Engine&) { StartOver(); });
-  runner.after_frame.push_back([this](platform::Engine& engine) {
-    ++totals_.frames;
-    totals_.game_seconds = engine.time().time;
-    watch_->AfterFrame(engine);
-    // Each level's frames are counted for the share of them the goal showed in.
-    if (watch_->results().size() != counted_levels_) {
-      CloseGoalCount();
-      counted_levels_ = watch_->results().size();
-      goal_shares_.resize(counted_levels_);
-    }
-    goal_shown_.AfterFrame(engine);
-    // Said as the headless run says its loads, so a person (or a test)
-    // driving the window knows where the game has got to.
-    if (engine.ActiveScene().name() != scene_) {
-      scene_ = engine.ActiveScene().name();
-      out_ << "play: scene \"" << scene_ << "\" (frame " << totals_.frames << ")\n" << std::flush;
-    }
-    return true;
-  });
-  runner.before_engine_ends.push_back([this](platform::Engine& engine) {
-    watch_->Finish(engine);
-    last_scene_ = engine.ActiveScene().name();
-  });
+bool RunTally::AfterFrame(platform::Engine& engine) {
+  ++totals_.frames;
+  totals_.game_seconds = engine.time().time;
+  watch_->AfterFrame(engine);
+  // Each level's frames are counted for the share of them the goal showed in.
+  if (watch_->results().size() != counted_levels_) {
+    CloseGoalCount();
+    counted_levels_ = watch_->results().size();
+    goal_shares_.resize(counted_levels_);
+  }
+  goal_shown_.AfterFrame(engine);
+  // Said as the headless run says its loads, so a person (or a test)
+  // driving the window knows where the game has got to.
+  if (engine.ActiveScene().name() != scene_) {
+    scene_ = engine.ActiveScene().name();
+    out_ << "play: scene \"" << scene_ << "\" (frame " << totals_.frames << ")\n" << std::flush;
+  }
+  return true;
+}
+
+void RunTally::EndGame(platform::Engine& engine) {
+  watch_->Finish(engine);
+  last_scene_ = engine.ActiveScene().name();
 }
 
 void RunTally::StartOver() {

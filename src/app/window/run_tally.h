@@ -12,25 +12,28 @@
 
 #include "app/tools/level_watch.h"
 #include "app/tools/run_summary.h"
+#include "app/window/run_mode.h"
 #include "app/window/way_overlay.h"
 
 namespace farmapp::window {
 
-class WindowRunner;
-
-class RunTally {
+// A run mode of its own for a recorded run (`play --record`); a watched
+// replay keeps one inside its view.
+class RunTally : public RunMode {
  public:
   // `summary_json` (may be empty) gets the run's summary at its end.
   RunTally(std::string summary_json, std::ostream& out);
-  ~RunTally();
+  ~RunTally() override;
   RunTally(const RunTally&) = delete;
   RunTally& operator=(const RunTally&) = delete;
 
   // Counts every game of the window (each after a jump starts from nothing).
-  void Attach(WindowRunner& runner);
+  void StartGame(platform::Engine&) override { StartOver(); }
+  bool AfterFrame(platform::Engine& engine) override;
+  void EndGame(platform::Engine& engine) override;
   // After the window has closed: the closing line and the summary. Returns
   // the run's exit code, made worse when the summary cannot be written.
-  int Finish(int code);
+  int Finish(int code) override;
 
   int64_t frames() const { return totals_.frames; }
   double game_seconds() const { return totals_.game_seconds; }

@@ -10,12 +10,9 @@
 // screenshot shows exactly what a normal run with the same step shows.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-union SDL_Event;
 
 namespace platform {
 class Engine;
@@ -24,6 +21,7 @@ class Engine;
 namespace farmapp::window {
 
 class GlWindow;
+class RunModes;
 
 struct Screenshot {
   std::string path;
@@ -90,39 +88,15 @@ struct PlayOptions {
 
 class WindowRunner {
  public:
-  explicit WindowRunner(PlayOptions options);
+  // What the run does beside playing comes from `modes`, which outlives the runner.
+  WindowRunner(PlayOptions options, RunModes& modes);
   WindowRunner(const WindowRunner&) = delete;
   WindowRunner& operator=(const WindowRunner&) = delete;
   ~WindowRunner();
 
-  // Set up after the engine is made and seeded, before the first scene
-  // loads (the autopilot attaches here); after every frame, where returning
-  // false ends the run.
-  std::vector<std::function<void(platform::Engine&)>> before_first_scene;
-  // Before every frame, and each turn the game is held under an ad.
-  std::vector<std::function<void(platform::Engine&)>> before_frame;
-  std::vector<std::function<bool(platform::Engine&)>> after_frame;
-  // Before the engine is torn down, for what holds on to it.
-  std::vector<std::function<void(platform::Engine&)>> before_engine_ends;
-  // The window's own panels over everything else of a drawn frame (the UI
-  // toolkit's frame is open), given the window's size in pixels.
-  std::vector<std::function<void(float width, float height)>> paint_overlays;
-  // Every window event first; returning true keeps it from the game.
-  std::vector<std::function<bool(const SDL_Event&)>> window_events;
-  // How many frames to step in this turn of the loop (each turn draws once):
-  // 0 holds the game where it is, more fast-forwards. Unset: one.
-  std::function<int(platform::Engine&)> frames_this_turn;
-  // Asked every turn: true ends this game and starts it again from a fresh
-  // engine (the hooks above run again), in the same window.
-  std::function<bool()> restart_wanted;
-  // Once the last game is over and the window closed, however the run
-  // ended (also when it could not start): given the run's exit code,
-  // returns the process's.
-  std::function<int(int code)> finish;
-
   // Returns the process exit code. In a browser page it returns only when
   // the run cannot start: the page's loop is then the browser's, and the
-  // program ends (with `finish`'s code) when the last game is over.
+  // program ends (with the run modes' code) when the last game is over.
   int Run();
 
  private:
@@ -146,6 +120,7 @@ class WindowRunner {
 #endif
 
   PlayOptions options_;
+  RunModes& modes_;
   std::unique_ptr<GlWindow> display_;
   std::unique_ptr<Game> game_;
 };
