@@ -93,7 +93,9 @@ struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
 
   State(const RunOptions& run_options, std::ostream& stream,
         const std::vector<std::function<void(platform::Engine&)>>& first_scene_hooks)
-      : options(run_options), out(stream), session(SessionOf(run_options), stream),
+      : options(run_options),
+        out(stream),
+        session(SessionOf(run_options), stream),
         before_first_scene(first_scene_hooks),
         watch([this](const std::string& line) { Print(line); }, run_options.map_path) {
     engine.AddSystem(this);

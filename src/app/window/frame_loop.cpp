@@ -48,7 +48,10 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 
 FrameLoop::FrameLoop(const PlayOptions& options, GlWindow& display, platform::Engine& engine, RunModes& modes,
                      platform::UserSettings& user)
-    : options_(options), display_(display), engine_(engine), modes_(modes),
+    : options_(options),
+      display_(display),
+      engine_(engine),
+      modes_(modes),
       renderer_(AssetsFolder(options.scenes_dir, options.assets_dir)),
       input_(engine, [&display] { ToggleFullScreen(display.window()); }),
       settings_screen_(engine, user, engine.Service<platform::Settings>(), display.window()) {
@@ -281,7 +284,8 @@ double FrameLoop::DrawFrame(int width, int height, glm::vec2 window_size) {
   // window's own screens follow the mouse's events instead.
   if (pointer_seen_) {
     io.MousePos = pointer_;
-  } else if (const float ratio = PixelsPerWindowUnit(window_size); ratio != 1.0f && ImGui::IsMousePosValid(&io.MousePos)) {
+  } else if (const float ratio = PixelsPerWindowUnit(window_size);
+             ratio != 1.0f && ImGui::IsMousePosValid(&io.MousePos)) {
     io.MousePos = ImVec2(io.MousePos.x * ratio, io.MousePos.y * ratio);  // a finger's, in window units
   }
   ImGui::NewFrame();

@@ -73,52 +73,53 @@ void AddMomentOptions(CLI::App& play, PlayArguments& a) {
       ->type_name("SECONDS")
       ->check(FiniteNumberIn(0.0, 1e6));
   play.add_option("--click", a.clicks,
-                   "Click the left mouse button at a window pixel at a game time, as SECONDS:X,Y (repeatable)")
+                  "Click the left mouse button at a window pixel at a game time, as SECONDS:X,Y (repeatable)")
       ->type_name("SECONDS:X,Y");
   play.add_option("--quit-after", a.options.quit_after, "End the run after this many game seconds")
       ->type_name("SECONDS")
       ->check(FiniteNumberIn(0.0, 1e6));
   play.add_flag("--fast", a.options.fast,
-                 "Step the game as fast as it goes, drawing only screenshot moments and a frame every 0.1 s "
-                 "(needs --step)");
+                "Step the game as fast as it goes, drawing only screenshot moments and a frame every 0.1 s "
+                "(needs --step)");
   play.add_flag("--overview", a.options.overview,
-                 "Draw from high above the level's field, or the player, instead of the game's camera");
+                "Draw from high above the level's field, or the player, instead of the game's camera");
 }
 
 // The game's files: progress, settings, what plays it and what is kept of it.
 void AddGameOptions(CLI::App& play, PlayArguments& a) {
   play.add_option("--store", a.options.store_path,
-                   "The saved-progress store file (default: the user's data folder; \":memory:\" for none)")
+                  "The saved-progress store file (default: the user's data folder; \":memory:\" for none)")
       ->type_name("PATH")
       ->check(NonEmptyPath());
   play.add_option("--quality", a.options.quality, "Graphics quality: low (no shadows) or high (default)")
       ->type_name("low|high")
       ->check(CLI::IsMember({"low", "high"}));
   play.add_option("--settings", a.options.settings_path,
-                   "A settings file read over the player's own ($XDG_CONFIG_HOME/farmgame/settings.json), as for `run`")
+                  "A settings file read over the player's own ($XDG_CONFIG_HOME/farmgame/settings.json), as for `run`")
       ->type_name("PATH")
       ->check(NonEmptyPath());
   play.add_option("--input", a.options.input_script,
-                   "Play an input script (presses, touches, keys at game times), as `run --replay` does")
+                  "Play an input script (presses, touches, keys at game times), as `run --replay` does")
       ->type_name("PATH")
       ->check(NonEmptyPath());
   play.add_option("--replay", a.options.replay_path,
-                   "Watch a run recorded by `run --record`, set up as the headless run is")
+                  "Watch a run recorded by `run --record`, set up as the headless run is")
       ->type_name("PATH")
       ->check(NonEmptyPath());
   play.add_option("--record", a.options.record_path,
-                   "Write every input of the run here (the window's own too), for `run --replay` or `play --replay`; "
-                   "the run is set up as the headless run is")
+                  "Write every input of the run here (the window's own too), for `run --replay` or `play --replay`; "
+                  "the run is set up as the headless run is")
       ->type_name("PATH")
       ->check(NonEmptyPath());
   play.add_option("--summary-json", a.summary_json,
-                   "With --replay or --record: write the run's summary here, as `run` does")
+                  "With --replay or --record: write the run's summary here, as `run` does")
       ->type_name("PATH")
       ->check(NonEmptyPath());
 }
 
 void AddPlayerOptions(CLI::App& play, PlayArguments& a) {
-  play.add_flag("--frame-times", a.options.print_frame_times, "Print per scene the median, 99th percentile and worst time to draw and to show a frame");
+  play.add_flag("--frame-times", a.options.print_frame_times,
+                "Print per scene the median, 99th percentile and worst time to draw and to show a frame");
   play.add_flag("!--no-sound", a.options.audio, "Play without sound");
   play.add_flag("!--no-browser", a.options.open_browser, "Only log web addresses instead of opening them");
   play.add_option("--seed", a.options.seed, "Seed of the engine's random source, 0 to 2^64-1")
@@ -127,8 +128,8 @@ void AddPlayerOptions(CLI::App& play, PlayArguments& a) {
   play.add_flag("--autopilot", a.autopilot, "Let the game play itself through the on-screen controls");
   play.add_option("--levels", a.levels, "Levels the autopilot plays, in order")->type_name("N")->delimiter(',');
   play.add_flag("--watch", a.watch,
-                 "Reload the scene in play whenever its file, the build list, the asset table or the --settings "
-                 "file is saved; a save that does not load is shown and the game plays on");
+                "Reload the scene in play whenever its file, the build list, the asset table or the --settings "
+                "file is saved; a save that does not load is shown and the game plays on");
   play.add_flag("--skip-cutscenes", a.skip_cutscenes, "The autopilot skips the phone-call cutscenes");
 }
 

@@ -25,8 +25,8 @@
 #include "app/session/game_session.h"
 #include "app/window/frame_loop.h"
 #include "app/window/gl_window.h"
-#include "app/window/run_mode.h"
 #include "app/window/input_layer.h"
+#include "app/window/run_mode.h"
 #include "app/window/settings_screen.h"
 #include "app/window/ui_painter.h"
 #include "platform/ads/ad_screen.h"
@@ -58,7 +58,9 @@ std::string OpenDisplay(GlWindow& display, const PlayOptions& options) {
 }
 
 // A run recorded here is set up as a replay of it will be: as the headless run.
-bool SetUpAsHeadless(const PlayOptions& options) { return !options.replay_path.empty() || !options.record_path.empty(); }
+bool SetUpAsHeadless(const PlayOptions& options) {
+  return !options.replay_path.empty() || !options.record_path.empty();
+}
 
 SessionOptions SessionOf(const PlayOptions& options) {
   SessionOptions session;
