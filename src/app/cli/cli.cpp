@@ -10,7 +10,7 @@
 
 #include "app/cli/cli_parse.h"
 #include "app/cli/exit_codes.h"
-#include "app/session/run_log.h"
+#include "app/cli/run_log.h"
 #include "farm_version.h"
 
 namespace farmapp {

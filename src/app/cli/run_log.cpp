@@ -1,4 +1,4 @@
-#include "app/session/run_log.h"
+#include "app/cli/run_log.h"
 
 #include <unistd.h>
 
