@@ -7,10 +7,10 @@
 #include <mutex>
 #include <optional>
 
-#include "app/session/ad_front.h"
-#include "app/tools/autopilot/autopilot.h"
-#include "app/session/game_session.h"
 #include "app/cli/exit_codes.h"
+#include "app/session/ad_front.h"
+#include "app/session/game_session.h"
+#include "app/tools/autopilot/autopilot.h"
 #include "app/tools/level_watch.h"
 #include "app/tools/run_summary.h"
 #include "platform/audio/audio.h"
