@@ -192,6 +192,27 @@ TEST_F(Recovery, TheGamesOwnHoldsAreNotStuck) {
   EXPECT_FALSE(log.Contains("recovered"));
 }
 
+TEST_F(Recovery, NothingIsPutBackUnderThePausePanel) {
+  Open(0);
+  TakeTheWheel();
+  PlaceOnItsRoof();
+  StepSeconds(1.0);
+  gm().GamePlayUIFunc("Pause");
+  Step();
+  ASSERT_TRUE(gm().LevelPausePanal->activeSelf());
+  vehicle().transform().SetPosition({-150.0f, -5.0f, 0.0f});
+  auto& input = engine.Service<platform::Input>();
+  input.SetKeyHeld(platform::Key::R, true);
+  Step(30);
+  input.SetKeyHeld(platform::Key::R, false);
+  EXPECT_FALSE(gm().FlickerPanal->activeSelf()) << "the pause panel stays in sight";
+  EXPECT_EQ(recoveries(), 0);
+  // Resumed, the fallen vehicle goes back at once.
+  gm().GamePlayUIFunc("Resume");
+  StepThroughACover(0.5);
+  ExpectBackOnTheRoadAt("00_PickTractor", 0.0f);
+}
+
 TEST_F(Recovery, TheRecoverKeyPutsBackAStuckVehicleButNotOneOnTheMove) {
   Open(0);
   TakeTheWheel();

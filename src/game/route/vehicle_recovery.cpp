@@ -86,6 +86,9 @@ void VehicleRecovery::Awake() {
 void VehicleRecovery::Update() {
   if (recovering_ || !InPlay()) return;
   GameManager& gm = *GameManager::instance;
+  // Paused, the game all but stands still, and a cover put up now would
+  // hide the pause panel for as long as the pause stretches it.
+  if (Showing(gm.LevelPausePanal)) return;
   const bool key_held = engine().Service<platform::Input>().GetAction(platform::Action::Recover);
   const bool key_pressed = key_held && !key_was_held_;
   key_was_held_ = key_held;
@@ -97,7 +100,7 @@ void VehicleRecovery::Update() {
   if (gm.vheno < 0 || static_cast<size_t>(gm.vheno) >= gm.Vehicale.size()) return;
   SceneObject* vehicle = gm.Vehicale[static_cast<size_t>(gm.vheno)].TryGet();
   if (!vehicle || !vehicle->activeInHierarchy()) return;
-  if (key_pressed && !Showing(gm.LevelPausePanal)) {
+  if (key_pressed) {
     RecoverIfStuck();
     if (recovering_) return;
   }
