@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ TEST_P(NextGoalPhases, NameWhatThePlayerMustReachInTurn) {
   });
   std::vector<std::string> phases;
   float worst_vehicle_miss = 0.0f;
+  int fields_seen = 0, goal_frames = 0;
   runner.after_frame.push_back([&](platform::Engine& engine) {
     if (engine.ActiveScene().name() != "SampleScene") return true;
     const game::NextGoal goal = game::FindNextGoal();
@@ -62,6 +64,11 @@ TEST_P(NextGoalPhases, NameWhatThePlayerMustReachInTurn) {
       const glm::vec3 vehicle = gm.Vehicale.at(static_cast<size_t>(gm.vheno))->transform().position();
       worst_vehicle_miss = std::max(worst_vehicle_miss, glm::length(goal.position - vehicle));
     }
+    // The field to work is known (and outlined) from the level's start, not only once it is the goal.
+    if (goal.kind != GoalKind::None) {
+      ++goal_frames;
+      if (game::FieldToWork()) ++fields_seen;
+    }
     if (goal.kind == GoalKind::Field) {
       EXPECT_TRUE(goal.position.x >= goal.field_lo.x && goal.position.x <= goal.field_hi.x &&
                   goal.position.z >= goal.field_lo.y && goal.position.z <= goal.field_hi.y)
@@ -72,6 +79,8 @@ TEST_P(NextGoalPhases, NameWhatThePlayerMustReachInTurn) {
   ASSERT_EQ(runner.Run(), 0) << out.str();
   EXPECT_EQ(Joined(phases), Joined(c.phases));
   EXPECT_LT(worst_vehicle_miss, 1e-3f);
+  const bool works_field = std::find(c.phases.begin(), c.phases.end(), "field") != c.phases.end();
+  EXPECT_EQ(fields_seen, works_field ? goal_frames : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

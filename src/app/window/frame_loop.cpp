@@ -269,6 +269,7 @@ double FrameLoop::DrawFrame(int width, int height, glm::vec2 window_size) {
   std::optional<ViewPoint> view =
       options_.overview ? overview_.View(engine_, window_size.x / window_size.y) : game_view_.View(engine_);
   if (view) {
+    way_.MarkWorld(renderer_);
     renderer_.Draw(engine_, width, height, *view);
   } else {
     renderer_.Draw(engine_, width, height);  // no camera: the sky colour alone

@@ -60,6 +60,8 @@ void Shift(GoalSight& sight, glm::vec2 by) {
   sight.at += by;
   sight.box.x += by.x;
   sight.box.y += by.y;
+  sight.label_box.x += by.x;
+  sight.label_box.y += by.y;
 }
 
 // Moves the drawing into the area as a whole, so a marker near an edge keeps
@@ -112,6 +114,7 @@ GoalSight Marker(glm::vec2 tip, GoalSight sight) {
   sight.form = GoalSight::Form::Marker;
   sight.at = tip;
   sight.box = {tip.x - 0.5f * width, tip.y, width, kTipHeight + kLabelHeight};
+  sight.label_box = {tip.x - 0.5f * width, tip.y + kTipHeight, width, kLabelHeight};
   return sight;
 }
 
@@ -137,6 +140,7 @@ GoalSight EdgePointer(const CanvasRect& area, glm::vec2 direction, GoalSight sig
   }
   const CanvasRect label{label_centre.x - 0.5f * width, label_centre.y - 0.5f * kLabelHeight, width, kLabelHeight};
   sight.box = Union(head, label);
+  sight.label_box = label;
   return sight;
 }
 
@@ -281,15 +285,12 @@ void PaintGoalSight(const GoalSight& sight, const platform::CanvasScaler& scaler
   const ImU32 fill = IM_COL32(255, 196, 40, 255);
   const ImU32 ink = IM_COL32(25, 25, 25, 255);
   const ImU32 edge = IM_COL32(25, 25, 25, 230);
-  const float width = LabelWidth(sight.label);
-  glm::vec2 label_lo;
   if (sight.form == GoalSight::Form::Marker) {
     const glm::vec2 tip = sight.at;
     const glm::vec2 base(tip.x, tip.y + kTipHeight);
     const ImVec2 points[3] = {at(tip), at(base + glm::vec2(10.0f, 1.0f)), at(base + glm::vec2(-10.0f, 1.0f))};
     draw.AddTriangleFilled(points[0], points[1], points[2], fill);
     draw.AddTriangle(points[0], points[1], points[2], edge, 2.0f * s);
-    label_lo = {sight.box.x + 0.5f * (sight.box.z - width), base.y};
   } else {
     const glm::vec2 d = sight.direction;
     const glm::vec2 side(-d.y, d.x);
@@ -298,19 +299,10 @@ void PaintGoalSight(const GoalSight& sight, const platform::CanvasScaler& scaler
                  right = at(sight.at - d * (0.6f * h) - side * h);
     draw.AddTriangleFilled(head, left, right, fill);
     draw.AddTriangle(head, left, right, edge, 3.0f * s);
-    // The label is the part of the box beyond the head's square.
-    const CanvasRect box = sight.box;
-    const bool vertical = std::fabs(box.w - kPointerSize) > std::fabs(box.z - kPointerSize);
-    if (vertical) {
-      const bool below = sight.at.y - 0.5f * kPointerSize > box.y + 1.0f;
-      label_lo = {sight.at.x - 0.5f * width, below ? box.y : box.y + box.w - kLabelHeight};
-    } else {
-      const bool left_of = sight.at.x - 0.5f * kPointerSize > box.x + 1.0f;
-      label_lo = {left_of ? box.x : box.x + box.z - width, sight.at.y - 0.5f * kLabelHeight};
-    }
   }
-  const ImVec2 lo = at({label_lo.x, label_lo.y + kLabelHeight});
-  const ImVec2 hi = at({label_lo.x + width, label_lo.y});
+  const CanvasRect& label = sight.label_box;
+  const ImVec2 lo = at({label.x, label.y + label.w});
+  const ImVec2 hi = at({label.x + label.z, label.y});
   draw.AddRectFilled(lo, hi, fill, 8.0f * s);
   draw.AddRect(lo, hi, edge, 8.0f * s, 0, 2.0f * s);
   const float size = kLabelFont * s;

@@ -41,6 +41,7 @@ struct GoalSight {
   std::string label;  // "Checkpoint 85 m"
   // All the drawing takes: the label's box and the tip or the pointer.
   CanvasRect box{0.0f};
+  CanvasRect label_box{0.0f};
 };
 
 // What is on screen beside the 3D view this frame.

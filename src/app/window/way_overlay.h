@@ -1,7 +1,7 @@
 #pragma once
-// The window's own help for finding the way, painted over the 3D view from
-// what the game shows: the next goal's marker or edge pointer and the
-// minimap. It reads the game and writes nothing.
+// The window's own help for finding the way, drawn from what the game shows:
+// the outline of the field to work, the next goal's marker or edge pointer
+// and the minimap. It reads the game and writes nothing.
 
 #include <optional>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "app/render/game_view.h"
 #include "app/render/view_point.h"
 #include "app/window/goal_marker.h"
+#include "app/window/minimap.h"
 
 namespace platform {
 class Engine;
@@ -18,13 +19,23 @@ class Engine;
 
 namespace farmapp::window {
 
+class SceneRenderer;
+
 class WayOverlay {
  public:
+  // Before the scene is drawn: the level's field to work, outlined in the
+  // world by a bright border and flagged stakes, so it reads from the
+  // driving camera before the first tile turns.
+  void MarkWorld(SceneRenderer& renderer) const;
+
   // Before the scene's UI, so every panel lies over what is painted here.
   void PaintUnderUi(platform::Engine& engine, const std::optional<ViewPoint>& view, glm::vec2 window_size);
 
   // What the window's own drawing takes on a canvas, which the goal's keeps clear of.
   static std::vector<CanvasRect> OwnRects(glm::vec2 canvas);
+
+ private:
+  Minimap minimap_;
 };
 
 // Counts, frame by frame, how often the next goal is shown while a level is

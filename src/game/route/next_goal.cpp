@@ -73,6 +73,18 @@ NextGoal FieldGoal(const std::vector<platform::Ref<SceneObject>>& pieces, const 
   return goal;
 }
 
+bool WorksField(const GameManager& director) {
+  const int level = director.levelno;
+  return level >= 0 && level < kLevelCount && RulesOf(level).kind == LevelKind::FieldWork;
+}
+
+// The field the level's rules name (a gate to a field is passed only in a level that works one).
+const std::vector<platform::Ref<SceneObject>>& LevelField(const GameManager& director) {
+  const int level = director.levelno;
+  const bool second = level >= 0 && level < kLevelCount && RulesOf(level).field == FieldArray::Field1;
+  return second ? director.Field1 : director.Field;
+}
+
 GoalKind KindOfCheckPoint(const SceneObject& checkpoint) {
   if (checkpoint.CompareTag("PickTractor")) return GoalKind::Vehicle;
   if (checkpoint.CompareTag("MainPickUp")) return GoalKind::PickUp;
@@ -105,16 +117,23 @@ NextGoal FindNextGoal() {
   const SceneObject* vehicle = LevelVehicle(*director);
   if (PassedFieldGate(checkpoint)) {
     if (!vehicle) return {};
-    // The field the level works (a gate to a field is passed only in a level that works one).
-    const int level = director->levelno;
-    const bool second = level >= 0 && level < kLevelCount && RulesOf(level).field == FieldArray::Field1;
-    return FieldGoal(second ? director->Field1 : director->Field, vehicle->transform().position());
+    return FieldGoal(LevelField(*director), vehicle->transform().position());
   }
   NextGoal goal;
   goal.kind = KindOfCheckPoint(checkpoint);
   // The walk's goal is the vehicle itself, where its trigger stands.
   goal.position = goal.kind == GoalKind::Vehicle && vehicle ? vehicle->transform().position() : target->position();
   return goal;
+}
+
+std::optional<FieldExtent> FieldToWork() {
+  const GameManager* director = GameManager::instance.TryGet();
+  const MyPathManager* route = MyPathManager::_instance.TryGet();
+  if (!director || !route || !WorksField(*director)) return std::nullopt;
+  if (Showing(director->LevelCompPanal) || Showing(director->LevelFailedPanal)) return std::nullopt;
+  const NextGoal field = FieldGoal(LevelField(*director), glm::vec3(0.0f));
+  if (field.kind != GoalKind::Field) return std::nullopt;
+  return FieldExtent{field.field_lo, field.field_hi};
 }
 
 }  // namespace game

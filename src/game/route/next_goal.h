@@ -7,6 +7,8 @@
 // A query only: it reads the level director, the route and the vehicle and
 // writes nothing, so calling it (or not) never changes a run.
 
+#include <optional>
+
 #include <glm/glm.hpp>
 
 namespace game {
@@ -29,5 +31,13 @@ struct NextGoal {
 // The goal of the level in play; None outside a level, before the route is
 // built and once the level has its outcome (or the field its last tile).
 NextGoal FindNextGoal();
+
+// The field the level in play works (a field-work level's), while
+// a tile of it is left to work: the extent of its pieces over the ground.
+struct FieldExtent {
+  glm::vec2 lo{0.0f};  // x, z
+  glm::vec2 hi{0.0f};
+};
+std::optional<FieldExtent> FieldToWork();
 
 }  // namespace game

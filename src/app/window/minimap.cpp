@@ -1,0 +1,261 @@
+#include "app/window/minimap.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+#include "game/level/game_manager.h"
+#include "game/route/next_goal.h"
+#include "platform/engine.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+
+namespace farmapp::window {
+
+namespace {
+
+// Under the pause control, above the drive pedals, in from the right edge.
+constexpr float kMapSize = 210.0f;
+constexpr float kMapTop = 200.0f;  // from the canvas's top
+constexpr float kMapRight = 16.0f;
+// Metres across the map: enough to see the next turn and the road beyond it.
+constexpr float kMetresAcross = 240.0f;
+constexpr const char* kRoadMaterial = "Road";
+
+float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// How far along the stretch (0 at `from`, 1 at `to`) the point's foot lies.
+float Along(const RoadStretch& road, glm::vec2 point) {
+  const glm::vec2 d = road.to - road.from;
+  const float length2 = glm::dot(d, d);
+  return length2 > 0.0f ? glm::dot(point - road.from, d) / length2 : 0.0f;
+}
+
+glm::vec2 Flat(const glm::vec3& p) { return {p.x, p.z}; }
+
+const platform::SceneObject* LevelVehicle(const game::GameManager& director) {
+  if (director.vheno < 0 || static_cast<size_t>(director.vheno) >= director.Vehicale.size()) return nullptr;
+  return director.Vehicale[static_cast<size_t>(director.vheno)].TryGet();
+}
+
+void CollectRoads(const platform::SceneObject& object, std::vector<RoadStretch>& roads) {
+  if (!object.activeSelf()) return;
+  for (const platform::MeshRenderer* look : object.GetComponents<platform::MeshRenderer>()) {
+    if (!look->material || look->material->name != kRoadMaterial) continue;
+    const glm::mat4 m = object.transform().localToWorld();
+    const glm::vec2 centre = Flat(m * glm::vec4(look->offset, 1.0f));
+    const glm::vec2 across = Flat(m * glm::vec4(0.5f * look->size.x, 0.0f, 0.0f, 0.0f));
+    const glm::vec2 along = Flat(m * glm::vec4(0.0f, 0.0f, 0.5f * look->size.z, 0.0f));
+    // Along its longer side, as wide as its shorter.
+    const bool lengthwise = glm::length(along) >= glm::length(across);
+    const glm::vec2 half = lengthwise ? along : across;
+    roads.push_back({centre - half, centre + half, 2.0f * glm::length(lengthwise ? across : along)});
+  }
+  for (const auto& child : object.children()) CollectRoads(*child, roads);
+}
+
+}  // namespace
+
+RoadNetwork::RoadNetwork(std::vector<RoadStretch> roads) : roads_(std::move(roads)), along_(roads_.size()) {
+  auto add_node = [this](glm::vec2 at) {
+    nodes_.push_back({at, {}});
+    return static_cast<int>(nodes_.size()) - 1;
+  };
+  for (size_t i = 0; i < roads_.size(); ++i) {
+    along_[i].push_back(add_node(roads_[i].from));
+    along_[i].push_back(add_node(roads_[i].to));
+  }
+  // Where two stretches meet: their centre lines' crossing, if it lies on
+  // both (or within the other's half width past an end, as a road ending at
+  // a road's side does).
+  for (size_t i = 0; i < roads_.size(); ++i) {
+    for (size_t j = i + 1; j < roads_.size(); ++j) {
+      const RoadStretch& a = roads_[i];
+      const RoadStretch& b = roads_[j];
+      const glm::vec2 da = a.to - a.from, db = b.to - b.from;
+      const float denominator = Cross(da, db);
+      if (std::fabs(denominator) < 1e-6f) continue;  // side by side: they never meet
+      const float t = Cross(b.from - a.from, db) / denominator;
+      const float u = Cross(b.from - a.from, da) / denominator;
+      const float slack_a = 0.5f * b.width / std::max(glm::length(da), 1e-3f);
+      const float slack_b = 0.5f * a.width / std::max(glm::length(db), 1e-3f);
+      if (t < -slack_a || t > 1.0f + slack_a || u < -slack_b || u > 1.0f + slack_b) continue;
+      const int join = add_node(a.from + da * t);
+      along_[i].push_back(join);
+      along_[j].push_back(join);
+    }
+  }
+  for (size_t i = 0; i < roads_.size(); ++i) {
+    std::vector<int>& on = along_[i];
+    std::sort(on.begin(), on.end(), [&](int x, int y) { return Along(roads_[i], nodes_[x].at) < Along(roads_[i], nodes_[y].at); });
+    for (size_t k = 1; k < on.size(); ++k) {
+      const float metres = glm::length(nodes_[on[k]].at - nodes_[on[k - 1]].at);
+      nodes_[on[k]].links.push_back({on[k - 1], metres});
+      nodes_[on[k - 1]].links.push_back({on[k], metres});
+    }
+  }
+}
+
+int RoadNetwork::NearestStretch(glm::vec2 point, glm::vec2& on) const {
+  int best = -1;
+  float nearest = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < roads_.size(); ++i) {
+    const glm::vec2 foot = glm::mix(roads_[i].from, roads_[i].to, std::clamp(Along(roads_[i], point), 0.0f, 1.0f));
+    const float distance = glm::length(point - foot);
+    if (distance < nearest) {
+      nearest = distance;
+      best = static_cast<int>(i);
+      on = foot;
+    }
+  }
+  return best;
+}
+
+std::vector<glm::vec2> RoadNetwork::Route(glm::vec2 from, glm::vec2 to) const {
+  glm::vec2 start_on, end_on;
+  const int start = NearestStretch(from, start_on);
+  const int end = NearestStretch(to, end_on);
+  if (start < 0 || end < 0) return {from, to};
+  if (start == end) return {from, start_on, end_on, to};
+  // The shortest way from the start's stretch to the end's: from the foot
+  // on the start's stretch to each of its nodes, through the links, then to
+  // the foot on the end's stretch.
+  const size_t count = nodes_.size();
+  std::vector<float> metres(count, std::numeric_limits<float>::max());
+  std::vector<int> came_from(count, -1);
+  using Entry = std::pair<float, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  for (int n : along_[static_cast<size_t>(start)]) {
+    metres[static_cast<size_t>(n)] = glm::length(nodes_[static_cast<size_t>(n)].at - start_on);
+    open.push({metres[static_cast<size_t>(n)], n});
+  }
+  while (!open.empty()) {
+    const auto [so_far, n] = open.top();
+    open.pop();
+    if (so_far > metres[static_cast<size_t>(n)]) continue;
+    for (const auto& [next, length] : nodes_[static_cast<size_t>(n)].links) {
+      if (so_far + length < metres[static_cast<size_t>(next)]) {
+        metres[static_cast<size_t>(next)] = so_far + length;
+        came_from[static_cast<size_t>(next)] = n;
+        open.push({so_far + length, next});
+      }
+    }
+  }
+  int last = -1;
+  float best = std::numeric_limits<float>::max();
+  for (int n : along_[static_cast<size_t>(end)]) {
+    const float total = metres[static_cast<size_t>(n)] + glm::length(nodes_[static_cast<size_t>(n)].at - end_on);
+    if (total < best) {
+      best = total;
+      last = n;
+    }
+  }
+  if (last < 0 || best == std::numeric_limits<float>::max()) return {from, to};  // no way along the roads
+  std::vector<glm::vec2> way;
+  for (int n = last; n >= 0; n = came_from[static_cast<size_t>(n)]) way.push_back(nodes_[static_cast<size_t>(n)].at);
+  way.push_back(start_on);
+  way.push_back(from);
+  std::reverse(way.begin(), way.end());
+  way.push_back(end_on);
+  way.push_back(to);
+  return way;
+}
+
+CanvasRect MinimapRect(glm::vec2 canvas) {
+  return {canvas.x - kMapRight - kMapSize, canvas.y - kMapTop - kMapSize, kMapSize, kMapSize};
+}
+
+void Minimap::ReadScene(platform::Engine& engine) {
+  if (scene_loads_seen_ == engine.scene_loads()) return;
+  scene_loads_seen_ = engine.scene_loads();
+  std::vector<RoadStretch> roads;
+  for (const auto& root : engine.ActiveScene().roots()) CollectRoads(*root, roads);
+  network_ = RoadNetwork(std::move(roads));
+  fields_.clear();
+  const game::GameManager* director = game::GameManager::instance.TryGet();
+  if (!director) return;
+  for (const auto* pieces : {&director->Field, &director->Field1}) {
+    Area area{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
+    for (const auto& ref : *pieces) {
+      const platform::SceneObject* piece = ref.TryGet();
+      const auto* look = piece ? piece->GetComponent<platform::MeshRenderer>() : nullptr;
+      if (!look) continue;
+      const glm::vec2 at = Flat(piece->transform().position());
+      const glm::vec2 half = 0.5f * glm::vec2(look->size.x, look->size.z);
+      area.lo = glm::min(area.lo, at - half);
+      area.hi = glm::max(area.hi, at + half);
+    }
+    if (area.lo.x < area.hi.x) fields_.push_back(area);
+  }
+}
+
+void Minimap::Paint(platform::Engine& engine, const platform::CanvasScaler& scaler) {
+  const game::GameManager* director = game::GameManager::instance.TryGet();
+  const std::optional<glm::vec3> player = PlayerPlace();
+  if (!director || !player || !game::GameManager::m_startTimer) return;
+  ReadScene(engine);
+  const CanvasRect rect = MinimapRect(scaler.canvasSize());
+  const float s = scaler.scale();
+  const glm::vec2 centre(rect.x + 0.5f * rect.z, rect.y + 0.5f * rect.w);
+  const float per_metre = rect.z / kMetresAcross;
+  const glm::vec2 me = Flat(*player);
+  auto map = [&](glm::vec2 world) {
+    const glm::vec2 w = scaler.ToWindow(centre + (world - me) * per_metre);
+    return ImVec2(w.x, w.y);
+  };
+  ImDrawList& draw = *ImGui::GetBackgroundDrawList();
+  const ImVec2 lo = [&] { const glm::vec2 w = scaler.ToWindow({rect.x, rect.y + rect.w}); return ImVec2(w.x, w.y); }();
+  const ImVec2 hi = [&] { const glm::vec2 w = scaler.ToWindow({rect.x + rect.z, rect.y}); return ImVec2(w.x, w.y); }();
+  draw.AddRectFilled(lo, hi, IM_COL32(28, 52, 26, 215), 10.0f * s);
+  draw.PushClipRect(lo, hi, true);
+  const std::optional<game::FieldExtent> to_work = game::FieldToWork();
+  for (const Area& field : fields_) {
+    const ImVec2 a = map({field.lo.x, field.hi.y}), b = map({field.hi.x, field.lo.y});
+    draw.AddRectFilled(a, b, IM_COL32(120, 88, 48, 235));
+    if (to_work && glm::length(to_work->lo - field.lo) < 1.0f) draw.AddRect(a, b, IM_COL32(255, 220, 50, 255), 0.0f, 0, 2.5f * s);
+  }
+  for (const RoadStretch& road : network_.roads()) {
+    draw.AddLine(map(road.from), map(road.to), IM_COL32(168, 168, 168, 255), std::max(3.0f * s, road.width * per_metre * s));
+  }
+  const game::NextGoal goal = game::FindNextGoal();
+  if (goal.kind != game::GoalKind::None) {
+    const std::vector<glm::vec2> way = network_.Route(me, Flat(goal.position));
+    std::vector<ImVec2> line;
+    for (const glm::vec2& p : way) line.push_back(map(p));
+    draw.AddPolyline(line.data(), static_cast<int>(line.size()), IM_COL32(255, 196, 40, 255), 0, 3.0f * s);
+  }
+  draw.PopClipRect();
+  if (goal.kind != game::GoalKind::None) {
+    // A goal beyond the map's edge sits on its rim, on the side it lies.
+    glm::vec2 at = centre + (Flat(goal.position) - me) * per_metre;
+    const float reach = 0.5f * rect.z - 9.0f;
+    const glm::vec2 off = at - centre;
+    const float out = std::max(std::fabs(off.x), std::fabs(off.y));
+    if (out > reach) at = centre + off * (reach / out);
+    const glm::vec2 w = scaler.ToWindow(at);
+    draw.AddCircleFilled(ImVec2(w.x, w.y), 7.0f * s, IM_COL32(255, 196, 40, 255));
+    draw.AddCircle(ImVec2(w.x, w.y), 7.0f * s, IM_COL32(25, 25, 25, 255), 0, 2.0f * s);
+  }
+  // The vehicle pointing the way it faces; on foot, the walker too.
+  if (const platform::SceneObject* vehicle = LevelVehicle(*director); vehicle && vehicle->activeInHierarchy()) {
+    glm::vec2 heading = Flat(vehicle->transform().forward());
+    heading = glm::length(heading) > 1e-4f ? glm::normalize(heading) : glm::vec2(0.0f, 1.0f);
+    const glm::vec2 side(heading.y, -heading.x);
+    const glm::vec2 at = Flat(vehicle->transform().position());
+    const float size = 11.0f / per_metre;
+    const ImVec2 nose = map(at + heading * size), left = map(at - heading * (0.7f * size) - side * (0.7f * size)),
+                 right = map(at - heading * (0.7f * size) + side * (0.7f * size));
+    draw.AddTriangleFilled(nose, left, right, IM_COL32(250, 250, 250, 255));
+    draw.AddTriangle(nose, left, right, IM_COL32(25, 25, 25, 255), 2.0f * s);
+  }
+  if (const platform::SceneObject* walker = director->Player.TryGet(); walker && walker->activeInHierarchy()) {
+    draw.AddCircleFilled(map(me), 5.0f * s, IM_COL32(70, 150, 255, 255));
+    draw.AddCircle(map(me), 5.0f * s, IM_COL32(25, 25, 25, 255), 0, 1.5f * s);
+  }
+  draw.AddRect(lo, hi, IM_COL32(240, 240, 240, 200), 10.0f * s, 0, 2.0f * s);
+}
+
+}  // namespace farmapp::window

@@ -1,0 +1,78 @@
+#pragma once
+// The minimap: a small map in the right-hand column of the screen, between
+// the pause control and the drive pedals (clear of every corner a banner of
+// an ad moment is anchored to), north up and centred on the player: the
+// roads, the fields (the one to work outlined), the vehicle with its
+// heading, the next goal, and the way there along the roads.
+//
+// The roads are read from the scene once a scene loads: every flat piece of
+// road (a mesh renderer in the "Road" material) is a stretch of road along
+// its longer side; where two stretches meet or cross they join. The way to
+// the goal is the shortest along them, from the road nearest the player to
+// the road nearest the goal.
+
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/window/goal_marker.h"
+
+namespace platform {
+class CanvasScaler;
+class Engine;
+}  // namespace platform
+
+namespace farmapp::window {
+
+// A stretch of road: its centre line's ends (x, z) and its width.
+struct RoadStretch {
+  glm::vec2 from{0.0f};
+  glm::vec2 to{0.0f};
+  float width = 0.0f;
+};
+
+class RoadNetwork {
+ public:
+  RoadNetwork() = default;
+  explicit RoadNetwork(std::vector<RoadStretch> roads);
+
+  const std::vector<RoadStretch>& roads() const { return roads_; }
+  // The way from one point to another over the ground: onto the nearest
+  // road, along the roads by the shortest way, off the road nearest the end.
+  // Straight across when there are no roads, or the two share a stretch.
+  std::vector<glm::vec2> Route(glm::vec2 from, glm::vec2 to) const;
+
+ private:
+  struct Node {
+    glm::vec2 at;
+    std::vector<std::pair<int, float>> links;  // node, metres
+  };
+  // The nearest point on any stretch, and which.
+  int NearestStretch(glm::vec2 point, glm::vec2& on) const;
+  std::vector<RoadStretch> roads_;
+  // Per stretch, its nodes in order along it (ends and joins).
+  std::vector<std::vector<int>> along_;
+  std::vector<Node> nodes_;
+};
+
+// The minimap's place on a canvas.
+CanvasRect MinimapRect(glm::vec2 canvas);
+
+class Minimap {
+ public:
+  // Paints the map of the level in play, if any.
+  void Paint(platform::Engine& engine, const platform::CanvasScaler& scaler);
+
+ private:
+  struct Area {
+    glm::vec2 lo, hi;
+  };
+  void ReadScene(platform::Engine& engine);
+
+  int scene_loads_seen_ = -1;
+  RoadNetwork network_;
+  std::vector<Area> fields_;
+};
+
+}  // namespace farmapp::window
