@@ -73,34 +73,53 @@ void KeepInArea(GoalSight& sight, const CanvasRect& area) {
   Shift(sight, by);
 }
 
-// Off each rectangle it meets, by the shortest move that keeps it in the
-// area; an edge pointer only slides along its edge.
+// Off every rectangle it meets, by the shortest move that keeps it in the
+// area and clear of them all: moves that set it beside one of them, then
+// beside the next one met from there (a gap between the pedals and the
+// minimap, say).
+// An edge pointer only slides along its edge.
 void MoveOffCovers(GoalSight& sight, const CanvasRect& area, const std::vector<CanvasRect>& keep_clear) {
   const bool along_x = sight.form == GoalSight::Form::EdgePointer && std::fabs(sight.direction.y) >= std::fabs(sight.direction.x);
   const bool along_y = sight.form == GoalSight::Form::EdgePointer && !along_x;
-  for (int round = 0; round < 8; ++round) {
-    const CanvasRect* met = nullptr;
+  auto moved = [&](glm::vec2 by) { return CanvasRect{sight.box.x + by.x, sight.box.y + by.y, sight.box.z, sight.box.w}; };
+  auto blocker = [&](const CanvasRect& box) -> const CanvasRect* {
     for (const CanvasRect& r : keep_clear) {
-      if (RectsOverlap(sight.box, Grown(r, kClearance))) {
-        met = &r;
-        break;
-      }
+      if (RectsOverlap(box, Grown(r, kClearance))) return &r;
     }
-    if (!met) return;
-    const CanvasRect r = Grown(*met, kClearance);
-    const std::array<glm::vec2, 4> moves = {
-        glm::vec2(r.x - (sight.box.x + sight.box.z), 0.0f), glm::vec2(r.x + r.z - sight.box.x, 0.0f),
-        glm::vec2(0.0f, r.y - (sight.box.y + sight.box.w)), glm::vec2(0.0f, r.y + r.w - sight.box.y)};
-    const glm::vec2* best = nullptr;
+    return nullptr;
+  };
+  auto moves_beside = [&](const CanvasRect& box, const CanvasRect& cover, std::vector<glm::vec2>& out, glm::vec2 from) {
+    const CanvasRect r = Grown(cover, kClearance);
+    const glm::vec2 moves[4] = {{r.x - (box.x + box.z), 0.0f}, {r.x + r.z - box.x, 0.0f},
+                                {0.0f, r.y - (box.y + box.w)}, {0.0f, r.y + r.w - box.y}};
     for (const glm::vec2& move : moves) {
       if ((along_x && move.y != 0.0f) || (along_y && move.x != 0.0f)) continue;
-      const CanvasRect moved{sight.box.x + move.x, sight.box.y + move.y, sight.box.z, sight.box.w};
-      if (!Inside(moved, area)) continue;
-      if (!best || glm::length(move) < glm::length(*best)) best = &move;
+      out.push_back(from + move);
     }
-    if (!best) return;  // hemmed in: left where it is, and counted as covered
-    Shift(sight, *best);
+  };
+  const CanvasRect* first = blocker(sight.box);
+  if (!first) return;
+  std::vector<glm::vec2> tries;
+  moves_beside(sight.box, *first, tries, glm::vec2(0.0f));
+  // A few steps deep: from beside one cover to beside the next, as far as
+  // a column of covers goes (the pause control, the minimap, a pedal).
+  size_t begin = 0;
+  for (int depth = 0; depth < 4 && tries.size() < 256; ++depth) {
+    const size_t end = tries.size();
+    for (size_t i = begin; i < end; ++i) {
+      const CanvasRect box = moved(tries[i]);
+      if (!Inside(box, Grown(area, kPointerSize))) continue;  // gone far past the screen: no way on from there
+      if (const CanvasRect* next = blocker(box)) moves_beside(box, *next, tries, tries[i]);
+    }
+    begin = end;
   }
+  const glm::vec2* best = nullptr;
+  for (const glm::vec2& by : tries) {
+    const CanvasRect box = moved(by);
+    if (!Inside(box, area) || blocker(box)) continue;
+    if (!best || glm::length(by) < glm::length(*best)) best = &by;
+  }
+  if (best) Shift(sight, *best);  // hemmed in: left where it is, and counted as covered
 }
 
 glm::mat4 ViewProjection(const ViewPoint& view, float aspect) {
