@@ -70,7 +70,8 @@ enum class RunEnd {
 // loading the scene files to the last line of the report.
 struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
   const RunOptions& options;
-  std::ostream& out;
+  std::ostream& out;  // the run's report: scene loads, level lines, the closing line
+  std::ostream& err;  // the log, the run's own errors and warnings
   GameSession session;
   platform::Engine& engine = session.engine();
   const std::vector<std::function<void(platform::Engine&)>>& before_first_scene;
@@ -91,11 +92,12 @@ struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
   int64_t frames = 0;
   const std::chrono::steady_clock::time_point wall_start = std::chrono::steady_clock::now();
 
-  State(const RunOptions& run_options, std::ostream& stream,
+  State(const RunOptions& run_options, std::ostream& report, std::ostream& errors_stream,
         const std::vector<std::function<void(platform::Engine&)>>& first_scene_hooks)
       : options(run_options),
-        out(stream),
-        session(SessionOf(run_options), stream),
+        out(report),
+        err(errors_stream),
+        session(SessionOf(run_options), errors_stream),
         before_first_scene(first_scene_hooks),
         watch([this](const std::string& line) { Print(line); }, run_options.map_path) {
     engine.AddSystem(this);
@@ -103,7 +105,7 @@ struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
     listener = platform::Log::AddListener([this](const platform::LogLine& line) {
       if (line.level == platform::LogLevel::Error) ++errors;
       if (line.level == platform::LogLevel::Warning) ++warnings;
-      Print(std::string(LevelName(line.level)) + ": " + line.text);
+      PrintTo(err, std::string(LevelName(line.level)) + ": " + line.text);
     });
   }
   ~State() override {
@@ -123,9 +125,12 @@ struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
 
   void BeginFrame() override { game_time = engine.time().time; }
 
-  void Print(const std::string& text) {
+  void Print(const std::string& text) { PrintTo(out, text); }
+  // Each line is flushed as it is written, so the two streams sent to one
+  // place (2>&1) keep the run's order.
+  void PrintTo(std::ostream& stream, const std::string& text) {
     std::lock_guard lock(out_mutex);
-    out << TimeStamp(game_time.load()) << " " << text << "\n";
+    stream << TimeStamp(game_time.load()) << " " << text << "\n" << std::flush;
   }
 
   bool playing() const { return options.autopilot || !options.replay_path.empty(); }
@@ -220,14 +225,14 @@ struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
   }
 
   void SayWhyItEnded(RunEnd end) {
-    if (end == RunEnd::AutopilotGaveUp) Print("run: " + autopilot->gave_up_reason());
-    if (end == RunEnd::TimeLimit) Print("run: the game time limit was reached");
+    if (end == RunEnd::AutopilotGaveUp) PrintTo(err, "run: " + autopilot->gave_up_reason());
+    if (end == RunEnd::TimeLimit) PrintTo(err, "run: the game time limit was reached");
   }
 
   void WriteRecording(int& code) {
     if (options.record_path.empty()) return;
     if (const std::string error = session.SaveRecording(options.record_path); !error.empty()) {
-      out << "run: " << error << "\n";
+      err << "run: " << error << "\n";
       code = WorseExit(code, kExitOutputNotWritten);
     }
   }
@@ -258,13 +263,14 @@ struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
     summary.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     out << "run: " << frames << " frames, " << seconds << " s of game time, scene \"" << last_scene
         << "\"; scene loads: " << scene_loads << ", errors logged: " << errors << ", warnings logged: " << warnings
-        << "\n";
-    if (!watch.map_error().empty()) out << "run: " << watch.map_error() << "\n";
-    if (progress_lost) out << "run: the progress of this run is not kept in " << options.store_path << "\n";
+        << "\n"
+        << std::flush;
+    if (!watch.map_error().empty()) err << "run: " << watch.map_error() << "\n";
+    if (progress_lost) err << "run: the progress of this run is not kept in " << options.store_path << "\n";
     if (!options.summary_json.empty()) {
       std::string error;
       if (!WriteSummaryJson(summary, options.summary_json, &error)) {
-        out << "run: " << error << "\n";
+        err << "run: " << error << "\n";
         code = WorseExit(code, kExitOutputNotWritten);
       }
     }
@@ -272,7 +278,8 @@ struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
   }
 };
 
-HeadlessRunner::HeadlessRunner(RunOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {}
+HeadlessRunner::HeadlessRunner(RunOptions options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err) {}
 
 HeadlessRunner::~HeadlessRunner() = default;
 
@@ -289,19 +296,19 @@ int HeadlessRunner::Run() {
   else if (o.autopilot && !o.replay_path.empty()) bad = "--replay plays a recording without the autopilot";
   else if (o.max_seconds < 0.0) bad = "--max-seconds must be 0 or more";
   if (bad) {
-    out_ << "run: " << bad << "\n";
+    err_ << "run: " << bad << "\n";
     return kExitBadArguments;
   }
   try {
     return RunLoaded();
   } catch (const std::exception& e) {
-    out_ << "run failed: " << e.what() << "\n";
+    err_ << "run failed: " << e.what() << "\n";
     return kExitFailure;
   }
 }
 
 int HeadlessRunner::RunLoaded() {
-  state_ = std::make_unique<State>(options_, out_, before_first_scene);
+  state_ = std::make_unique<State>(options_, out_, err_, before_first_scene);
   State& run = *state_;
   if (const auto refused = run.session.SetUp(run)) return *refused;
   const RunEnd end = run.PlayFrames(after_frame);

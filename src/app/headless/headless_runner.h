@@ -1,7 +1,8 @@
 #pragma once
 // `farmgame run`: starts the game from a scene of the build list (build
 // index 0 unless told otherwise) and steps it headless with a fixed frame
-// time, printing the log and each scene load as they happen. The autopilot
+// time, printing each scene load and each level as they happen (the log
+// and the errors on a stream of their own). The autopilot
 // can play it (a level, or the whole campaign); a run can be recorded and
 // replayed; a summary and a map of the level can be written at the end.
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -42,7 +44,11 @@ inline constexpr int kLevelCount = 24;
 
 class HeadlessRunner {
  public:
-  HeadlessRunner(RunOptions options, std::ostream& out);
+  // The run's report (each scene load, a line per level, the closing line)
+  // goes to `out`; the log and the run's errors and warnings to `err`.
+  HeadlessRunner(RunOptions options, std::ostream& out, std::ostream& err);
+  // Everything to one stream, in the order it happened.
+  HeadlessRunner(RunOptions options, std::ostream& out) : HeadlessRunner(std::move(options), out, out) {}
   ~HeadlessRunner();
   HeadlessRunner(const HeadlessRunner&) = delete;
   HeadlessRunner& operator=(const HeadlessRunner&) = delete;
@@ -62,6 +68,7 @@ class HeadlessRunner {
   int RunLoaded();
   RunOptions options_;
   std::ostream& out_;
+  std::ostream& err_;
   std::unique_ptr<State> state_;
 };
 

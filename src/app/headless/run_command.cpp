@@ -61,7 +61,7 @@ void AddRunCommand(CLI::App& app, CommandAction& action) {
       if (!FindProgramDataFolders(data->scenes, data->assets, options->scenes_dir, options->assets_dir, std::cerr)) {
         return kExitScenesDoNotLoad;
       }
-      HeadlessRunner runner(*options, std::cout);
+      HeadlessRunner runner(*options, std::cout, std::cerr);
       return runner.Run();
     };
   });

@@ -77,7 +77,7 @@ void SceneReload::Saved(const std::vector<fs::path>& all_files) {
     if (IsGameFile(file)) files.push_back(file);
   if (files.empty()) return;
   if (!library_ && !ReopenLibrary()) {
-    std::cout << "play: " << Names(files) << " saved: the scene files do not load\n";
+    std::cerr << "play: " << Names(files) << " saved: the scene files do not load\n";
     return;
   }
   auto saved = [&](auto&& test) { return std::any_of(files.begin(), files.end(), test); };
@@ -89,6 +89,7 @@ void SceneReload::Saved(const std::vector<fs::path>& all_files) {
   const std::string scene = engine_.ActiveScene().name();
   const bool scene_saved = saved([&](const fs::path& f) { return SceneOfFile(f) == scene; });
   errors_.clear();
+  bool reloaded = false;
   if (tables && !ReopenLibrary()) {
     last_action_ = Names(files) + " saved: the scene files do not load; \"" + scene + "\" plays on as it was";
   } else if (settings && !ReadSettings()) {
@@ -98,6 +99,7 @@ void SceneReload::Saved(const std::vector<fs::path>& all_files) {
   } else if (tables || settings || scene_saved) {
     engine_.LoadScene(scene);
     last_action_ = Names(files) + " saved: \"" + scene + "\" reloaded";
+    reloaded = true;
   } else {
     // Another scene's file: it is read when that scene next loads; a fault
     // in it is shown now, while the level maker is looking.
@@ -110,10 +112,13 @@ void SceneReload::Saved(const std::vector<fs::path>& all_files) {
     }
     last_action_ = Names(files) + " saved: " +
                    (errors_.empty() ? std::string("loads when its scene is next played") : std::string("does not load"));
+    reloaded = errors_.empty();
   }
-  std::cout << "play: " << last_action_ << "\n";
-  for (const std::string& line : errors_) std::cout << line << "\n";
-  std::cout << std::flush;
+  // A save that does not load is an error of the run's, told on stderr.
+  std::ostream& told = reloaded ? std::cout : std::cerr;
+  told << "play: " << last_action_ << "\n";
+  for (const std::string& line : errors_) told << line << "\n";
+  told << std::flush;
 }
 
 bool SceneReload::ReopenLibrary() {

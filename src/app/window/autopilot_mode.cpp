@@ -16,7 +16,7 @@ bool AutopilotMode::AfterFrame(platform::Engine&) {
 
 int AutopilotMode::Finish(int code) {
   if (gave_up_.empty()) return code;
-  std::cout << "play: " << gave_up_ << "\n";
+  std::cerr << "play: " << gave_up_ << "\n";
   return code == kExitOk ? kExitFailure : code;
 }
 

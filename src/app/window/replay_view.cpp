@@ -1,5 +1,7 @@
 #include "app/window/replay_view.h"
 
+#include <iostream>
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -107,7 +109,7 @@ bool ReplayView::ReplayOver(platform::Engine& engine) const {
   const auto* script = engine.TryService<platform::InputScript>();
   if (script && script->finished() && tally_.watch().outcome_showing()) return true;
   if (engine.time().time >= kReplayTimeLimit) {
-    out_ << "play: the game time limit was reached\n";
+    std::cerr << "play: the game time limit was reached\n";
     return true;
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 
 #include "app/cli/exit_codes.h"
 #include "platform/engine.h"
@@ -86,7 +87,7 @@ int RunTally::Finish(int code) {
   summary.wall_seconds = WallSeconds() - wall_start_;
   std::string error;
   if (!WriteSummaryJson(summary, summary_json_, &error)) {
-    out_ << "play: " << error << "\n";
+    std::cerr << "play: " << error << "\n";
     return WorseExit(code, kExitOutputNotWritten);
   }
   return code;

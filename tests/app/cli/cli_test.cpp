@@ -76,6 +76,19 @@ TEST_F(CommandLine, RunPrintsEachSceneLoadAndASummary) {
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(Contains(run.output, "[    0.000] scene \"Shed\" loaded (build index 1, frame 0)")) << run.output;
   EXPECT_TRUE(Contains(run.output, "run: 90 frames, 3.000 s of game time, scene \"Shed\"")) << run.output;
+  // The report on stdout, the log on stderr: one line of each kind, each on its own stream.
+  Write("typed.json", R"({"ads": {"sim": {"primary": {"paid_micros": 1e300}}}})");
+  const farmtest::SplitOutcome split =
+      farmtest::ShellSplit(std::string(FARMGAME_BINARY) + " run " + Scenes() +
+                           " --scene Shed --frames 3 --store :memory: --settings " + Path("typed.json"));
+  EXPECT_TRUE(Contains(split.out, "[    0.000] scene \"Shed\" loaded")) << split.out;
+  EXPECT_TRUE(
+      Contains(split.out, "run: 3 frames, 0.050 s of game time, scene \"Shed\"; scene loads: 1, errors logged: 1"))
+      << split.out;
+  EXPECT_TRUE(Contains(split.err, "[    0.000] error: " + Path("typed.json") + ": \"ads.sim.primary.paid_micros\""))
+      << split.err;
+  EXPECT_FALSE(Contains(split.out, "error: ")) << split.out;
+  EXPECT_FALSE(Contains(split.err, "scene \"Shed\" loaded")) << split.err;
   // A build index picks the scene too.
   const Outcome by_index = Farmgame("run " + Scenes() + " --scene 0 --frames 1");
   EXPECT_TRUE(Contains(by_index.output, "scene \"Yard\" loaded")) << by_index.output;
@@ -239,9 +252,13 @@ TEST_F(CommandLine, EveryBadInputIsOneClearLineAndItsExitCode) {
   for (const BadInput& c : kBadInputs) {
     // A build without the window has no play command to check the options of.
     if (!window_built_ && std::string(c.arguments).rfind("play", 0) == 0) continue;
-    const Outcome outcome = Farmgame(Expand(c.arguments, dir_.string()));
-    EXPECT_EQ(outcome.exit_code, c.exit_code) << c.name << "\n" << outcome.output;
-    EXPECT_TRUE(Contains(outcome.output, Expand(c.says, dir_.string()))) << c.name << "\n" << outcome.output;
+    // The line goes to stderr, whichever command says it: stdout keeps the run's report.
+    const farmtest::SplitOutcome outcome =
+        farmtest::ShellSplit(std::string(FARMGAME_BINARY) + " " + Expand(c.arguments, dir_.string()));
+    const std::string says = Expand(c.says, dir_.string());
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << c.name << "\n" << outcome.err;
+    EXPECT_TRUE(Contains(outcome.err, says)) << c.name << "\nstderr: " << outcome.err << "\nstdout: " << outcome.out;
+    EXPECT_FALSE(Contains(outcome.out, says)) << c.name << "\n" << outcome.out;
   }
 }
 
