@@ -128,12 +128,19 @@ glm::mat4 ViewProjection(const ViewPoint& view, float aspect) {
   return glm::perspectiveLH_NO(glm::radians(view.field_of_view), aspect, view.near_clip, view.far_clip) * look;
 }
 
-GoalSight Marker(glm::vec2 tip, GoalSight sight) {
+// The label over the tip; under it when the goal stands so far off that it
+// shows in the strip at the top, where the label may not go.
+GoalSight Marker(glm::vec2 tip, const CanvasRect& area, GoalSight sight) {
   const float width = LabelWidth(sight.label);
   sight.form = GoalSight::Form::Marker;
   sight.at = tip;
-  sight.box = {tip.x - 0.5f * width, tip.y, width, kTipHeight + kLabelHeight};
-  sight.label_box = {tip.x - 0.5f * width, tip.y + kTipHeight, width, kLabelHeight};
+  sight.label_below = tip.y + kTipHeight + kLabelHeight > area.y + area.w;
+  // Hung under the strip, the tip reaching up from it to the goal.
+  const float label_y =
+      sight.label_below ? std::min(tip.y - kTipHeight, area.y + area.w) - kLabelHeight : tip.y + kTipHeight;
+  sight.box = sight.label_below ? CanvasRect{tip.x - 0.5f * width, label_y, width, tip.y - label_y}
+                                : CanvasRect{tip.x - 0.5f * width, tip.y, width, kTipHeight + kLabelHeight};
+  sight.label_box = {tip.x - 0.5f * width, label_y, width, kLabelHeight};
   return sight;
 }
 
@@ -208,11 +215,15 @@ GoalSight PlaceGoal(const ViewPoint& view, glm::vec2 canvas, game::GoalKind kind
   const glm::vec2 centre(area.x + 0.5f * area.z, area.y + 0.5f * area.w);
   if (clip.w > view.near_clip) {
     const glm::vec2 at = ToCanvas(clip, canvas);
-    const CanvasRect tip{at.x - 1.0f, at.y, 2.0f, kTipHeight};
-    if (Inside(tip, area)) {
-      sight = Marker(at, sight);
-      KeepInArea(sight, area);
-      MoveOffCovers(sight, area, keep_clear);
+    // The tip may stand in the strip at the top (the label then hangs under it).
+    const CanvasRect tip{at.x - 1.0f, at.y - kTipHeight, 2.0f, kTipHeight};
+    const CanvasRect reach{area.x, area.y, area.z, canvas.y - kEdgeMargin - area.y};
+    if (Inside(tip, reach)) {
+      sight = Marker(at, area, sight);
+      // Its tip over the goal, into the strip where the goal shows there;
+      // a banner there is one of the covers it keeps clear of.
+      KeepInArea(sight, reach);
+      MoveOffCovers(sight, reach, keep_clear);
       return sight;
     }
     sight = EdgePointer(area, at - centre == glm::vec2(0.0f) ? glm::vec2(0.0f, 1.0f) : glm::normalize(at - centre), sight);
@@ -306,7 +317,7 @@ void PaintGoalSight(const GoalSight& sight, const platform::CanvasScaler& scaler
   const ImU32 edge = IM_COL32(25, 25, 25, 230);
   if (sight.form == GoalSight::Form::Marker) {
     const glm::vec2 tip = sight.at;
-    const glm::vec2 base(tip.x, tip.y + kTipHeight);
+    const glm::vec2 base(tip.x, sight.label_below ? sight.label_box.y + sight.label_box.w : tip.y + kTipHeight);
     const ImVec2 points[3] = {at(tip), at(base + glm::vec2(10.0f, 1.0f)), at(base + glm::vec2(-10.0f, 1.0f))};
     draw.AddTriangleFilled(points[0], points[1], points[2], fill);
     draw.AddTriangle(points[0], points[1], points[2], edge, 2.0f * s);

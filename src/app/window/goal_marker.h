@@ -42,6 +42,7 @@ struct GoalSight {
   // All the drawing takes: the label's box and the tip or the pointer.
   CanvasRect box{0.0f};
   CanvasRect label_box{0.0f};
+  bool label_below = false;  // a marker's label under its tip, which points up at the goal
 };
 
 // What is on screen beside the 3D view this frame.
