@@ -434,6 +434,16 @@ TEST_F(GamepadTest, StartPausesAndResumesAPressesTheFocusedButtonBGoesBack) {
   EXPECT_TRUE(input.GetActionDown(Action::Back));
 }
 
+// Y is the pad's recover button, as R is the keyboard's: held while down.
+TEST_F(GamepadTest, YHoldsTheRecoverActionWhileItIsDown) {
+  Press(SDL_CONTROLLER_BUTTON_Y, true);
+  Pump();
+  EXPECT_TRUE(input.GetAction(Action::Recover));
+  Press(SDL_CONTROLLER_BUTTON_Y, false);
+  Pump();
+  EXPECT_FALSE(input.GetAction(Action::Recover));
+}
+
 // A stick's every move sets all the actions the pads drive; only the ones it
 // changed are noted.
 TEST_F(GamepadTest, APadsActionsAreNotedWhenTheyChange) {
