@@ -77,7 +77,6 @@ void KeepInArea(GoalSight& sight, const CanvasRect& area) {
 // area and clear of them all: moves that set it beside one of them, then
 // beside the next one met from there (a gap between the pedals and the
 // minimap, say).
-// An edge pointer only slides along its edge.
 void MoveOffCovers(GoalSight& sight, const CanvasRect& area, const std::vector<CanvasRect>& keep_clear) {
   const bool along_x = sight.form == GoalSight::Form::EdgePointer && std::fabs(sight.direction.y) >= std::fabs(sight.direction.x);
   const bool along_y = sight.form == GoalSight::Form::EdgePointer && !along_x;
@@ -92,10 +91,7 @@ void MoveOffCovers(GoalSight& sight, const CanvasRect& area, const std::vector<C
     const CanvasRect r = Grown(cover, kClearance);
     const glm::vec2 moves[4] = {{r.x - (box.x + box.z), 0.0f}, {r.x + r.z - box.x, 0.0f},
                                 {0.0f, r.y - (box.y + box.w)}, {0.0f, r.y + r.w - box.y}};
-    for (const glm::vec2& move : moves) {
-      if ((along_x && move.y != 0.0f) || (along_y && move.x != 0.0f)) continue;
-      out.push_back(from + move);
-    }
+    for (const glm::vec2& move : moves) out.push_back(from + move);
   };
   const CanvasRect* first = blocker(sight.box);
   if (!first) return;
@@ -113,11 +109,16 @@ void MoveOffCovers(GoalSight& sight, const CanvasRect& area, const std::vector<C
     }
     begin = end;
   }
+  // An edge pointer leaves its edge only when sliding along it cannot free
+  // it: a move away from the edge counts thrice its length.
+  auto cost = [&](glm::vec2 by) {
+    return glm::length(glm::vec2(along_y ? 3.0f * by.x : by.x, along_x ? 3.0f * by.y : by.y));
+  };
   const glm::vec2* best = nullptr;
   for (const glm::vec2& by : tries) {
     const CanvasRect box = moved(by);
     if (!Inside(box, area) || blocker(box)) continue;
-    if (!best || glm::length(by) < glm::length(*best)) best = &by;
+    if (!best || cost(by) < cost(*best)) best = &by;
   }
   if (best) Shift(sight, *best);  // hemmed in: left where it is, and counted as covered
 }
@@ -128,18 +129,17 @@ glm::mat4 ViewProjection(const ViewPoint& view, float aspect) {
   return glm::perspectiveLH_NO(glm::radians(view.field_of_view), aspect, view.near_clip, view.far_clip) * look;
 }
 
-// The label over the tip; under it when the goal stands so far off that it
-// shows in the strip at the top, where the label may not go.
+// The label over the tip; when the goal stands so far off that it shows in
+// the strip at the top, where the label may not go, the label hangs just
+// under the goal (or the strip) with the tip on its top pointing up at it.
 GoalSight Marker(glm::vec2 tip, const CanvasRect& area, GoalSight sight) {
   const float width = LabelWidth(sight.label);
   sight.form = GoalSight::Form::Marker;
-  sight.at = tip;
   sight.label_below = tip.y + kTipHeight + kLabelHeight > area.y + area.w;
-  // Hung under the strip, the tip reaching up from it to the goal.
-  const float label_y =
-      sight.label_below ? std::min(tip.y - kTipHeight, area.y + area.w) - kLabelHeight : tip.y + kTipHeight;
-  sight.box = sight.label_below ? CanvasRect{tip.x - 0.5f * width, label_y, width, tip.y - label_y}
-                                : CanvasRect{tip.x - 0.5f * width, tip.y, width, kTipHeight + kLabelHeight};
+  if (sight.label_below) tip.y = std::min(tip.y, area.y + area.w);
+  sight.at = tip;
+  const float label_y = sight.label_below ? tip.y - kTipHeight - kLabelHeight : tip.y + kTipHeight;
+  sight.box = {tip.x - 0.5f * width, sight.label_below ? label_y : tip.y, width, kTipHeight + kLabelHeight};
   sight.label_box = {tip.x - 0.5f * width, label_y, width, kLabelHeight};
   return sight;
 }
@@ -220,10 +220,8 @@ GoalSight PlaceGoal(const ViewPoint& view, glm::vec2 canvas, game::GoalKind kind
     const CanvasRect reach{area.x, area.y, area.z, canvas.y - kEdgeMargin - area.y};
     if (Inside(tip, reach)) {
       sight = Marker(at, area, sight);
-      // Its tip over the goal, into the strip where the goal shows there;
-      // a banner there is one of the covers it keeps clear of.
-      KeepInArea(sight, reach);
-      MoveOffCovers(sight, reach, keep_clear);
+      KeepInArea(sight, area);
+      MoveOffCovers(sight, area, keep_clear);
       return sight;
     }
     sight = EdgePointer(area, at - centre == glm::vec2(0.0f) ? glm::vec2(0.0f, 1.0f) : glm::normalize(at - centre), sight);
@@ -317,7 +315,7 @@ void PaintGoalSight(const GoalSight& sight, const platform::CanvasScaler& scaler
   const ImU32 edge = IM_COL32(25, 25, 25, 230);
   if (sight.form == GoalSight::Form::Marker) {
     const glm::vec2 tip = sight.at;
-    const glm::vec2 base(tip.x, sight.label_below ? sight.label_box.y + sight.label_box.w : tip.y + kTipHeight);
+    const glm::vec2 base(tip.x, tip.y + (sight.label_below ? -kTipHeight : kTipHeight));
     const ImVec2 points[3] = {at(tip), at(base + glm::vec2(10.0f, 1.0f)), at(base + glm::vec2(-10.0f, 1.0f))};
     draw.AddTriangleFilled(points[0], points[1], points[2], fill);
     draw.AddTriangle(points[0], points[1], points[2], edge, 2.0f * s);

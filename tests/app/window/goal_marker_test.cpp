@@ -61,15 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SightCase{"behind on the left", {-40.0f, 3.0f, -60.0f}, GoalSight::Form::EdgePointer,
                                 glm::normalize(glm::vec2(-1, -1))}));
 
-TEST(GoalPlace, AFarGoalOnTheHorizonKeepsItsTipOverItAndHangsItsLabelBelow) {
+TEST(GoalPlace, AFarGoalInTheTopStripHasItsMarkerRightUnderItPointingUp) {
   const ViewPoint view = DrivingView();
   const glm::vec3 far_ahead(0.0f, 3.0f, 400.0f);
   const GoalSight sight = PlaceGoal(view, kCanvas, game::GoalKind::Finish, far_ahead, 400.0f, {});
-  ASSERT_EQ(sight.form, GoalSight::Form::Marker);
-  EXPECT_GT(sight.at.y, kCanvas.y - 100.0f) << "the goal shows in the strip at the top";
+  ASSERT_EQ(sight.form, GoalSight::Form::Marker) << "in sight ahead: no edge pointer";
   EXPECT_TRUE(sight.label_below);
+  EXPECT_NEAR(sight.at.x, 0.5f * kCanvas.x, 1.0f);
+  EXPECT_NEAR(sight.at.y, kCanvas.y - 100.0f, 1.0f) << "the tip stands at the strip's foot, under the goal";
   EXPECT_LT(sight.label_box.y + sight.label_box.w, sight.at.y);
-  EXPECT_LE(sight.label_box.y + sight.label_box.w, kCanvas.y - 100.0f + 1.0f) << "the label stays out of the strip";
   EXPECT_TRUE(InsideCanvas(sight.box));
 }
 
