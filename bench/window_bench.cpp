@@ -3,8 +3,11 @@
 // BM_View: a table of the views where the window works hardest, each played
 // to its moment by the autopilot (or opened as the game opens it) and then
 // run on frame by frame as in play: the game stepped by 1/30 s, the scene
-// drawn, the screen UI painted, the frame finished. Reported per view and
-// graphics quality: the median (p50_ms) and 99th percentile (p99_ms) frame,
+// drawn, the screen UI painted, the frame finished. Reported per view,
+// graphics quality and render scale (auto:0 the full scale, auto:1 the scale
+// following the frame times as in play): the median (p50_ms) and 99th
+// percentile (p99_ms) frame, the render scale's median and least
+// (scale_p50, scale_min),
 // the objects drawn and the draw calls (the shadow map's among them), and
 // (where the GL counts them) the pixels the scene's passes rasterise per
 // pixel of the window, the shadow map's included: the work a software
@@ -238,6 +241,9 @@ void BM_View(benchmark::State& state) {
   }
   farmapp::window::SceneRenderer renderer(kAssets);
   renderer.SetQuality(QualityOf(state, 1));
+  // auto:1 lets the render scale follow the frame times, as a run in real time does.
+  renderer.render_scale().SetAdapting(state.range(2) != 0);
+  platform::FrameTimes scales;
   farmapp::window::GameView game_view;
   farmapp::window::UiPainter painter;
   const glm::vec2 window_size(kWidth, kHeight);
@@ -262,14 +268,20 @@ void BM_View(benchmark::State& state) {
     ImGui::Render();
     window.DrawUi();
     glFinish();  // the frame is done only when the renderer has drawn it
-    frames.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    frames.Add(took);
+    scales.Add(renderer.render_scale().scale());
+    renderer.render_scale().FrameTook(took);
   }
   Report(state, frames, stats);
+  state.counters["scale_p50"] = scales.Percentile(0.5);
+  state.counters["scale_min"] = scales.Percentile(0.0);
   const double per_frame_ms = 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["raster_cpu_ms"] = (RasterThreadSeconds() - raster_before) * per_frame_ms;
   state.counters["main_cpu_ms"] = (ThisThreadSeconds() - main_before) * per_frame_ms;
-  // Counted on one more frame, outside the timed ones: counting slows the
-  // rasteriser a little.
+  // Counted on one more frame, outside the timed ones (counting slows the
+  // rasteriser a little), at the full scale: per pixel of the window.
+  renderer.render_scale().SetAdapting(false);
   const double fragments = FragmentsOf([&] {
     const std::optional<farmapp::window::ViewPoint> eye = game_view.View(game.engine);
     if (eye) {
@@ -281,8 +293,8 @@ void BM_View(benchmark::State& state) {
   if (fragments >= 0.0) state.counters["raster_per_px"] = fragments / (kWidth * kHeight);
 }
 BENCHMARK(BM_View)
-    ->ArgNames({"view", "high"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"view", "high", "auto"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {0, 1}})
     ->Iterations(150)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()

@@ -41,7 +41,10 @@ size_t OpaquePass::DrawGround(const RenderFrame& frame, BatchDrawer& drawer, siz
   glEnable(GL_SCISSOR_TEST);
   for (const ScreenTiles::Run& run : frame.tiles.Runs()) {
     glScissor(run.x, run.y, run.width, run.height);
-    for (size_t b = i; b < end; ++b) drawer.DrawAs(order[b], 0, order[b].list->size(), run.shadowed, run.fogged);
+    for (size_t b = i; b < end; ++b) {
+      if (run.land_hidden && order[b].key->ground_layer == kLandLayer) continue;
+      drawer.DrawAs(order[b], 0, order[b].list->size(), run.shadowed, run.fogged);
+    }
   }
   glDisable(GL_SCISSOR_TEST);
   return end;

@@ -16,6 +16,12 @@
 namespace farmapp::window {
 namespace {
 
+// The land is left out under roads and fields only this near the eye:
+// further off the depth buffer cannot tell a road's top from the land a few
+// centimetres under it, and what shows there is whichever the depth test
+// lets through.
+constexpr float kLandCoverReach = 60.0f;
+
 // The bottom of the lowest thing lying on the ground; none: no ground.
 std::optional<float> LowestGround(const FrameBatches& batches, const MeshStore& meshes) {
   std::optional<float> lowest;
@@ -109,6 +115,8 @@ void SceneRenderer::PrepareBatches(const RenderFrame& frame) {
   screen_tiles_.Reset(frame.width, frame.height);
   const std::optional<float> lowest = LowestGround(batches_, meshes_);
   if (lowest) screen_tiles_.MarkFar(frame.view_proj, frame.eye, *lowest, kFogStart);
+  ground_cover_.Collect(batches_, meshes_);
+  screen_tiles_.MarkLandHidden(frame.view_proj, frame.eye, ground_cover_.rects(), kLandCoverReach);
   if (frame.shadowed) shadow_.Cull(frame, lowest);
   batches_.Upload();
   batches_.MarkFogged(meshes_, frame.eye, kFogStart);

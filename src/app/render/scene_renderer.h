@@ -48,6 +48,7 @@
 #include "app/animation/wheel_rolling.h"
 #include "app/render/batches.h"
 #include "app/render/graphics_quality.h"
+#include "app/render/ground_cover.h"
 #include "app/render/mesh_store.h"
 #include "app/render/model_library.h"
 #include "app/render/opaque_pass.h"
@@ -120,6 +121,7 @@ class SceneRenderer {
   TextureCache textures_;
   FrameBatches batches_;
   ScreenTiles screen_tiles_;
+  GroundCover ground_cover_;
   WalkAnimation walk_;
   WheelRolling wheels_;
   SceneCollector collector_;

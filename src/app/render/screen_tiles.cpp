@@ -27,28 +27,65 @@ void ScreenTiles::MarkAll() {
 // greatest at one of its corners: a tile is marked when one of its corners'
 // sight lines meets the plane that far off, or never meets it. Ground above
 // that plane along the same sight line is nearer still.
-void ScreenTiles::MarkFar(const glm::mat4& view_proj, const glm::vec3& eye, float ground, float distance) {
+glm::vec3 ScreenTiles::SightAt(const glm::mat4& inverse_view_proj, const glm::vec3& eye, int x, int y) const {
+  const glm::vec2 ndc(2.0f * static_cast<float>(std::min(x, width_)) / static_cast<float>(width_) - 1.0f,
+                      2.0f * static_cast<float>(std::min(y, height_)) / static_cast<float>(height_) - 1.0f);
+  const glm::vec4 point = inverse_view_proj * glm::vec4(ndc, 1.0f, 1.0f);
+  return glm::normalize(glm::vec3(point) / point.w - eye);
+}
+
+void ScreenTiles::CornerSights(const glm::mat4& view_proj, const glm::vec3& eye) {
   const glm::mat4 inverse = glm::inverse(view_proj);
-  const float height = eye.y - ground;
-  auto far_at = [&](int x, int y) {
-    const glm::vec2 ndc(2.0f * static_cast<float>(std::min(x, width_)) / static_cast<float>(width_) - 1.0f,
-                        2.0f * static_cast<float>(std::min(y, height_)) / static_cast<float>(height_) - 1.0f);
-    const glm::vec4 point = inverse * glm::vec4(ndc, 1.0f, 1.0f);
-    const glm::vec3 sight = glm::normalize(glm::vec3(point) / point.w - eye);
-    return height <= 0.0f || sight.y >= 0.0f || height / -sight.y >= distance;
-  };
-  std::vector<unsigned char> corners(static_cast<size_t>((columns_ + 1) * (rows_ + 1)));
+  sights_.resize(static_cast<size_t>((columns_ + 1) * (rows_ + 1)));
   for (int row = 0; row <= rows_; ++row) {
     for (int column = 0; column <= columns_; ++column) {
-      corners[static_cast<size_t>(row * (columns_ + 1) + column)] = far_at(column * tile_width_, row * tile_height_);
+      sights_[static_cast<size_t>(row * (columns_ + 1) + column)] =
+          SightAt(inverse, eye, column * tile_width_, row * tile_height_);
     }
   }
-  auto corner = [&](int column, int row) { return corners[static_cast<size_t>(row * (columns_ + 1) + column)] != 0; };
+}
+
+// The fog grows with the distance from the eye, and over the ground a screen
+// tile shows, which is a four-sided piece of a plane, the distance is
+// greatest at one of its corners: a tile is marked when one of its corners'
+// sight lines meets the plane that far off, or never meets it. Ground above
+// that plane along the same sight line is nearer still.
+void ScreenTiles::MarkFar(const glm::mat4& view_proj, const glm::vec3& eye, float ground, float distance) {
+  CornerSights(view_proj, eye);
+  const float height = eye.y - ground;
+  auto corner = [&](int column, int row) {
+    const glm::vec3& sight = CornerSight(column, row);
+    return height <= 0.0f || sight.y >= 0.0f || height / -sight.y >= distance;
+  };
   for (int row = 0; row < rows_; ++row) {
     for (int column = 0; column < columns_; ++column) {
       if (corner(column, row) || corner(column + 1, row) || corner(column, row + 1) || corner(column + 1, row + 1)) {
         marked_[static_cast<size_t>(row * columns_ + column)] |= kFar;
       }
+    }
+  }
+}
+
+void ScreenTiles::MarkLandHidden(const glm::mat4& view_proj, const glm::vec3& eye, const std::vector<CoverRect>& rects,
+                                 float reach) {
+  if (rects.empty()) return;
+  CornerSights(view_proj, eye);
+  // Whether the corner's sight line meets the rectangle's top inside it, a
+  // centimetre in from its edges, within the reach.
+  auto meets = [&](const CoverRect& r, int column, int row) {
+    const glm::vec3& sight = CornerSight(column, row);
+    const float drop = eye.y - r.top;
+    if (drop <= 0.0f || sight.y >= 0.0f || drop / -sight.y > reach) return false;
+    const glm::vec3 at = eye + sight * (drop / -sight.y);
+    return at.x >= r.x0 + 0.01f && at.x <= r.x1 - 0.01f && at.z >= r.z0 + 0.01f && at.z <= r.z1 - 0.01f;
+  };
+  for (int row = 0; row < rows_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      const bool hidden = std::any_of(rects.begin(), rects.end(), [&](const CoverRect& r) {
+        return meets(r, column, row) && meets(r, column + 1, row) && meets(r, column, row + 1) &&
+               meets(r, column + 1, row + 1);
+      });
+      if (hidden) marked_[static_cast<size_t>(row * columns_ + column)] |= kLandHidden;
     }
   }
 }
@@ -126,10 +163,11 @@ std::vector<ScreenTiles::Run> ScreenTiles::Runs() const {
                     std::min(end * tile_width_, width_) - column * tile_width_,
                     height,
                     (mark & kShadow) != 0,
-                    (mark & kFar) != 0};
+                    (mark & kFar) != 0,
+                    (mark & kLandHidden) != 0};
       auto below = std::find_if(runs.begin(), runs.end(), [&](const Run& r) {
         return r.y + r.height == y && r.x == run.x && r.width == run.width && r.shadowed == run.shadowed &&
-               r.fogged == run.fogged;
+               r.fogged == run.fogged && r.land_hidden == run.land_hidden;
       });
       if (below != runs.end()) {
         below->height += height;

@@ -10,6 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/render/ground_cover.h"
 #include "app/render/screen_tiles.h"
 
 namespace {
@@ -186,6 +187,72 @@ TEST(ScreenTiles, AnyMarkedTellsABoxOnAMarkedTileFromOneElsewhere) {
   EXPECT_FALSE(tiles.AnyMarked({-40.0f, 0.0f, 30.0f}, {-39.0f, 0.5f, 31.0f}, view_proj)) << "off screen";
   EXPECT_TRUE(tiles.AnyMarked({-1.0f, 0.0f, -3.0f}, {1.0f, 0.1f, 4.0f}, view_proj))
       << "reaching behind the eye, so anywhere on screen";
+}
+
+// The land is left out only where a road or field is all a tile shows: a
+// tile that also sees past the road's edge, or sees the road beyond the
+// reach, keeps its land (else the land would be missing from the picture).
+TEST(ScreenTiles, TheLandIsHiddenOnlyOnTilesThatSeeOneCoverWholeWithinTheReach) {
+  constexpr int kWidth = 640, kHeight = 360;
+  const glm::mat4 view_proj = ViewProj(kWidth, kHeight);
+  const std::vector<farmapp::window::CoverRect> road = {{-3.0f, 0.0f, 3.0f, 200.0f, 0.05f}};
+  ScreenTiles tiles;
+  tiles.Reset(kWidth, kHeight);
+  tiles.MarkLandHidden(view_proj, kEye, road, 20.0f);
+  const std::vector<ScreenTiles::Run> runs = tiles.Runs();
+  for (int pixel : Coverage(runs, kWidth, kHeight)) ASSERT_EQ(pixel, 1);
+  struct Case {
+    glm::vec3 at;
+    bool hidden;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{0.0f, 0.05f, 4.0f}, true, "the road just ahead"},
+      {{3.6f, 0.0f, 5.0f}, false, "the land beside the road"},
+      {{0.0f, 0.05f, 60.0f}, false, "the road beyond the reach"},
+      {{0.0f, 30.0f, 100.0f}, false, "the sky"},
+  };
+  for (const Case& c : cases) {
+    const glm::ivec2 pixel = PixelOf(c.at, view_proj, kWidth, kHeight);
+    const ScreenTiles::Run* run = RunAt(runs, pixel.x, pixel.y);
+    ASSERT_NE(run, nullptr) << c.what;
+    EXPECT_EQ(run->land_hidden, c.hidden) << c.what;
+  }
+}
+
+TEST(GroundCover, PiecesThatTileTheirBoxCoverIt_AGapOrPiecesUnderTheLandTopDoNot) {
+  using farmapp::window::CoverRect;
+  auto grid = [](float size, float step, float top) {
+    std::vector<CoverRect> pieces;
+    for (int i = 0; i < 4; ++i) {
+      for (int k = 0; k < 4; ++k) {
+        const float x = static_cast<float>(i) * step, z = static_cast<float>(k) * step;
+        pieces.push_back({x, z, x + size, z + size, top});
+      }
+    }
+    return pieces;
+  };
+  struct Case {
+    std::vector<CoverRect> pieces;
+    size_t rects;  // each piece of 10 m2 or more counts on its own too
+    const char* what;
+  };
+  const Case cases[] = {
+      {grid(3.0f, 3.0f, 0.04f), 1, "a field's pieces edge to edge"},
+      {grid(2.96f, 3.0f, 0.04f), 0, "pieces with the land showing between them"},
+      {grid(3.0f, 3.0f, 0.005f), 0, "pieces too near the land's top to hide it"},
+      {{{0.0f, 0.0f, 6.0f, 100.0f, 0.05f}, {10.0f, 0.0f, 16.0f, 100.0f, 0.05f}}, 2, "two roads apart"},
+  };
+  for (const Case& c : cases) {
+    farmapp::window::GroundCover cover;
+    cover.FromPieces(c.pieces, 0.0f);
+    EXPECT_EQ(cover.rects().size(), c.rects) << c.what;
+  }
+  farmapp::window::GroundCover field;
+  field.FromPieces(grid(3.0f, 3.0f, 0.04f), 0.0f);
+  ASSERT_EQ(field.rects().size(), 1u);
+  EXPECT_FLOAT_EQ(field.rects()[0].x1, 12.0f);
+  EXPECT_FLOAT_EQ(field.rects()[0].z1, 12.0f);
 }
 
 }  // namespace
