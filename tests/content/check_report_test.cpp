@@ -234,4 +234,38 @@ TEST(LevelButtons, ANameThatIsNoLevelIndexOrDiffersFromTheChoiceIsFlagged) {
   }
 }
 
+// A panel that the back key leaves must have a button that goes the same
+// way, or a player with only a mouse or a finger is stuck on it.
+TEST(PanelExits, APanelLeftOnlyByTheBackKeyIsFlagged) {
+  const CheckOutput shipped = Check(kScenes);
+  EXPECT_EQ(shipped.text.find("cannot go back"), std::string::npos) << shipped.text;
+
+  struct Row {
+    const char* what;
+    const char* anchor;
+    const char* panel;
+    const char* goes_to;
+    const char* buttons;
+  };
+  const Row rows[] = {
+      {"the selection panel without its Back", "\"name\": \"Sel23\"", "MenuCanvas/SelectionPanal",
+       "MenuCanvas/LevelPanel1", "Start"},
+      {"the mode selection without its Back", "\"name\": \"C1\"", "MenuCanvas/ModeSelection",
+       "MenuCanvas/MainCanvas", "C1, F1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScenesCopy copy;
+    copy.Edit(row.anchor, "\"name\": \"Back\"", "\"name\": \"Back\", \"active\": false", "MainMenu");
+    const CheckOutput check = Check(copy.dir());
+    EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
+    const std::string fault = std::string("object \"") + row.panel + "\": the back key leaves this panel for \"" +
+                              row.goes_to + "\" but none of its buttons (" + row.buttons +
+                              ") goes there: a player with a mouse or a finger cannot go back from it\n";
+    EXPECT_NE(check.text.find(fault), std::string::npos) << check.text;
+    EXPECT_NE(check.text.find("check: 1 panel a mouse or a finger cannot go back from\n"), std::string::npos)
+        << check.text;
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/tools/arrow_place.h"
 #include "app/tools/asset_file_check.h"
 #include "app/tools/level_report.h"
+#include "app/tools/panel_exits.h"
 #include "platform/engine.h"
 #include "platform/scene/file_watcher.h"
 #include "platform/scene/scene_files.h"
@@ -80,7 +81,13 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
           << " on the " << platform::UIRect::kReferenceScreen.x << " x " << platform::UIRect::kReferenceScreen.y
           << " screen\n";
     }
-    const int layout_code = layout.empty() && asset_files_code == kExitOk ? kExitOk : kExitFailure;
+    const std::vector<platform::SceneFileError> stuck = CheckPanelExits(options.scenes_dir);
+    for (const platform::SceneFileError& error : stuck) out << error.ToString() << "\n";
+    if (!stuck.empty()) {
+      out << "check: " << stuck.size() << (stuck.size() == 1 ? " panel" : " panels")
+          << " a mouse or a finger cannot go back from\n";
+    }
+    const int layout_code = layout.empty() && stuck.empty() && asset_files_code == kExitOk ? kExitOk : kExitFailure;
     const LevelReport levels = BuildLevelReport(options.scenes_dir);
     if (levels.levels.empty() && levels.scene_error.empty() && levels.button_faults.empty()) return layout_code;
     const int impossible = PrintLevelReport(levels, out);

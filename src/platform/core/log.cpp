@@ -59,6 +59,11 @@ void Log::SetEcho(bool echo) {
   State().echo = echo;
 }
 
+bool Log::Echo() {
+  std::lock_guard lock(State().mutex);
+  return State().echo;
+}
+
 int Log::AddListener(std::function<void(const LogLine&)> listener) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);

@@ -28,6 +28,7 @@ class Log {
   static int64_t Count(LogLevel level);
   // Whether lines also go to the terminal (on by default).
   static void SetEcho(bool echo);
+  static bool Echo();
   // A listener sees every line (the runner's log file, a window's console).
   static int AddListener(std::function<void(const LogLine&)> listener);
   static void RemoveListener(int id);
