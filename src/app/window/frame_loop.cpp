@@ -151,6 +151,7 @@ bool FrameLoop::PollEvents(glm::vec2 window_size) {
       if (!IsKeyOrPadPress(event)) held_back_.push_back(event);
       continue;
     }
+    hud_device_.See(event, engine_, window_size);
     input_.Handle(event, window_size, ImGui::GetIO().WantCaptureMouse);
   }
   return running;
@@ -291,7 +292,7 @@ double FrameLoop::DrawFrame(int width, int height, glm::vec2 window_size) {
   }
   ImGui::NewFrame();
   way_.PaintUnderUi(engine_, view, window_size);
-  painter_.PaintSceneUi(engine_, window_size);
+  painter_.PaintSceneUi(engine_, window_size, hud_device_.compactControls());
   const platform::CanvasScaler scaler(window_size);
   settings_screen_.PaintSubtitle(scaler, modes_.PictureDue(engine_.time().time));
   settings_screen_.Paint(scaler);

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "app/window/hud_device.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
 #include "platform/kits/kits.h"
@@ -70,10 +71,10 @@ void PaintLock(ImDrawList& draw, ImVec2 lo, ImVec2 hi) {
 // The drive buttons' actions as drawn icons: an arrow left or right to
 // steer, an arrow up for the throttle, a bar with "R" beneath for brake and
 // reverse (holding it with the vehicle stopped backs it up).
-void PaintDriveIcon(ImDrawList& draw, const platform::DriveButton& drive, ImVec2 lo, ImVec2 hi) {
+void PaintDriveIcon(ImDrawList& draw, const platform::DriveButton& drive, ImVec2 lo, ImVec2 hi, float alpha) {
   const ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
   const float s = std::min(hi.x - lo.x, hi.y - lo.y) * 0.3f;
-  const ImU32 ink = IM_COL32(255, 255, 255, 235);
+  const ImU32 ink = IM_COL32(255, 255, 255, static_cast<int>(235 * alpha));
   if (drive.axis == "Steer") {
     const float d = drive.value < 0.0f ? -1.0f : 1.0f;
     draw.AddTriangleFilled(ImVec2(c.x + d * s, c.y), ImVec2(c.x - d * s * 0.4f, c.y - s),
@@ -86,6 +87,35 @@ void PaintDriveIcon(ImDrawList& draw, const platform::DriveButton& drive, ImVec2
     const float size = s * 1.1f;
     draw.AddText(ImGui::GetFont(), size, ImVec2(c.x - size * platform::kGlyphAdvancePerSize * 0.5f, c.y), ink, "R");
   }
+}
+
+// A pedal held, by a finger, a key or a pad: lit warm, as far as it is held.
+void PaintHeld(ImDrawList& draw, float amount, ImVec2 lo, ImVec2 hi) {
+  const int a = static_cast<int>(170.0f * std::clamp(amount, 0.0f, 1.0f));
+  draw.AddRectFilled(lo, hi, IM_COL32(255, 214, 90, a), 6.0f);
+  draw.AddRect(lo, hi, IM_COL32(255, 240, 180, 255), 6.0f, 0, 3.0f);
+}
+
+// The joystick's knob where the stick stands, lit while it is pushed.
+void PaintKnob(ImDrawList& draw, const platform::FixedJoystick& stick, ImVec2 lo, ImVec2 hi, float alpha) {
+  const glm::vec2 d = stick.Direction();
+  const float reach = std::min(hi.x - lo.x, hi.y - lo.y) * 0.3f;
+  const ImVec2 c((lo.x + hi.x) * 0.5f + d.x * reach, (lo.y + hi.y) * 0.5f - d.y * reach);
+  const bool pushed = d.x != 0.0f || d.y != 0.0f;
+  const ImU32 ink = pushed ? IM_COL32(255, 214, 90, 230) : IM_COL32(255, 255, 255, static_cast<int>(150 * alpha));
+  draw.AddCircleFilled(c, reach * 0.55f, ink, 24);
+}
+
+// The compact look of a touch control: a small icon in the middle of its
+// place (which still takes presses whole).
+constexpr float kCompactShare = 0.4f;
+constexpr float kCompactAlpha = 0.45f;
+
+void Shrink(ImVec2& lo, ImVec2& hi) {
+  const ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+  const float half = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f * kCompactShare;
+  lo = ImVec2(c.x - half, c.y - half);
+  hi = ImVec2(c.x + half, c.y + half);
 }
 
 // Ad screen colours: banners cream with a dark edge (grey while their ad
@@ -150,7 +180,7 @@ void PaintFocus(platform::Engine& engine, const ScreenMap& map, ImDrawList& draw
 
 }  // namespace
 
-void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size) {
+void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size, bool compact_controls) {
   auto* ui = engine.TryService<platform::UISystem>();
   if (!ui) return;
   ui->SetWindowSize(window_size);
@@ -162,9 +192,13 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size) {
     if (object.GetComponent<platform::Canvas>()) continue;  // the canvas itself is the whole screen
     ImVec2 lo, hi;
     map.Corners(rect->ScreenRect(), lo, hi);
+    const bool compact = compact_controls && IsTouchControl(object);
+    const float alpha = compact ? kCompactAlpha : 1.0f;
+    if (compact) Shrink(lo, hi);
     if (auto* image = object.GetComponent<platform::Image>(); image && image->enabled()) {
       glm::vec4 colour = image->color;
       if (image->texture) colour *= image->texture->tint;
+      colour.a *= alpha;
       draw.AddRectFilled(lo, hi, Colour(colour), 6.0f);
     }
     if (auto* slider = object.GetComponent<platform::Slider>(); slider && slider->enabled()) {
@@ -177,7 +211,11 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size) {
     }
     if (button && button->enabled()) draw.AddRect(lo, hi, IM_COL32(255, 255, 255, 160), 6.0f, 0, 2.0f);
     if (auto* drive = object.GetComponent<platform::DriveButton>(); drive && drive->enabled()) {
-      PaintDriveIcon(draw, *drive, lo, hi);
+      if (drive->heldAmount() > 0.0f) PaintHeld(draw, drive->heldAmount(), lo, hi);
+      PaintDriveIcon(draw, *drive, lo, hi, drive->heldAmount() > 0.0f ? 1.0f : alpha);
+    }
+    if (auto* stick = object.GetComponent<platform::FixedJoystick>(); stick && stick->enabled()) {
+      PaintKnob(draw, *stick, lo, hi, alpha);
     }
     if (auto* text = object.GetComponent<platform::Text>(); text && text->enabled()) {
       PaintText(draw, *text, lo, hi, scale);

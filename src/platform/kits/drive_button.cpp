@@ -30,6 +30,7 @@ void DriveButton::Update() {
   float amount = held_ ? 1.0f : 0.0f;
   Action action;
   if (ActionFor(axis, value, action)) amount = std::max(amount, input.ActionAmount(action));
+  amount_ = amount;
   if (amount > 0.0f) input.AddAxisContribution(axis, value * amount);
 }
 

@@ -176,14 +176,21 @@ class DriveButton : public Component {
   std::string axis = "Throttle";
   float value = 1.0f;
   bool pressed() const { return held_; }
+  // How far it holds its axis this frame, by a pointer on it or by its
+  // action from any device, for drawing it lit.
+  float heldAmount() const { return amount_; }
   void OnPointerDown(const PointerEvent& event) override;
   void OnPointerUp(const PointerEvent& event) override;
   void Update() override;
-  void OnDisable() override { held_ = false; }
+  void OnDisable() override {
+    held_ = false;
+    amount_ = 0.0f;
+  }
   static void Describe(Fields<DriveButton>& f);
 
  private:
   bool held_ = false;
+  float amount_ = 0.0f;
 };
 
 }  // namespace platform

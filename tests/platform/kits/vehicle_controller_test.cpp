@@ -238,10 +238,20 @@ TEST_F(Vehicle, ReadsTheDriveAxesFromInputUnlessTold) {
 TEST_F(Vehicle, KeysDriveOnlyThroughTheDriveButtonsOnScreen) {
   car->useInput = true;
   SceneObject& pedals = engine.CreateObject("KartCanvas");
+  std::vector<platform::DriveButton*> all;
   auto pedal = [&](const char* name, const char* axis, float value) {
     auto& b = engine.CreateChild(pedals, name).AddComponent<platform::DriveButton>();
     b.axis = axis;
     b.value = value;
+    all.push_back(&b);
+  };
+  // The pedals a key holds, as the window lights them.
+  auto lit = [&] {
+    std::string names;
+    for (const platform::DriveButton* b : all) {
+      if (b->heldAmount() > 0.0f) names += (names.empty() ? "" : " ") + b->sceneObject().name();
+    }
+    return names;
   };
   pedal("Left", "Steer", -1);
   pedal("Right", "Steer", 1);
@@ -252,12 +262,13 @@ TEST_F(Vehicle, KeysDriveOnlyThroughTheDriveButtonsOnScreen) {
     std::vector<platform::Key> held;
     bool on_screen;
     float throttle, brake, steer;
+    const char* lit;
   } cases[] = {
-      {"W", {platform::Key::W}, true, 1, 0, 0},
-      {"Up and Left", {platform::Key::Up, platform::Key::Left}, true, 1, 0, -1},
-      {"S", {platform::Key::S}, true, 0, 1, 0},
-      {"D", {platform::Key::D}, true, 0, 0, 1},
-      {"W off screen", {platform::Key::W}, false, 0, 0, 0},
+      {"W", {platform::Key::W}, true, 1, 0, 0, "Accelerate"},
+      {"Up and Left", {platform::Key::Up, platform::Key::Left}, true, 1, 0, -1, "Left Accelerate"},
+      {"S", {platform::Key::S}, true, 0, 1, 0, "Brake"},
+      {"D", {platform::Key::D}, true, 0, 0, 1, "Right"},
+      {"W off screen", {platform::Key::W}, false, 0, 0, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,6 +279,7 @@ TEST_F(Vehicle, KeysDriveOnlyThroughTheDriveButtonsOnScreen) {
     EXPECT_EQ(car->throttle(), c.throttle);
     EXPECT_EQ(car->brake(), c.brake);
     EXPECT_EQ(car->steer(), c.steer);
+    EXPECT_EQ(lit(), c.lit);
   }
   // S held at a standstill backs up, as the on-screen brake does.
   pedals.SetActive(true);
