@@ -14,6 +14,7 @@
 #include "app/tools/check_command.h"
 #include "app/cli/exit_codes.h"
 #include "game/cutscene/dialogue_script.h"
+#include "game/fieldwork/field_bar_caption.h"
 #include "game/level/game_manager.h"
 #include "platform/engine.h"
 #include "platform/kits/kits.h"
@@ -179,6 +180,8 @@ TEST(ScreenLayout, EveryTextTheGameWritesFitsItsLabel) {
   }
   ExpectFits(text_at("Canvas/LevelFailedPanal/Reason"), "Time's up");
   ExpectFits(text_at("Canvas/Timer"), "1 0 : 3 0");
+  // The field bar's words at their longest.
+  ExpectFits(text_at("Canvas/FieldSlider/Caption"), game::FieldBarCaption::CaptionFor(4, 259));
 
   // The cutscene's dialogue label wraps every line of every call.
   ShippedScreen cut("CutScene");
