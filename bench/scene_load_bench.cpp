@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "app/tools/asset_file_check.h"
 #include "game/menu/main_menu_manager.h"
 #include "platform/engine.h"
 #include "platform/scene/scene_files.h"
@@ -46,6 +47,20 @@ void BM_LoadGameplaySceneAndSetUpLevel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadGameplaySceneAndSetUpLevel)->Arg(0)->Arg(14)->Unit(benchmark::kMillisecond);
+
+// `farmgame check`'s pass over the asset table's files: every clip decoded
+// whole and every model read (62 clips and 31 models as shipped), which must
+// stay well under a second for the check to be run on every save.
+void BM_OpenEveryClipAndModel(benchmark::State& state) {
+  auto library = platform::SceneLibrary::Open(kScenes);
+  const std::string assets = (std::filesystem::path(FARM_SOURCE_DIR) / "assets").string();
+  for (auto _ : state) {
+    const farmapp::AssetFileReport report = farmapp::CheckAssetFiles(library->assets(), assets);
+    if (!report.faults.empty()) state.SkipWithError(report.faults.front().ToString().c_str());
+    benchmark::DoNotOptimize(report.files);
+  }
+}
+BENCHMARK(BM_OpenEveryClipAndModel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -18,6 +18,7 @@ namespace platform {
 class MeshRenderer;
 class SceneObject;
 class Texture;
+struct ModelData;
 }  // namespace platform
 
 namespace farmapp::window {
@@ -28,7 +29,7 @@ class TextureCache;
 class WalkAnimation;
 class WheelRolling;
 struct Figure;
-struct ModelData;
+using platform::ModelData;
 
 class SceneCollector {
  public:
