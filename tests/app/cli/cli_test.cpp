@@ -208,6 +208,8 @@ const BadInput kBadInputs[] = {
      "/dev/zero cannot be read: not a regular file"},
     {"settings past their limit", "run {scenes} --settings {dir}/huge.json", 2,
      "{dir}/huge.json cannot be read: larger than 1 MB, the most a settings file may hold"},
+    {"check of a folder without its build list", "check --scenes {dir}/empty", 3,
+     "{dir}/empty/build.json: no such file"},
     {"repeat count past what a number holds", "check {scenes}", 3,
      "Yard.scene.json:1:35: object \"Row_{i}\", field \"repeat\": more than 100000 copies"},
     {"summary that cannot be written", "run {good} --frames 1 --summary-json {dir}/no/such/folder/summary.json", 4,
@@ -236,6 +238,7 @@ std::string Expand(std::string text, const std::string& dir) {
 TEST_F(CommandLine, EveryBadInputIsOneClearLineAndItsExitCode) {
   fs::create_directories(dir_ / "bad");
   fs::create_directories(dir_ / "good");
+  fs::create_directories(dir_ / "empty");
   Write("bad/build.json", R"({"scenes": ["Yard"]})");
   Write("bad/Yard.scene.json", R"({"objects": [{"repeat": {"count": 100000000000000000000000, "name": "Row_{i}"}}]})");
   Write("good/build.json", R"({"scenes": ["Yard"]})");
