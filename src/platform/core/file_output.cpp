@@ -83,6 +83,14 @@ int OpenTemporary(const std::string& target, std::string& temporary) {
   return -1;
 }
 
+// The rename is on the disk only once the folder holding it is; a folder
+// that cannot be synced (some file systems refuse) leaves it to the system.
+void SyncFolderOf(const std::string& file) {
+  const fs::path folder = fs::path(file).parent_path();
+  const FileHandle handle(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (handle.fd() >= 0) ::fsync(handle.fd());
+}
+
 bool WriteAndRename(const std::string& target, const struct stat* old, std::string_view bytes, std::string& reason) {
   std::string temporary;
   FileHandle file(OpenTemporary(target, temporary));
@@ -111,6 +119,7 @@ bool WriteAndRename(const std::string& target, const struct stat* old, std::stri
   if (::fsync(file.fd()) != 0 && errno != EINVAL) return fail(errno);
   if (!file.Close()) return fail(errno);
   if (std::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
+  SyncFolderOf(target);
   return true;
 }
 
