@@ -75,11 +75,11 @@ void PaintDriveIcon(ImDrawList& draw, const platform::DriveButton& drive, ImVec2
   const ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
   const float s = std::min(hi.x - lo.x, hi.y - lo.y) * 0.3f;
   const ImU32 ink = IM_COL32(255, 255, 255, static_cast<int>(235 * alpha));
-  if (drive.axis == "Steer") {
+  if (drive.axis == platform::DriveAxis::Steer) {
     const float d = drive.value < 0.0f ? -1.0f : 1.0f;
     draw.AddTriangleFilled(ImVec2(c.x + d * s, c.y), ImVec2(c.x - d * s * 0.4f, c.y - s),
                            ImVec2(c.x - d * s * 0.4f, c.y + s), ink);
-  } else if (drive.axis == "Throttle") {
+  } else if (drive.axis == platform::DriveAxis::Throttle) {
     draw.AddTriangleFilled(ImVec2(c.x, c.y - s), ImVec2(c.x + s, c.y + s * 0.2f), ImVec2(c.x - s, c.y + s * 0.2f), ink);
     draw.AddRectFilled(ImVec2(c.x - s * 0.35f, c.y + s * 0.2f), ImVec2(c.x + s * 0.35f, c.y + s), ink);
   } else {

@@ -16,20 +16,6 @@ void Input::SetKeyHeld(Key key, bool held) {
   keys_held_[k] = held;
 }
 
-void Input::SetAxis(std::string_view name, float value) {
-  if (auto it = axes_.find(name); it != axes_.end()) {
-    it->second = value;
-  } else {
-    axes_.emplace(std::string(name), value);
-  }
-}
-
-void Input::AddAxisContribution(std::string_view name, float value) {
-  auto it = shares_.find(name);
-  if (it == shares_.end()) it = shares_.emplace(std::string(name), Share{}).first;
-  it->second.next += value;
-}
-
 void Input::NoteChange(int pointer_id, bool down, glm::vec2 position) {
   changes_.push_back(PointerChange{++last_serial_, pointer_id, down, position});
 }
@@ -74,7 +60,7 @@ const Touch* Input::FindTouch(int finger_id) const {
 
 void Input::BeginFrame() {
   LatchPending();
-  for (auto& [name, share] : shares_) {
+  for (Share& share : shares_) {
     share.current = share.next;
     share.next = 0.0f;
   }
@@ -106,11 +92,9 @@ void Input::DropHandledChanges() {
   kept_after_ = last_serial_;
 }
 
-float Input::GetAxis(std::string_view name) const {
-  float value = 0.0f;
-  if (auto it = axes_.find(name); it != axes_.end()) value += it->second;
-  if (auto it = shares_.find(name); it != shares_.end()) value += it->second.current;
-  return std::clamp(value, -1.0f, 1.0f);
+float Input::GetAxis(DriveAxis axis) const {
+  const size_t a = AxisIndex(axis);
+  return std::clamp(axes_[a] + shares_[a].current, -1.0f, 1.0f);
 }
 
 float Input::ActionAmount(Action action) const {

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 
 #include "platform/engine.h"
 #include "platform/input/bindings.h"
+#include "platform/input/drive_axis.h"
 #include "platform/input/input_keys.h"
 
 namespace platform {
@@ -64,10 +64,10 @@ class Input : public EngineSystem {
   // in order, including ones written during this frame. A reader keeps the
   // last serial it handled and skips up to it.
   const std::vector<PointerChange>& pointerChanges() const { return changes_; }
-  // Named axes in [-1, 1]: "Throttle", "Brake", "Steer" (the drive controls),
-  // combined from the on-screen controls' shares and SetAxis. Keys and
-  // gamepads reach them through the on-screen controls (see Bindings).
-  float GetAxis(std::string_view name) const;
+  // The drive axes in [-1, 1], combined from the on-screen controls' shares
+  // and SetAxis. Keys and gamepads reach them through the on-screen controls
+  // (see Bindings).
+  float GetAxis(DriveAxis axis) const;
 
   // The player's actions, through the bindings: how far an action is
   // pressed in [0, 1] (a bound key held is 1; a gamepad's trigger or stick
@@ -110,9 +110,9 @@ class Input : public EngineSystem {
   // stays until changed. Rising past half way is a press, as a key's going down.
   void SetDeviceAction(Action action, float amount);
   // A drive control value from a script or the autopilot; stays until changed.
-  void SetAxis(std::string_view name, float value);
+  void SetAxis(DriveAxis axis, float value) { axes_[AxisIndex(axis)] = value; }
   // On-screen controls add their share each frame (reset at the frame start).
-  void AddAxisContribution(std::string_view name, float value);
+  void AddAxisContribution(DriveAxis axis, float value) { shares_[AxisIndex(axis)].next += value; }
 
   // Makes key and device presses written so far visible as this frame's. BeginFrame does
   // it for presses made before the frame; a part of the engine that writes
@@ -149,14 +149,14 @@ class Input : public EngineSystem {
   uint64_t kept_after_ = 0;  // changes up to this serial are dropped at the next frame's latch
   void NoteChange(int pointer_id, bool down, glm::vec2 position);
   void DropHandledChanges();
-  // Entries are made once per name and then reused, so steady play does not
-  // allocate for controls that write every frame.
+  static constexpr size_t kAxes = static_cast<size_t>(DriveAxis::Count);
+  static size_t AxisIndex(DriveAxis axis) { return static_cast<size_t>(axis); }
   struct Share {
     float current = 0.0f;  // read this frame
     float next = 0.0f;     // being added for the next frame
   };
-  std::map<std::string, float, std::less<>> axes_;
-  std::map<std::string, Share, std::less<>> shares_;
+  std::array<float, kAxes> axes_{};
+  std::array<Share, kAxes> shares_{};
 };
 
 }  // namespace platform

@@ -13,11 +13,11 @@ namespace {
 
 // The key (or gamepad) action that stands for a drive button: its axis, and
 // for steering, its side.
-bool ActionFor(const std::string& axis, float value, Action& out) {
-  if (axis == "Throttle" && value > 0.0f) out = Action::Throttle;
-  else if (axis == "Brake" && value > 0.0f) out = Action::Brake;
-  else if (axis == "Steer" && value < 0.0f) out = Action::SteerLeft;
-  else if (axis == "Steer" && value > 0.0f) out = Action::SteerRight;
+bool ActionFor(DriveAxis axis, float value, Action& out) {
+  if (axis == DriveAxis::Throttle && value > 0.0f) out = Action::Throttle;
+  else if (axis == DriveAxis::Brake && value > 0.0f) out = Action::Brake;
+  else if (axis == DriveAxis::Steer && value < 0.0f) out = Action::SteerLeft;
+  else if (axis == DriveAxis::Steer && value > 0.0f) out = Action::SteerRight;
   else return false;
   return true;
 }

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine.h"
+#include "platform/input/drive_axis.h"
 #include "platform/physics/physics.h"
 
 namespace platform {
@@ -22,7 +23,7 @@ class Input;
 // vehicle stands (below half a metre a second) drives it backwards, at up to
 // half its top speed; throttle while reversing brakes first, and letting go
 // of both while reversing brakes it to a stop.
-// Each frame it reads the Input axes "Throttle", "Brake" and "Steer"
+// Each frame it reads the drive axes (Throttle, Brake and Steer)
 // (keyboard, on-screen drive buttons, scripts and the autopilot all feed
 // those), unless `useInput` is off and a caller sets the inputs directly.
 //
@@ -167,13 +168,13 @@ class ThirdPersonController : public Component {
   bool looked_for_body_ = false;
 };
 
-// An on-screen drive control: while held it adds `value` to an Input axis
-// ("Throttle", "Brake" or "Steer"). The keys bound to the matching action
+// An on-screen drive control: while held it adds `value` to a drive axis
+// (named "Throttle", "Brake" or "Steer" in a scene file). The keys bound to the matching action
 // (throttle, brake, steer left for a negative steer, steer right) hold it
 // too, and a gamepad's trigger or stick holds it part way.
 class DriveButton : public Component {
  public:
-  std::string axis = "Throttle";
+  DriveAxis axis = DriveAxis::Throttle;
   float value = 1.0f;
   bool pressed() const { return held_; }
   // How far it holds its axis this frame, by a pointer on it or by its

@@ -285,9 +285,9 @@ void VehicleController::Start() {
 void VehicleController::Update() {
   if (!useInput) return;
   const Input& input = engine().Service<Input>();
-  throttle_ = input.GetAxis("Throttle");
-  brake_ = std::max(input.GetAxis("Brake"), 0.0f);
-  steer_ = input.GetAxis("Steer");
+  throttle_ = input.GetAxis(DriveAxis::Throttle);
+  brake_ = std::max(input.GetAxis(DriveAxis::Brake), 0.0f);
+  steer_ = input.GetAxis(DriveAxis::Steer);
 }
 
 void VehicleController::Describe(Fields<VehicleController>& f) {

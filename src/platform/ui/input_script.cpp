@@ -90,7 +90,8 @@ class EventReader {
       ReadKey();
     } else if (action == "axis") {
       event_.kind = InputEvent::Kind::Axis;
-      event_.name = String("axis");
+      const std::string axis = String("axis");
+      if (!DriveAxisFromName(axis, event_.axis)) Fail("names no drive axis: \"" + axis + "\"");
       const Json* v = item_.contains("value") ? &item_["value"] : nullptr;
       if (!v || !v->is_number()) Fail("\"axis\" needs a number \"value\"");
       event_.value = Coordinate(*v, "\"value\"");
@@ -215,7 +216,7 @@ Json ToJson(const InputEvent& e) {
       j["held"] = e.kind == InputEvent::Kind::KeyHold;
       break;
     case InputEvent::Kind::Axis:
-      j["axis"] = e.name;
+      j["axis"] = DriveAxisName(e.axis);
       j["value"] = e.value;
       break;
     case InputEvent::Kind::Button: j["button"] = e.name; break;
@@ -344,7 +345,7 @@ void InputScript::Apply(const InputEvent& e, Input& input) {
     case Kind::KeyPress: input.PressKey(e.key); break;
     case Kind::KeyHold: input.SetKeyHeld(e.key, true); break;
     case Kind::KeyRelease: input.SetKeyHeld(e.key, false); break;
-    case Kind::Axis: input.SetAxis(e.name, e.value); break;
+    case Kind::Axis: input.SetAxis(e.axis, e.value); break;
     case Kind::DeviceAction: {
       Action action{};
       if (Bindings::ActionFromName(e.name, action)) input.SetDeviceAction(action, e.value);

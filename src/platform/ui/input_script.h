@@ -51,8 +51,9 @@ struct InputEvent {
   int id = 0;                    // finger id of a touch
   glm::vec2 position{0.0f};      // touch and mouse
   Key key = Key::Escape;         // key events
-  // The axis, the button's object path, the action's settings name, or
-  // "background" / "foreground".
+  DriveAxis axis = DriveAxis::Throttle;  // axis events
+  // The button's object path, the action's settings name, or "background" /
+  // "foreground".
   std::string name{};
   float value = 0.0f;            // axis value, or an action's amount
 

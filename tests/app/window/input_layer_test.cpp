@@ -30,6 +30,13 @@ using Kind = platform::InputEvent::Kind;
 
 const glm::vec2 kWindow{1280.0f, 720.0f};
 
+// A drive axis by the name a scene file gives it.
+platform::DriveAxis AxisNamed(const char* name) {
+  platform::DriveAxis axis{};
+  EXPECT_TRUE(platform::DriveAxisFromName(name, axis)) << name;
+  return axis;
+}
+
 struct Director : platform::Component {
   std::vector<std::string> calls;
   void GamePlayUIFunc(std::string name) { calls.push_back(name); }
@@ -127,7 +134,7 @@ class InputLayerTest : public farmtest::EngineFixture {
         {"Left", "Steer", -1, 50}, {"Right", "Steer", 1, 220}, {"Brake", "Brake", 1, 900}, {"Accelerate", "Throttle", 1, 1080}};
     for (const Pedal& p : kPedals) {
       auto& pedal = Rect(pedals, p.name, {p.x, 50}, {150, 150}).sceneObject().AddComponent<platform::DriveButton>();
-      pedal.axis = p.axis;
+      platform::DriveAxisFromName(p.axis, pedal.axis);  // as a scene file names it
       pedal.value = p.value;
     }
     stick = &Rect(pedals, "Joystick", {500, 50}, {200, 200}).sceneObject().AddComponent<platform::FixedJoystick>();
@@ -203,10 +210,10 @@ TEST_F(InputLayerTest, KeysCountByTheirPlaceAndARepeatIsNoNewPress) {
   Send(KeyEvent(true, SDL_SCANCODE_W, KMOD_NONE, true, SDLK_z));
   Step();
   EXPECT_FALSE(input.GetKeyDown(Key::W)) << "a repeat";
-  EXPECT_EQ(engine.Service<platform::Input>().GetAxis("Throttle"), 1.0f) << "held through the pedal";
+  EXPECT_EQ(engine.Service<platform::Input>().GetAxis(platform::DriveAxis::Throttle), 1.0f) << "held through the pedal";
   Send(KeyEvent(false, SDL_SCANCODE_W));
   Step(2);
-  EXPECT_EQ(input.GetAxis("Throttle"), 0.0f);
+  EXPECT_EQ(input.GetAxis(platform::DriveAxis::Throttle), 0.0f);
 }
 
 TEST_F(InputLayerTest, KeyboardPlacesMapToTheirKeys) {
@@ -400,7 +407,7 @@ TEST_F(GamepadTest, SticksAndTriggersDriveWalkAndTurnPastTheDeadZone) {
     Pump();
     Step();  // a pedal's share reaches its axis on the next frame
     if (*c.drive_axis) {
-      EXPECT_NEAR(input.GetAxis(c.drive_axis), c.drive, 0.01f);
+      EXPECT_NEAR(input.GetAxis(AxisNamed(c.drive_axis)), c.drive, 0.01f);
     }
     EXPECT_NEAR(stick->Horizontal(), c.stick.x, 0.01f);
     EXPECT_NEAR(stick->Vertical(), c.stick.y, 0.01f);

@@ -68,10 +68,10 @@ TEST_F(InputTest, AxesCombineControlsAndSetValuesWithinOneAndMinusOne) {
     SCOPED_TRACE(c.what);
     for (Key k : {Key::A, Key::D, Key::Left, Key::Right}) input.SetKeyHeld(k, false);
     for (Key k : c.held) input.SetKeyHeld(k, true);
-    input.SetAxis("Steer", c.set_steer);
-    if (c.control_steer != 0) input.AddAxisContribution("Steer", c.control_steer);
+    input.SetAxis(platform::DriveAxis::Steer, c.set_steer);
+    if (c.control_steer != 0) input.AddAxisContribution(platform::DriveAxis::Steer, c.control_steer);
     Step();
-    EXPECT_FLOAT_EQ(input.GetAxis("Steer"), c.expected_steer);
+    EXPECT_FLOAT_EQ(input.GetAxis(platform::DriveAxis::Steer), c.expected_steer);
   }
 }
 
@@ -168,13 +168,13 @@ TEST_F(InputTest, UnderACoverActionsReadAsLetGoAndPressesAreDropped) {
 }
 
 TEST_F(InputTest, OnScreenControlSharesLastOneFrame) {
-  input.AddAxisContribution("Brake", 0.5f);
-  input.AddAxisContribution("Brake", 0.25f);
-  EXPECT_FLOAT_EQ(input.GetAxis("Brake"), 0.0f);  // for the coming frame
+  input.AddAxisContribution(platform::DriveAxis::Brake, 0.5f);
+  input.AddAxisContribution(platform::DriveAxis::Brake, 0.25f);
+  EXPECT_FLOAT_EQ(input.GetAxis(platform::DriveAxis::Brake), 0.0f);  // for the coming frame
   Step();
-  EXPECT_FLOAT_EQ(input.GetAxis("Brake"), 0.75f);
+  EXPECT_FLOAT_EQ(input.GetAxis(platform::DriveAxis::Brake), 0.75f);
   Step();
-  EXPECT_FLOAT_EQ(input.GetAxis("Brake"), 0.0f);
+  EXPECT_FLOAT_EQ(input.GetAxis(platform::DriveAxis::Brake), 0.0f);
 }
 
 TEST_F(InputTest, TouchesKeepTheOrderTheyWentDownIn) {

@@ -220,8 +220,8 @@ TEST_F(Vehicle, ATeleportWhileDrivingStartsFromRestWhereItWasPut) {
 
 TEST_F(Vehicle, ReadsTheDriveAxesFromInputUnlessTold) {
   car->useInput = true;
-  input().SetAxis("Throttle", 1.0f);
-  input().SetAxis("Steer", -0.5f);
+  input().SetAxis(platform::DriveAxis::Throttle, 1.0f);
+  input().SetAxis(platform::DriveAxis::Steer, -0.5f);
   Step();
   EXPECT_EQ(car->throttle(), 1.0f);
   EXPECT_EQ(car->steer(), -0.5f);
@@ -241,7 +241,7 @@ TEST_F(Vehicle, KeysDriveOnlyThroughTheDriveButtonsOnScreen) {
   std::vector<platform::DriveButton*> all;
   auto pedal = [&](const char* name, const char* axis, float value) {
     auto& b = engine.CreateChild(pedals, name).AddComponent<platform::DriveButton>();
-    b.axis = axis;
+    platform::DriveAxisFromName(axis, b.axis);  // as a scene file names it
     b.value = value;
     all.push_back(&b);
   };
@@ -294,7 +294,7 @@ TEST_F(Vehicle, ADriveButtonHeldOnTheCanvasFeedsItsAxis) {
   car->useInput = true;
   SceneObject& button = engine.CreateObject("Gas");
   auto& drive = button.AddComponent<platform::DriveButton>();
-  drive.axis = "Throttle";
+  drive.axis = platform::DriveAxis::Throttle;
   drive.value = 1.0f;
   drive.OnPointerDown({-1, {0, 0}});
   Step(3);
@@ -308,7 +308,7 @@ TEST_F(Vehicle, ADriveButtonHeldOnTheCanvasFeedsItsAxis) {
 TEST_F(Vehicle, TheOnScreenBrakeHeldAtAStandstillBacksItUp) {
   car->useInput = true;
   auto& brake = engine.CreateObject("Brake").AddComponent<platform::DriveButton>();
-  brake.axis = "Brake";
+  brake.axis = platform::DriveAxis::Brake;
   brake.OnPointerDown({-1, {0, 0}});
   const float stood = where().z;
   StepSeconds(2.0);

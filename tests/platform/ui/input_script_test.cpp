@@ -20,7 +20,8 @@ struct InputJournal : Component {
     std::string line = "frame " + std::to_string(Time::frameCount()) + ":";
     if (in.GetKeyDown(Key::Escape)) line += " escape";
     if (in.GetKey(Key::W)) line += " W";
-    if (in.GetAxis("Steer") != 0) line += " steer=" + std::to_string(in.GetAxis("Steer"));
+    if (in.GetAxis(platform::DriveAxis::Steer) != 0)
+      line += " steer=" + std::to_string(in.GetAxis(platform::DriveAxis::Steer));
     for (const Touch& t : in.touches()) {
       line += " touch" + std::to_string(t.fingerId) + "@" + std::to_string(int(t.position.x));
     }
@@ -122,7 +123,8 @@ TEST_F(InputScriptTest, FaultyScriptsSayWhereAndAddNothing) {
       {R"([{"frame": 1, "time": 2, "key": "Escape"}])", "events[0] needs exactly one of"},
       {R"([{"frame": 0, "key": "Escape"}])", "\"frame\" must be a whole number from 1"},
       // Past 2^53 a frame is no longer whole as the script keeps it, nor writable back.
-      {R"([{"frame": 9223372036854775807, "key": "Escape"}])", "\"frame\" must be a whole number from 1 to 9007199254740992"},
+      {R"([{"frame": 9223372036854775807, "key": "Escape"}])",
+       "\"frame\" must be a whole number from 1 to 9007199254740992"},
       {R"([{"frame": 2, "touch": "down", "id": 99999999999, "position": [1, 2]}])",
        "\"id\" must be a whole number that fits in 32 bits"},
       {R"([{"frame": 1, "key": "Esc"}])", "names no key: \"Esc\""},
@@ -131,6 +133,7 @@ TEST_F(InputScriptTest, FaultyScriptsSayWhereAndAddNothing) {
       {R"([{"frame": 2, "touch": "down", "position": [1]}])", "events[0] needs \"position\""},
       {R"([{"frame": 2, "mouse": "click", "position": [1, 2]}])", "\"mouse\" must be \"down\", \"move\" or \"up\""},
       {R"([{"frame": 2, "axis": "Steer"}])", "needs a number \"value\""},
+      {R"([{"frame": 2, "axis": "Steering", "value": 1}])", "names no drive axis: \"Steering\""},
       // Past a float's range a number would be written back as nothing that reads again.
       {R"([{"frame": 2, "touch": "move", "id": 3, "position": [110, 2.4e127]}])",
        "\"position\" numbers must lie within -1e9 to 1e9"},
