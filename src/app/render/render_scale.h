@@ -51,6 +51,8 @@ class RenderScale {
   // The time one drawn frame took (drawing and showing it), for the next frames' scale.
   void FrameTook(double seconds);
   float scale() const { return static_cast<float>(steps_) / kSteps; }
+  // Whether the scale may move (Auto, adapting).
+  bool moves() const { return Follows(); }
 
  private:
   static constexpr int kRecent = 8;

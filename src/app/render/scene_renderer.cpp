@@ -75,12 +75,15 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   FollowWheels(engine);
   if (width <= 0 || height <= 0) return stats;
   // Below the full scale the scene is drawn into a smaller target of the
-  // window's shape, then stretched over the window.
+  // window's shape, then stretched over the window. Where the scale may move
+  // it is drawn there at the full scale too: a software renderer sets its
+  // programs up anew for each kind of target the first time it draws into
+  // one, a stall of tens of milliseconds the first drop would otherwise cost.
   const float scale = scale_.scale();
-  const bool scaled = scale < 1.0f;
+  const bool scaled = scale < 1.0f || scale_.moves();
   const int target_width = scaled ? std::max(1, static_cast<int>(std::lround(width * scale))) : width;
   const int target_height = scaled ? std::max(1, static_cast<int>(std::lround(height * scale))) : height;
-  const unsigned target = scaled ? target_.Use(target_width, target_height) : 0;
+  const unsigned target = scaled ? target_.Use(width, height) : 0;
   const bool shadowed = quality_ == GraphicsQuality::High;
   const RenderFrame frame{ViewProjection(view, width, height),
                           ShadowPass::LightViewProj(view),
@@ -96,7 +99,7 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
   CollectScene(engine, frame.view_proj, stats);
   PrepareBatches(frame);
   DrawPasses(frame);
-  if (scaled) target_.StretchOverWindow(width, height);
+  if (scaled) target_.StretchOverWindow(target_width, target_height);
   return stats;
 }
 

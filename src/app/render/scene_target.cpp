@@ -1,5 +1,7 @@
 #include "app/render/scene_target.h"
 
+#include <algorithm>
+
 #include "app/render/gl.h"
 
 namespace farmapp::window {
@@ -14,7 +16,8 @@ void SceneTarget::Release() {
   fbo_ = colour_ = depth_ = 0;
 }
 
-unsigned SceneTarget::Use(int width, int height) {
+unsigned SceneTarget::Use(int window_width, int window_height) {
+  const int width = window_width, height = window_height;
   if (fbo_ == 0 || width != width_ || height != height_) {
     Release();
     width_ = width;
@@ -30,6 +33,11 @@ unsigned SceneTarget::Use(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    // One stretch at once, into a corner of the window the frame draws over
+    // anyway: a software renderer builds its stretching program on first
+    // use, a stall the first drop of the scale would otherwise show.
+    StretchOverWindow(std::min(width, 2), std::min(height, 2));
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   return fbo_;
@@ -38,7 +46,7 @@ unsigned SceneTarget::Use(int width, int height) {
 void SceneTarget::StretchOverWindow(int width, int height) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
