@@ -53,6 +53,7 @@ FrameLoop::FrameLoop(const PlayOptions& options, GlWindow& display, platform::En
       engine_(engine),
       modes_(modes),
       renderer_(AssetsFolder(options.scenes_dir, options.assets_dir)),
+      hint_line_(user, engine.Service<platform::Settings>(), options.player_plays),
       input_(engine, [&display] { ToggleFullScreen(display.window()); }),
       settings_screen_(engine, user, engine.Service<platform::Settings>(), display.window()) {
   SetUpDrawing();
@@ -294,6 +295,7 @@ double FrameLoop::DrawFrame(int width, int height, glm::vec2 window_size) {
   way_.PaintUnderUi(engine_, view, window_size);
   painter_.PaintSceneUi(engine_, window_size, hud_device_.compactControls());
   const platform::CanvasScaler scaler(window_size);
+  hint_line_.Paint(engine_, scaler, hud_device_.device());
   settings_screen_.PaintSubtitle(scaler, modes_.PictureDue(engine_.time().time));
   settings_screen_.Paint(scaler);
   if (settings_screen_.TakeQualityChange()) {

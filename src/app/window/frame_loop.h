@@ -21,6 +21,7 @@
 #include "app/session/ad_front.h"
 #include "app/window/input_layer.h"
 #include "app/window/settings_screen.h"
+#include "app/window/hint_line.h"
 #include "app/window/hud_device.h"
 #include "app/window/ui_painter.h"
 #include "app/window/way_overlay.h"
@@ -91,6 +92,7 @@ class FrameLoop {
   GameView game_view_;
   UiPainter painter_;
   HudDevice hud_device_{HudDevice::HasTouchScreen()};
+  HintLine hint_line_;
   WayOverlay way_;
   InputLayer input_;
   SettingsScreen settings_screen_;

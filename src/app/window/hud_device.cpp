@@ -38,6 +38,7 @@ bool IsTouchControl(const platform::SceneObject& object) {
 bool HudDevice::HasTouchScreen() { return SDL_GetNumTouchDevices() > 0; }
 
 void HudDevice::See(const SDL_Event& e, platform::Engine& engine, glm::vec2 window_size) {
+  FollowDevice(e, engine);
   if (e.type == SDL_FINGERDOWN) {
     // A touch screen after all (one plugged in, or a phone's page).
     touch_screen_ = true;
@@ -50,6 +51,16 @@ void HudDevice::See(const SDL_Event& e, platform::Engine& engine, glm::vec2 wind
     return;
   }
   if (DrivesOrWalks(e, engine)) compact_ = true;
+}
+
+void HudDevice::FollowDevice(const SDL_Event& e, platform::Engine& engine) {
+  platform::Key key;
+  if (e.type == SDL_KEYDOWN && KeyForScancode(e.key.keysym.scancode, key)) device_ = HintDevice::Keyboard;
+  if (e.type == SDL_CONTROLLERBUTTONDOWN) device_ = HintDevice::Gamepad;
+  if (e.type == SDL_CONTROLLERAXISMOTION && DrivesOrWalks(e, engine)) device_ = HintDevice::Gamepad;
+  if (e.type == SDL_FINGERDOWN || (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID)) {
+    device_ = HintDevice::Pointer;
+  }
 }
 
 bool HudDevice::DrivesOrWalks(const SDL_Event& e, platform::Engine& engine) const {

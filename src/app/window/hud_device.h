@@ -11,6 +11,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/window/hint_line.h"
+
 namespace platform {
 class Engine;
 class SceneObject;
@@ -28,13 +30,18 @@ class HudDevice {
   // `window_size` in the drawable's pixels, as the painter draws.
   void See(const SDL_Event& e, platform::Engine& engine, glm::vec2 window_size);
   bool compactControls() const { return compact_ && !touch_screen_; }
+  // The device the player used last, for the hints' words: the keyboard
+  // until another is used, or the pointer on a touch screen.
+  HintDevice device() const { return device_; }
 
  private:
   bool DrivesOrWalks(const SDL_Event& e, platform::Engine& engine) const;
+  void FollowDevice(const SDL_Event& e, platform::Engine& engine);
   static bool OnATouchControl(platform::Engine& engine, glm::vec2 window_size, glm::vec2 window_point);
 
   bool touch_screen_;
   bool compact_ = false;
+  HintDevice device_ = touch_screen_ ? HintDevice::Pointer : HintDevice::Keyboard;
 };
 
 // Whether the object is one of the touch controls the compact look shrinks.

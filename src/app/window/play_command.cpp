@@ -182,6 +182,7 @@ void CompleteOptions(PlayArguments& a) {
   if (!options.replay_path.empty() && options.store_path.empty()) options.store_path = ":memory:";
   // The headless run's frame, so a replay of this run is this run.
   if (SetUpAsHeadless(options) && options.fixed_step <= 0.0) options.fixed_step = 1.0 / 60.0;
+  options.player_plays = options.replay_path.empty() && !a.autopilot && options.input_script.empty();
 }
 
 // The modes in the order they are asked at each moment of a turn.
@@ -203,8 +204,7 @@ void ChooseRunModes(const PlayArguments& a, window::RunModes& modes) {
   }
   if (a.autopilot) modes.Add(std::make_unique<window::AutopilotMode>(AutopilotPlan{a.levels, a.skip_cutscenes}));
   // An address opens only on the player's own press, once they say yes.
-  const bool player_plays = options.replay_path.empty() && !a.autopilot && options.input_script.empty();
-  modes.Add(std::make_unique<window::AddressQuestion>(player_plays, options.open_browser));
+  modes.Add(std::make_unique<window::AddressQuestion>(options.player_plays, options.open_browser));
   if (a.watch) {
     std::vector<std::string> settings;
     if (!options.settings_path.empty()) settings.push_back(options.settings_path);

@@ -7,6 +7,7 @@
 
 #include "app/render/graphics_quality.h"
 #include "app/render/render_scale.h"
+#include "app/window/hint_line.h"
 #include "app/window/keyboard_input.h"
 #include "game/audio/subtitles.h"
 #include "platform/audio/sdl_audio_backend.h"
@@ -126,6 +127,8 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   }
   bool subtitles = live_.GetBool(kSubtitlesKey, true);
   if (ImGui::Checkbox("Subtitles", &subtitles)) Set(kSubtitlesKey, subtitles);
+  bool hints = live_.GetBool(kHintsKey, true);
+  if (ImGui::Checkbox("Hints (a level's first play)", &hints)) Set(kHintsKey, hints);
   bool full_screen = live_.GetBool(kFullScreenKey, false);
   if (ImGui::Checkbox("Full screen", &full_screen)) Set(kFullScreenKey, full_screen);
   const char* qualities[] = {"low (no shadows)", "high"};

@@ -76,6 +76,9 @@ struct PlayOptions {
   // holds the game the window's input waits for its next frame), so
   // `run --replay` of the file plays the same run. Empty: none kept.
   std::string record_path;
+  // No autopilot, input script or recording plays in the player's place
+  // (the run's own hints and questions are for a person).
+  bool player_plays = true;
   bool print_frame_times = false;
   // "low" or "high" over the settings' "graphics.quality"; empty: the settings'.
   std::string quality;
