@@ -43,7 +43,8 @@ std::string GameplaySceneText() {
     levels += ", \"children\": [{\"name\": \"StartingPoint\", \"tag\": \"StartingPoint\"},";
     levels += "{\"name\": \"Route\", \"components\": [{\"type\": \"BenchPart\", \"points\": [\"Levels/" + l;
     levels += "/Route/*\"]}], \"children\": [";
-    levels += "{\"repeat\": {\"count\": 20, \"step\": [0, 0, 10], \"name\": \"CP_{i}\"}, \"prefab\": \"CheckPoint\"}]},";
+    levels +=
+        "{\"repeat\": {\"count\": 20, \"step\": [0, 0, 10], \"name\": \"CP_{i}\"}, \"prefab\": \"CheckPoint\"}]},";
     levels += "{\"name\": \"Field\", \"children\": [";
     levels += "{\"repeat\": {\"count\": [10, 10], \"step\": [[2, 0, 0], [0, 0, 2]], \"name\": \"Piece_{i}_{j}\"}, ";
     levels += "\"prefab\": \"Piece\"}]}]}";

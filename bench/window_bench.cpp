@@ -216,7 +216,8 @@ struct PlayedGame {
     store.SetInt("LevelsUnlocked", 11);
     store.SetInt("LevelsUnlocked1", 23);
     engine.Service<platform::Input>();
-    if (view.level >= 0) pilot = std::make_unique<farmapp::Autopilot>(engine, farmapp::AutopilotPlan{{view.level}, false});
+    if (view.level >= 0)
+      pilot = std::make_unique<farmapp::Autopilot>(engine, farmapp::AutopilotPlan{{view.level}, false});
     engine.Service<platform::UISystem>();
     engine.LoadSceneNow(view.scene ? view.scene : scenes->build_list().front());
     engine.StepGameSeconds(view.at, kFrame);

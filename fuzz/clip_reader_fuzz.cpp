@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!platform::ReadClipInfo(bytes, info, error) || !info.vorbis) return 0;
   platform::DecodedClip decoded;
   if (!platform::DecodeVorbis(bytes, decoded, error)) return 0;
-  if (decoded.channels != info.channels || decoded.samples.size() > info.frames * static_cast<uint64_t>(info.channels)) {
+  if (decoded.channels != info.channels ||
+      decoded.samples.size() > info.frames * static_cast<uint64_t>(info.channels)) {
     std::abort();
   }
   return 0;

@@ -154,7 +154,8 @@ TEST_F(BrokenCopy, ACropOnTheFieldPiecesMakesTheHarvestLevelsImpossible) {
   EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
   for (int level : {4, 10}) {
     EXPECT_NE(check.text.find("level " + std::to_string(level) + " is impossible: 272 pieces of Field" +
-                              (level == 10 ? "1" : "") + " carry a Crop; cutting it takes away a look the harvester switches"),
+                              (level == 10 ? "1" : "") +
+                              " carry a Crop; cutting it takes away a look the harvester switches"),
               std::string::npos)
         << check.text;
   }
@@ -164,7 +165,10 @@ TEST_F(BrokenCopy, ACropOnTheFieldPiecesMakesTheHarvestLevelsImpossible) {
 TEST_F(BrokenCopy, AMissingInstructionTextIsAFaultOfAPlayableLevel) {
   // Level 23's text, the last of the list, taken out.
   Edit("\"A truck has broken down on the west road.", "workshop.\",", "workshop.\"");
-  Edit("\"Instruc\"", "\"The trolley is loaded with logs. Walk to the tractor and deliver them to the west farm, past the check post.\"", "");
+  Edit("\"Instruc\"",
+       "\"The trolley is loaded with logs. Walk to the tractor and deliver them to the west farm, past the check "
+       "post.\"",
+       "");
   const CheckOutput check = Check(dir_);
   EXPECT_EQ(check.exit_code, farmapp::kExitFailure) << check.text;
   EXPECT_NE(check.text.find("  level 23 has a fault: no instruction text\n"), std::string::npos) << check.text;
@@ -212,11 +216,14 @@ TEST(LevelButtons, ANameThatIsNoLevelIndexOrDiffersFromTheChoiceIsFlagged) {
   };
   const Row rows[] = {
       {"a word for a name", "\"name\": \"5\"", "\"name\": \"5\"", "\"name\": \"Five\"",
-       "level button \"MenuCanvas/LevelPanel1/Five\" in MainMenu: its name is not a level index in decimal digits (0-23)"},
+       "level button \"MenuCanvas/LevelPanel1/Five\" in MainMenu: its name is not a level index in decimal digits "
+       "(0-23)"},
       {"a name past the last level", "\"name\": \"5\"", "\"name\": \"5\"", "\"name\": \"24\"",
-       "level button \"MenuCanvas/LevelPanel1/24\" in MainMenu: its name is not a level index in decimal digits (0-23)"},
+       "level button \"MenuCanvas/LevelPanel1/24\" in MainMenu: its name is not a level index in decimal digits "
+       "(0-23)"},
       {"a name with a sign", "\"name\": \"5\"", "\"name\": \"5\"", "\"name\": \"+5\"",
-       "level button \"MenuCanvas/LevelPanel1/+5\" in MainMenu: its name is not a level index in decimal digits (0-23)"},
+       "level button \"MenuCanvas/LevelPanel1/+5\" in MainMenu: its name is not a level index in decimal digits "
+       "(0-23)"},
       {"a choice of another level", "\"name\": \"17\"", "\"arg\": 17", "\"arg\": 18",
        "level button \"MenuCanvas/LevelPanel2/17\" in MainMenu: its Level1 passes 18, not the level its name gives"},
       {"a choice without an index", "\"name\": \"3\"", ", \"arg\": 3", "",

@@ -183,7 +183,8 @@ struct ClearOfTheTrain {
     if (bus && bus->MoveToward) {
       std::vector<Footprint> tractor;
       CollectTrain(vehicle, *arrow, tractor, &bus->sceneObject());
-      const Footprint rolling = FootprintOf(bus->sceneObject(), *bus->sceneObject().GetComponent<platform::MeshRenderer>());
+      const Footprint rolling =
+          FootprintOf(bus->sceneObject(), *bus->sceneObject().GetComponent<platform::MeshRenderer>());
       for (const Footprint& part : tractor) Report(Overlap(rolling, part), elapsed, "the rolling bus");
     }
   }
@@ -226,7 +227,8 @@ TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
   EXPECT_EQ(bus_rolled_in, GetParam() == 19);
   const bool has_check_post = GetParam() != 5 && GetParam() != 13;
   EXPECT_EQ(warned_of_check_post, has_check_post);
-  EXPECT_EQ(clear.inspected_frames > 0, has_check_post) << "the officer walked for " << clear.inspected_frames << " frames";
+  EXPECT_EQ(clear.inspected_frames > 0, has_check_post)
+      << "the officer walked for " << clear.inspected_frames << " frames";
   EXPECT_TRUE(gm.IsComp) << "level " << GetParam() << " after " << elapsed << " s, heading for "
                          << game::CheckPoint::inst->trans->sceneObject().Path() << ", vehicle at "
                          << vehicle.transform().position().x << ", " << vehicle.transform().position().z;
@@ -239,8 +241,9 @@ TEST_P(RoadLevelPlaythrough, ReachesTheLevelCompletePanelInTime) {
 // start past the main road's post (15), the west farm through the west post
 // (18) and the school bus that rolls into the workshop (19).
 INSTANTIATE_TEST_SUITE_P(RoadLevels, RoadLevelPlaythrough, ::testing::Values(5, 12, 14, 15, 18, 19),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
-
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 // An officer who never comes back keeps the gate shut; the countdown runs
 // out behind it: the level fails and the vehicle is still held at the gate.
@@ -282,7 +285,9 @@ TEST_P(GateThatNeverOpens, TheCountdownRunsOutAndTheVehicleStaysHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CheckPostLevel, GateThatNeverOpens, ::testing::Values(14),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 using FieldLevelPlaythrough = RoadLevelPlaythrough;
 
@@ -323,7 +328,8 @@ TEST_P(CropsCutBeforeTheirTiles, AHighPassThenALowPassStillCompletesTheHarvest) 
   TakeTheWheel();
   auto standing_crops = [&] {
     int n = 0;
-    engine.ForEachObject([&](platform::SceneObject& o) { n += o.activeInHierarchy() && o.GetComponent<game::Crop>() != nullptr; });
+    engine.ForEachObject(
+        [&](platform::SceneObject& o) { n += o.activeInHierarchy() && o.GetComponent<game::Crop>() != nullptr; });
     return n;
   };
   ASSERT_GE(standing_crops(), game::FieldTool::kCompletionCount);
@@ -350,9 +356,13 @@ TEST_P(CropsCutBeforeTheirTiles, AHighPassThenALowPassStillCompletesTheHarvest) 
 }
 
 INSTANTIATE_TEST_SUITE_P(HarvestLevel, CropsCutBeforeTheirTiles, ::testing::Values(4),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(FieldLevels, FieldLevelPlaythrough, ::testing::Values(0, 1, 2, 3, 4, 9, 10),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -146,7 +146,8 @@ TEST(ScreenLayout, TheCountdownPauseAndDriveButtonsKeepClearOfTheBanners) {
   // Nor do the level's own pop-ups, or what the panels show through which the HUD is seen, hide the
   // countdown, the field's progress or the pause control.
   std::vector<std::string> popups = {"Canvas/CheckPointPanal", "Canvas/Careful0", "Canvas/Careful1", "Canvas/Careful2"};
-  for (const char* panel : {"InstructionPanal", "LevelPausePanal", "LevelCompPanal", "LevelFailedPanal", "FlickerPanal"}) {
+  for (const char* panel :
+       {"InstructionPanal", "LevelPausePanal", "LevelCompPanal", "LevelFailedPanal", "FlickerPanal"}) {
     for (const auto& child : level.engine.FindByPath(std::string("Canvas/") + panel)->children()) {
       popups.push_back(child->Path());
     }
@@ -242,11 +243,13 @@ TEST_F(ScenesCopy, CheckNamesAButtonMovedOffScreen) {
 }
 
 TEST_F(ScenesCopy, CheckNamesALabelTooSmallForItsText) {
-  Replace("MainMenu.scene.json", R"("Label#Text.text": "Rate")", R"("Label#Text.text": "Rate our farm game on the store")");
+  Replace("MainMenu.scene.json", R"("Label#Text.text": "Rate")",
+          R"("Label#Text.text": "Rate our farm game on the store")");
   const auto [code, text] = Check();
   EXPECT_EQ(code, farmapp::kExitFailure);
-  EXPECT_NE(text.find("object \"MenuCanvas/MainCanvas/Rate/Label\": the text \"Rate our farm game on the store\" needs"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("object \"MenuCanvas/MainCanvas/Rate/Label\": the text \"Rate our farm game on the store\" needs"),
+      std::string::npos)
       << text;
 }
 

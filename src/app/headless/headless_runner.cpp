@@ -182,7 +182,8 @@ struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
       engine.Step(frame_time);
       ++frames;
       watch.AfterFrame(engine);
-      if (const auto* app = engine.TryService<platform::App>(); app && app->quit_requested()) return RunEnd::QuitRequested;
+      if (const auto* app = engine.TryService<platform::App>(); app && app->quit_requested())
+        return RunEnd::QuitRequested;
       bool go_on = true;  // every hook sees every frame, even after one has said stop
       for (auto& hook : hooks) go_on = hook(engine) && go_on;
       if (!go_on) return RunEnd::HookStopped;

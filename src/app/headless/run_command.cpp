@@ -15,7 +15,8 @@ namespace farmapp {
 
 void AddRunCommand(CLI::App& app, CommandAction& action) {
   auto options = std::make_shared<RunOptions>();
-  CLI::App* run = app.add_subcommand("run", "Run the game headless with a fixed frame time, played by the autopilot or a recording");
+  CLI::App* run = app.add_subcommand(
+      "run", "Run the game headless with a fixed frame time, played by the autopilot or a recording");
   auto data = std::make_shared<DataOptions>();
   AddDataOptions(*run, *data);
   run->add_option("--scene", options->scene, "Scene to start in, by name or build index (default: the first)")

@@ -63,7 +63,8 @@ std::vector<fs::path> SceneReload::Watched(const fs::path& scenes_dir, const std
 bool SceneReload::IsGameFile(const fs::path& file) const {
   const std::string name = file.filename().string();
   if (name == "build.json" || name == "assets.json" || EndsWith(name, kSceneFileEnding)) return true;
-  return std::any_of(settings_files_.begin(), settings_files_.end(), [&](const std::string& s) { return SameFile(file, s); });
+  return std::any_of(settings_files_.begin(), settings_files_.end(),
+                     [&](const std::string& s) { return SameFile(file, s); });
 }
 
 void SceneReload::AfterFrame() {
@@ -81,7 +82,8 @@ void SceneReload::Saved(const std::vector<fs::path>& all_files) {
     return;
   }
   auto saved = [&](auto&& test) { return std::any_of(files.begin(), files.end(), test); };
-  const bool tables = saved([](const fs::path& f) { return f.filename() == "build.json" || f.filename() == "assets.json"; });
+  const bool tables =
+      saved([](const fs::path& f) { return f.filename() == "build.json" || f.filename() == "assets.json"; });
   const bool settings = saved([](const fs::path& f) {
     const std::string name = f.filename().string();
     return name != "build.json" && name != "assets.json" && !EndsWith(name, kSceneFileEnding);
@@ -110,8 +112,9 @@ void SceneReload::Saved(const std::vector<fs::path>& all_files) {
       const std::vector<std::string> lines = Lines(library_->Check(other));
       errors_.insert(errors_.end(), lines.begin(), lines.end());
     }
-    last_action_ = Names(files) + " saved: " +
-                   (errors_.empty() ? std::string("loads when its scene is next played") : std::string("does not load"));
+    last_action_ =
+        Names(files) + " saved: " +
+        (errors_.empty() ? std::string("loads when its scene is next played") : std::string("does not load"));
     reloaded = errors_.empty();
   }
   // A save that does not load is an error of the run's, told on stderr.

@@ -129,7 +129,8 @@ void LevelWatch::NoteCollisionReaction(const platform::Engine& engine, const gam
     ++result.collision_reactions;
     // Which one is shown is the game's random draw: the log says which, so
     // two runs of one seed can be seen to agree and two seeds to differ.
-    std::string line = "level " + std::to_string(result.level) + ": collision reaction \"" + reaction->name() + "\" shown";
+    std::string line =
+        "level " + std::to_string(result.level) + ": collision reaction \"" + reaction->name() + "\" shown";
     // The voice's remark is drawn in the same frame: the last clip played.
     if (const auto* sound = engine.TryService<platform::AudioBackend>()) {
       const auto& events = sound->events();

@@ -78,9 +78,12 @@ void KeepInArea(GoalSight& sight, const CanvasRect& area) {
 // beside the next one met from there (a gap between the pedals and the
 // minimap, say).
 void MoveOffCovers(GoalSight& sight, const CanvasRect& area, const std::vector<CanvasRect>& keep_clear) {
-  const bool along_x = sight.form == GoalSight::Form::EdgePointer && std::fabs(sight.direction.y) >= std::fabs(sight.direction.x);
+  const bool along_x =
+      sight.form == GoalSight::Form::EdgePointer && std::fabs(sight.direction.y) >= std::fabs(sight.direction.x);
   const bool along_y = sight.form == GoalSight::Form::EdgePointer && !along_x;
-  auto moved = [&](glm::vec2 by) { return CanvasRect{sight.box.x + by.x, sight.box.y + by.y, sight.box.z, sight.box.w}; };
+  auto moved = [&](glm::vec2 by) {
+    return CanvasRect{sight.box.x + by.x, sight.box.y + by.y, sight.box.z, sight.box.w};
+  };
   auto blocker = [&](const CanvasRect& box) -> const CanvasRect* {
     for (const CanvasRect& r : keep_clear) {
       if (RectsOverlap(box, Grown(r, kClearance))) return &r;
@@ -224,7 +227,8 @@ GoalSight PlaceGoal(const ViewPoint& view, glm::vec2 canvas, game::GoalKind kind
       MoveOffCovers(sight, area, keep_clear);
       return sight;
     }
-    sight = EdgePointer(area, at - centre == glm::vec2(0.0f) ? glm::vec2(0.0f, 1.0f) : glm::normalize(at - centre), sight);
+    sight =
+        EdgePointer(area, at - centre == glm::vec2(0.0f) ? glm::vec2(0.0f, 1.0f) : glm::normalize(at - centre), sight);
   } else {
     // Behind the eye, dividing by the (negative) depth would turn the
     // picture over; the sides are read undivided. Behind is down, so a goal
@@ -335,8 +339,9 @@ void PaintGoalSight(const GoalSight& sight, const platform::CanvasScaler& scaler
   draw.AddRect(lo, hi, edge, 8.0f * s, 0, 2.0f * s);
   const float size = kLabelFont * s;
   const float text_width = platform::TextWidth(sight.label, kLabelFont) * s;
-  draw.AddText(ImGui::GetFont(), size, ImVec2(lo.x + 0.5f * (hi.x - lo.x - text_width), lo.y + 0.5f * (hi.y - lo.y - size)),
-               ink, sight.label.c_str());
+  draw.AddText(ImGui::GetFont(), size,
+               ImVec2(lo.x + 0.5f * (hi.x - lo.x - text_width), lo.y + 0.5f * (hi.y - lo.y - size)), ink,
+               sight.label.c_str());
 }
 
 }  // namespace farmapp::window

@@ -90,7 +90,8 @@ RoadNetwork::RoadNetwork(std::vector<RoadStretch> roads) : roads_(std::move(road
   }
   for (size_t i = 0; i < roads_.size(); ++i) {
     std::vector<int>& on = along_[i];
-    std::sort(on.begin(), on.end(), [&](int x, int y) { return Along(roads_[i], nodes_[x].at) < Along(roads_[i], nodes_[y].at); });
+    std::sort(on.begin(), on.end(),
+              [&](int x, int y) { return Along(roads_[i], nodes_[x].at) < Along(roads_[i], nodes_[y].at); });
     for (size_t k = 1; k < on.size(); ++k) {
       const float metres = glm::length(nodes_[on[k]].at - nodes_[on[k - 1]].at);
       nodes_[on[k]].links.push_back({on[k - 1], metres});
@@ -215,10 +216,12 @@ void Minimap::Paint(platform::Engine& engine, const platform::CanvasScaler& scal
   for (const Area& field : fields_) {
     const ImVec2 a = map({field.lo.x, field.hi.y}), b = map({field.hi.x, field.lo.y});
     draw.AddRectFilled(a, b, IM_COL32(120, 88, 48, 235));
-    if (to_work && glm::length(to_work->lo - field.lo) < 1.0f) draw.AddRect(a, b, IM_COL32(255, 220, 50, 255), 0.0f, 0, 2.5f * s);
+    if (to_work && glm::length(to_work->lo - field.lo) < 1.0f)
+      draw.AddRect(a, b, IM_COL32(255, 220, 50, 255), 0.0f, 0, 2.5f * s);
   }
   for (const RoadStretch& road : network_.roads()) {
-    draw.AddLine(map(road.from), map(road.to), IM_COL32(168, 168, 168, 255), std::max(3.0f * s, road.width * per_metre * s));
+    draw.AddLine(map(road.from), map(road.to), IM_COL32(168, 168, 168, 255),
+                 std::max(3.0f * s, road.width * per_metre * s));
   }
   const game::NextGoal goal = game::FindNextGoal();
   if (goal.kind != game::GoalKind::None) {

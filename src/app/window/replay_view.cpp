@@ -54,7 +54,8 @@ std::vector<TimelineMark> LearnTimeline(const PlayOptions& options, int64_t& len
     watch.AfterFrame(engine);
     length = engine.time().frameCount;
     if (watch.results().size() > levels) marks.push_back({length, watch.results().back().level, LevelOutcome::None});
-    if (watch.outcomes() > outcomes) marks.push_back({length, watch.results().back().level, watch.results().back().outcome});
+    if (watch.outcomes() > outcomes)
+      marks.push_back({length, watch.results().back().level, watch.results().back().outcome});
     levels = watch.results().size();
     outcomes = watch.outcomes();
     return true;
@@ -135,7 +136,8 @@ bool ReplayView::HandleEvent(const SDL_Event& event) {
 }
 
 int ReplayView::FramesThisTurn() {
-  if (jump_to_ > tally_.frames()) return static_cast<int>(jump_to_ - tally_.frames());  // all at once, drawn only at the end
+  if (jump_to_ > tally_.frames())
+    return static_cast<int>(jump_to_ - tally_.frames());  // all at once, drawn only at the end
   if (!paused_) return speed_;
   const int frames = step_one_ ? 1 : 0;
   step_one_ = false;

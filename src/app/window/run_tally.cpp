@@ -54,7 +54,7 @@ void RunTally::EndGame(platform::Engine& engine) {
 }
 
 void RunTally::StartOver() {
-  watch_ = std::make_unique<LevelWatch>([this](const std::string& line) { out_ << "play: " << line << "\n" << std::flush; }, "");
+  watch_ = std::make_unique<LevelWatch>([this](const std::string& line) { out_ << "play: " << line << std::endl; }, "");
   totals_ = RunSummary{};
   scene_.clear();
   goal_shown_.Reset();

@@ -176,7 +176,8 @@ void SettingsScreen::PaintControls(float scale) {
   for (platform::Action action : platform::Bindings::AllActions()) {
     const int index = static_cast<int>(action);
     std::string keys;
-    for (platform::Key key : bindings.keys(action)) keys += (keys.empty() ? "" : ", ") + std::string(platform::KeyName(key));
+    for (platform::Key key : bindings.keys(action))
+      keys += (keys.empty() ? "" : ", ") + std::string(platform::KeyName(key));
     ImGui::PushID(index);
     ImGui::TextUnformatted(platform::Bindings::Label(action));
     ImGui::SameLine(260.0f * scale);

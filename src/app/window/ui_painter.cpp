@@ -157,7 +157,8 @@ void PaintAdControl(ImDrawList& draw, const platform::ads::AdControl& c, const S
   const bool button = c.pressable() || c.kind == platform::ads::AdControlKind::CloseButton;
   const float rounding = button ? 8.0f : 0.0f;
   draw.AddRectFilled(lo, hi, FillOf(c), rounding);
-  if (c.kind != platform::ads::AdControlKind::FullScreenAd) draw.AddRect(lo, hi, IM_COL32(60, 60, 60, 255), rounding, 0, 2.0f);
+  if (c.kind != platform::ads::AdControlKind::FullScreenAd)
+    draw.AddRect(lo, hi, IM_COL32(60, 60, 60, 255), rounding, 0, 2.0f);
   ImFont* font = ImGui::GetFont();
   const float size = std::max(8.0f, 22.0f * map.scaler.scale());
   const float width = std::max(1.0f, hi.x - lo.x - 8.0f);

@@ -37,10 +37,12 @@ void WayOverlay::MarkWorld(SceneRenderer& renderer) const {
   const glm::vec2 size = hi - lo, mid = 0.5f * (lo + hi);
   const float y = 0.5f * kBorderHeight + 0.02f;
   for (float z : {lo.y, hi.y}) {
-    renderer.AddMarker("Box", BoxAt({mid.x, y, z}, {size.x + kBorderWidth, kBorderHeight, kBorderWidth}), kBorderColour);
+    renderer.AddMarker("Box", BoxAt({mid.x, y, z}, {size.x + kBorderWidth, kBorderHeight, kBorderWidth}),
+                       kBorderColour);
   }
   for (float x : {lo.x, hi.x}) {
-    renderer.AddMarker("Box", BoxAt({x, y, mid.y}, {kBorderWidth, kBorderHeight, size.y + kBorderWidth}), kBorderColour);
+    renderer.AddMarker("Box", BoxAt({x, y, mid.y}, {kBorderWidth, kBorderHeight, size.y + kBorderWidth}),
+                       kBorderColour);
   }
   auto stake = [&](glm::vec2 at) {
     renderer.AddMarker("Box", BoxAt({at.x, 0.5f * kStakeHeight, at.y}, {0.15f, kStakeHeight, 0.15f}), kStakeColour);

@@ -15,7 +15,8 @@ using Array = FinishedField::Array;
 // out of play.
 
 constexpr Change kPloughTile[] = {Change::Material()};
-constexpr FinishedField kPloughFinishes[] = {{0, Array::Field}, {1, Array::Field}, {6, Array::Field1}, {7, Array::Field1}};
+constexpr FinishedField kPloughFinishes[] = {
+    {0, Array::Field}, {1, Array::Field}, {6, Array::Field1}, {7, Array::Field1}};
 constexpr Change kPloughFinished[] = {Change::Material(), Change::Off(0)};
 
 constexpr Change kSeedTile[] = {Change::On(1)};

@@ -55,7 +55,8 @@ NextGoal FieldGoal(const std::vector<platform::Ref<SceneObject>>& pieces, const 
     if (!piece) continue;
     const glm::vec3 at = piece->transform().position();
     glm::vec2 half(0.0f);
-    if (const auto* look = piece->GetComponent<platform::MeshRenderer>()) half = 0.5f * glm::vec2(look->size.x, look->size.z);
+    if (const auto* look = piece->GetComponent<platform::MeshRenderer>())
+      half = 0.5f * glm::vec2(look->size.x, look->size.z);
     lo = glm::min(lo, glm::vec2(at.x, at.z) - half);
     hi = glm::max(hi, glm::vec2(at.x, at.z) + half);
     if (!LiveTile(*piece)) continue;

@@ -106,7 +106,8 @@ struct SdlAudioBackend::Impl {
       }
     }
     for (size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    std::erase_if(impl.voices, [](const Voice& v) { return !v.loop && (!v.samples || v.position >= v.samples->size()); });
+    std::erase_if(impl.voices,
+                  [](const Voice& v) { return !v.loop && (!v.samples || v.position >= v.samples->size()); });
   }
 
   std::shared_ptr<const Samples> Clip(const std::string& file) {
@@ -201,7 +202,9 @@ SdlAudioBackend::SdlAudioBackend(ClipFileResolver) : impl_(std::make_unique<Impl
 SdlAudioBackend::~SdlAudioBackend() = default;
 bool SdlAudioBackend::is_open() const { return false; }
 void SdlAudioBackend::SetVolumes(float, float) {}
-void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event) { AudioBackend::OnEvent(source, event); }
+void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event) {
+  AudioBackend::OnEvent(source, event);
+}
 void SdlAudioBackend::SetPaused(bool paused) { AudioBackend::SetPaused(paused); }
 
 }  // namespace platform

@@ -170,8 +170,8 @@ void Bindings::Load(const Settings& settings) {
   } else {
     char kept[16];
     std::snprintf(kept, sizeof kept, "%.2f", dead_zone_);
-    Log::Warning(settings.OriginOf(kDeadZoneKey) + ": \"" + kDeadZoneKey + "\" must be a number from 0 to 0.9; it stays " +
-                 kept);
+    Log::Warning(settings.OriginOf(kDeadZoneKey) + ": \"" + kDeadZoneKey +
+                 "\" must be a number from 0 to 0.9; it stays " + kept);
   }
 }
 

@@ -34,7 +34,9 @@ void DriveButton::Update() {
   if (amount > 0.0f) input.AddAxisContribution(axis, value * amount);
 }
 
-void DriveButton::Describe(Fields<DriveButton>& f) { f.field("axis", &DriveButton::axis).field("value", &DriveButton::value); }
+void DriveButton::Describe(Fields<DriveButton>& f) {
+  f.field("axis", &DriveButton::axis).field("value", &DriveButton::value);
+}
 
 FARM_REGISTER_TYPE(DriveButton);
 

@@ -8,7 +8,8 @@ namespace platform {
 
 glm::vec2 FixedJoystick::Centre() const {
   const UIRect* rect = sceneObject().GetComponent<UIRect>();
-  if (!rect) throw SceneDataError("FixedJoystick on \"" + sceneObject().Path() + "\" needs a UIRect for its place on screen");
+  if (!rect)
+    throw SceneDataError("FixedJoystick on \"" + sceneObject().Path() + "\" needs a UIRect for its place on screen");
   const glm::vec4 r = rect->ScreenRect();
   return {r.x + 0.5f * r.z, r.y + 0.5f * r.w};
 }

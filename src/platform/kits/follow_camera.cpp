@@ -26,7 +26,9 @@ void FollowCamera::LateUpdate() {
 }
 
 void FollowCamera::Describe(Fields<FollowCamera>& f) {
-  f.field("target", &FollowCamera::target).field("offset", &FollowCamera::offset).field("smoothing", &FollowCamera::smoothing);
+  f.field("target", &FollowCamera::target)
+      .field("offset", &FollowCamera::offset)
+      .field("smoothing", &FollowCamera::smoothing);
 }
 
 FARM_REGISTER_TYPE(FollowCamera);

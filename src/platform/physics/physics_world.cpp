@@ -18,7 +18,8 @@ bool IsMovingBody(const ObjectTag& t) { return t.kind == ObjectTag::Kind::Body &
 Collider* ColliderOf(const ObjectTag& tag, int child_index) {
   if (tag.kind != ObjectTag::Kind::Body) return tag.collider;
   const auto& solids = tag.body->impl()->solids;
-  if (child_index >= 0 && static_cast<size_t>(child_index) < solids.size()) return solids[static_cast<size_t>(child_index)];
+  if (child_index >= 0 && static_cast<size_t>(child_index) < solids.size())
+    return solids[static_cast<size_t>(child_index)];
   return solids.size() == 1 ? solids.front() : nullptr;
 }
 
@@ -155,7 +156,8 @@ void PhysicsWorld::Impl::BuildBulletWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
   // Static colliders are moved only through SyncCollider, which updates their
   // bounds itself; the 600 tiles of a field are not re-boxed every step.
@@ -416,7 +418,8 @@ void PhysicsWorld::Impl::AddBulletBody(Rigidbody& rb) {
   body.updateInertiaTensor();
   // Set after the mass, which marks a massless body static: a kinematic one
   // must not be, or Bullet would not follow its transform.
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags =
+      body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (rb.isKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
   // Gravity is applied per body, so a body can go without it.
@@ -678,7 +681,8 @@ void PhysicsWorld::Impl::DeliverStepEvents() {
       if (p.trigger) events_.push_back(PendingEvent{p, Ref<Collider>(p.a), Ref<Collider>(p.b), Kind::Exit});
     } else if (i == contacts_.size() || touching_[j] < contacts_[i]) {
       const ContactPair& p = touching_[j++];
-      events_.push_back(PendingEvent{p, Ref<Collider>(p.a), Ref<Collider>(p.b), p.trigger ? Kind::Enter : Kind::Collision});
+      events_.push_back(
+          PendingEvent{p, Ref<Collider>(p.a), Ref<Collider>(p.b), p.trigger ? Kind::Enter : Kind::Collision});
     } else {
       ++i;
       ++j;

@@ -302,7 +302,8 @@ class SceneFileBuilder : public LoadContext {
       return;
     }
     if (++objects_made_ > kMaxObjects) {
-      Error(item, parent_path, "", "more than " + std::to_string(kMaxObjects) + " objects; is a prefab contained in itself?");
+      Error(item, parent_path, "",
+            "more than " + std::to_string(kMaxObjects) + " objects; is a prefab contained in itself?");
       return;
     }
 
@@ -388,7 +389,8 @@ class SceneFileBuilder : public LoadContext {
     }
     const TypeInfo* type = TypeRegistry::Get().Find(t->text);
     if (!type) {
-      Error(*t, path, "", "unknown component type \"" + t->text + "\"" + SuggestTypeName(t->text, TypeInfo::Kind::Component));
+      Error(*t, path, "",
+            "unknown component type \"" + t->text + "\"" + SuggestTypeName(t->text, TypeInfo::Kind::Component));
       return;
     }
     if (type->kind != TypeInfo::Kind::Component || !type->make_component) {

@@ -133,7 +133,8 @@ UserSettings::LoadReport UserSettings::Load() {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (doc.is_discarded() || !doc.is_object() || !read.LoadText(text, &error, path_)) {
     damaged_ = true;
-    report.error = "settings: " + path_ + " is damaged" + (error.empty() ? " (not a JSON object)" : " (" + error + ")") +
+    report.error = "settings: " + path_ + " is damaged" +
+                   (error.empty() ? " (not a JSON object)" : " (" + error + ")") +
                    "; using the defaults, and the file is kept as it is";
     return report;
   }

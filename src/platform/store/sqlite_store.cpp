@@ -134,7 +134,8 @@ class Attempt {
       rc = sqlite3_step(stmt);
       if (rc != SQLITE_ROW) break;
       const unsigned char* name = sqlite3_column_text(stmt, 0);
-      if (++count <= 3) foreign += std::string(foreign.empty() ? "" : ", ") + Quoted(name ? reinterpret_cast<const char*>(name) : "");
+      if (++count <= 3)
+        foreign += std::string(foreign.empty() ? "" : ", ") + Quoted(name ? reinterpret_cast<const char*>(name) : "");
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
@@ -332,7 +333,8 @@ bool Exists(const std::string& path) {
 SqliteStore::SqliteStore(sqlite3* db, std::string path, std::map<std::string, int, std::less<>> values)
     : db_(db), path_(std::move(path)), values_(std::move(values)) {
   if (!db_) return;
-  const char* sql = "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+  const char* sql =
+      "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
   if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
     Log::Error("Store " + Quoted(path_) + " cannot be written (" + sqlite3_errmsg(db_) +
                "); values will not outlive this run");
@@ -365,7 +367,8 @@ std::shared_ptr<SqliteStore> SqliteStore::OpenUnwritable(const std::string& path
     return store;
   }
   if (read.fault == Fault::Foreign) {
-    Log::Error("Store " + Quoted(path) + " is refused: " + read.reason + "; the file is left as it is" + in_memory_note);
+    Log::Error("Store " + Quoted(path) + " is refused: " + read.reason + "; the file is left as it is" +
+               in_memory_note);
   } else {
     Log::Error("Store " + Quoted(path) + " cannot be opened (" + reason + ")" + in_memory_note);
   }

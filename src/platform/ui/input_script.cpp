@@ -67,7 +67,8 @@ class EventReader {
     }
     const char* key = item_.contains("time") ? "time" : "realTime";
     const Json& t = item_[key];
-    if (!t.is_number() || t.get<double>() < 0.0) Fail(std::string("\"") + key + "\" must be a number of seconds from 0");
+    if (!t.is_number() || t.get<double>() < 0.0)
+      Fail(std::string("\"") + key + "\" must be a number of seconds from 0");
     event_.when = item_.contains("time") ? InputEvent::When::GameTime : InputEvent::When::RealTime;
     event_.at = t.get<double>();
   }
@@ -100,7 +101,8 @@ class EventReader {
     } else if (action == "app") {
       event_.kind = InputEvent::Kind::AppState;
       event_.name = String("app");
-      if (event_.name != "background" && event_.name != "foreground") Fail("\"app\" must be \"background\" or \"foreground\"");
+      if (event_.name != "background" && event_.name != "foreground")
+        Fail("\"app\" must be \"background\" or \"foreground\"");
     } else if (action == "quit") {
       event_.kind = InputEvent::Kind::Quit;
       if (!item_["quit"].is_boolean() || !item_["quit"].get<bool>()) Fail("\"quit\" must be true");
@@ -317,7 +319,8 @@ void InputScript::Record(InputEvent event) {
 void InputScript::RecordEnd() {
   if (!keep_recording_) return;
   const auto frame = std::max<int64_t>(engine_.time().frameCount, 1);
-  recording_.push_back({.when = InputEvent::When::Frame, .at = static_cast<double>(frame), .kind = InputEvent::Kind::Quit});
+  recording_.push_back(
+      {.when = InputEvent::When::Frame, .at = static_cast<double>(frame), .kind = InputEvent::Kind::Quit});
 }
 
 bool InputScript::IsDue(const InputEvent& event) const {

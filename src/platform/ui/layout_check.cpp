@@ -58,9 +58,9 @@ std::vector<LayoutFault> CheckLayout(Engine& engine) {
     if (text && !text->text.empty()) {
       const TextFit fit = FitText(text->text, static_cast<float>(text->fontSize), glm::vec2(r.z, r.w));
       if (!fit.fits) {
-        faults.push_back({object.Path(), "the text \"" + text->text + "\" needs " + Size(fit.needed) + " at font size " +
-                                             std::to_string(text->fontSize) + " but its rectangle is " +
-                                             Size(glm::vec2(r.z, r.w))});
+        faults.push_back({object.Path(), "the text \"" + text->text + "\" needs " + Size(fit.needed) +
+                                             " at font size " + std::to_string(text->fontSize) +
+                                             " but its rectangle is " + Size(glm::vec2(r.z, r.w))});
       }
     }
   });

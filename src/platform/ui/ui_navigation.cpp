@@ -49,7 +49,8 @@ UINavigation::~UINavigation() { engine_.RemoveSystem(this); }
 bool UINavigation::Uncovered(UIRect& rect, const std::vector<UIRect*>& order) const {
   const glm::vec2 centre = Centre(rect);
   // Off the screen, no finger reaches it.
-  if (!UIRect::ContainsPoint({0.0f, 0.0f, UIRect::kReferenceScreen.x, UIRect::kReferenceScreen.y}, centre)) return false;
+  if (!UIRect::ContainsPoint({0.0f, 0.0f, UIRect::kReferenceScreen.x, UIRect::kReferenceScreen.y}, centre))
+    return false;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     if (!(*it)->raycastTarget || !(*it)->Contains(centre)) continue;
     return UISystem::PointerReceiver(**it) == UISystem::PointerReceiver(rect);

@@ -81,7 +81,8 @@ void UISystem::VisitInDrawOrder(SceneObject& object) {
     const UIRect* r = o.GetComponent<UIRect>();
     return r ? r->order : 0;
   };
-  const bool reordered = std::any_of(children.begin(), children.end(), [&](const auto& c) { return order_of(*c) != 0; });
+  const bool reordered =
+      std::any_of(children.begin(), children.end(), [&](const auto& c) { return order_of(*c) != 0; });
   if (!reordered) {
     for (const auto& child : children) VisitInDrawOrder(*child);
     return;

@@ -301,14 +301,16 @@ TEST_F(CommandLine, OnAFullDiskEveryOutputFailsAndTheOldFileStays) {
 
 TEST_F(CommandLine, SettingsOfTheWrongTypeOrRangeAreNamedAndTheDefaultStays) {
   Write("typed.json", R"({"ads": {"sim": {"primary": {"paid_micros": 1e300, "banner": {"fill": 3}}}}})");
-  const Outcome run = Farmgame("run --scenes " + kShippedScenes.string() + " --frames 120 --store :memory: --settings " +
-                               Path("typed.json"));
+  const Outcome run = Farmgame("run --scenes " + kShippedScenes.string() +
+                               " --frames 120 --store :memory: --settings " + Path("typed.json"));
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_TRUE(Contains(run.output, Path("typed.json") +
-                                       ": \"ads.sim.primary.paid_micros\" is 1e+300, outside 0 to 1e+12; the default stays"))
+  EXPECT_TRUE(Contains(
+      run.output,
+      Path("typed.json") + ": \"ads.sim.primary.paid_micros\" is 1e+300, outside 0 to 1e+12; the default stays"))
       << run.output;
-  EXPECT_TRUE(Contains(run.output, Path("typed.json") +
-                                       ": \"ads.sim.primary.banner.fill\" is a number, expected true or false; the default stays"))
+  EXPECT_TRUE(Contains(
+      run.output,
+      Path("typed.json") + ": \"ads.sim.primary.banner.fill\" is a number, expected true or false; the default stays"))
       << run.output;
 }
 
@@ -374,7 +376,8 @@ TEST_F(CommandLine, FarmgameAloneSaysInItsFirstLineWhatItPlays) {
 
   const Outcome help = Farmgame("--help");
   EXPECT_EQ(help.exit_code, 0) << help.output;
-  for (const char* command : {"run ", "check ", "$FARMGAME_DATA"}) EXPECT_TRUE(Contains(help.output, command)) << help.output;
+  for (const char* command : {"run ", "check ", "$FARMGAME_DATA"})
+    EXPECT_TRUE(Contains(help.output, command)) << help.output;
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ TEST_F(Campaign, NextReopensThePanelOfTheFinishedLevel) {
   const json& levels = run_->summary["levels"];
   ASSERT_EQ(levels.size(), 24u);
   for (int level = 0; level < 24; ++level) {
-    const char* expected = (level == 11 || level == 23) ? "ModeSelection" : (level < 11 ? "LevelPanel1" : "LevelPanel2");
+    const char* expected =
+        (level == 11 || level == 23) ? "ModeSelection" : (level < 11 ? "LevelPanel1" : "LevelPanel2");
     EXPECT_EQ(levels[level]["menu_after"], expected) << "after level " << level;
   }
   // The campaign ends on the menu that "Next" brought back after the last level.
@@ -303,11 +304,12 @@ TEST(AutopilotFailures, TheCountdownRunningOutFailsTheLevelAndUnlocksNothing) {
 TEST(AutopilotFailures, DrivingIntoWaterFailsTheLevel) {
   // A pond across the main road between the tool pick-up and the field gate.
   const fs::path scenes = ScenesWith("water", [](json& scene) {
-    scene["objects"].push_back({{"name", "RoadPond"},
-                                {"tag", "Water"},
-                                {"position", {0, 0, 45}},
-                                {"components",
-                                 {{{"type", "BoxCollider"}, {"size", {14, 3, 6}}, {"center", {0, 1, 0}}, {"isTrigger", true}}}}});
+    scene["objects"].push_back(
+        {{"name", "RoadPond"},
+         {"tag", "Water"},
+         {"position", {0, 0, 45}},
+         {"components",
+          {{{"type", "BoxCollider"}, {"size", {14, 3, 6}}, {"center", {0, 1, 0}}, {"isTrigger", true}}}}});
   });
   const fs::path out = scenes.parent_path() / "summary.json";
   const RunResult run = Farmgame(Scenes(scenes) + " --store :memory: --level 0", out);
@@ -321,9 +323,10 @@ TEST(AutopilotFailures, DrivingIntoWaterFailsTheLevel) {
 TEST(AutopilotFailures, ACollisionShowsItsReactionAndTheLevelGoesOn) {
   // A post on the main road, a little right of its middle, where the vehicle runs into it.
   const fs::path scenes = ScenesWith("collision", [](json& scene) {
-    scene["objects"].push_back({{"name", "RoadBlock"},
-                                {"position", {0.8, 0, 45}},
-                                {"components", {{{"type", "BoxCollider"}, {"size", {1, 2, 1}}, {"center", {0, 1, 0}}}}}});
+    scene["objects"].push_back(
+        {{"name", "RoadBlock"},
+         {"position", {0.8, 0, 45}},
+         {"components", {{{"type", "BoxCollider"}, {"size", {1, 2, 1}}, {"center", {0, 1, 0}}}}}});
   });
   const fs::path out = scenes.parent_path() / "summary.json";
   const RunResult run = Farmgame(Scenes(scenes) + " --store :memory: --level 0", out);
@@ -342,9 +345,10 @@ TEST(AutopilotFailures, ACollisionShowsItsReactionAndTheLevelGoesOn) {
 // byte, and the two seeds draw differently.
 TEST(AutopilotSeed, ACollisionReplaysTheSameUnderOneSeedAndDrawsDifferentlyUnderAnother) {
   const fs::path scenes = ScenesWith("seeded", [](json& scene) {
-    scene["objects"].push_back({{"name", "RoadBlock"},
-                                {"position", {0.8, 0, 45}},
-                                {"components", {{{"type", "BoxCollider"}, {"size", {1, 2, 1}}, {"center", {0, 1, 0}}}}}});
+    scene["objects"].push_back(
+        {{"name", "RoadBlock"},
+         {"position", {0.8, 0, 45}},
+         {"components", {{{"type", "BoxCollider"}, {"size", {1, 2, 1}}, {"center", {0, 1, 0}}}}}});
   });
   const fs::path dir = scenes.parent_path();
   const std::string common = Scenes(scenes) + " --store :memory:";

@@ -131,8 +131,8 @@ TEST(PackagingFiles, TheMenuEntryAndTheManualPagePassTheirCheckers) {
   EXPECT_EQ(entry.output, "");
 
   if (Shell("command -v appstreamcli").exit_code == 0) {
-    const Outcome metainfo =
-        Shell("appstreamcli validate --pedantic --no-net " + Quoted(packaging / (std::string(kAppId) + ".metainfo.xml")));
+    const Outcome metainfo = Shell("appstreamcli validate --pedantic --no-net " +
+                                   Quoted(packaging / (std::string(kAppId) + ".metainfo.xml")));
     EXPECT_EQ(metainfo.exit_code, 0) << metainfo.output;
     EXPECT_TRUE(Contains(metainfo.output, "Validation was successful.")) << metainfo.output;
   }

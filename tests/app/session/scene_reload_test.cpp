@@ -29,7 +29,8 @@ class SceneReloadTest : public farmtest::EngineFixture {
     Write("farm.settings.json", R"({"ads.sim.primary.fill": 1.0})");
     platform::InstallSceneFiles(engine, folder_.path());
     engine.LoadSceneNow("Yard");
-    reload_ = std::make_unique<farmapp::SceneReload>(engine, folder_.path(), std::vector<std::string>{Path("farm.settings.json")});
+    reload_ = std::make_unique<farmapp::SceneReload>(engine, folder_.path(),
+                                                     std::vector<std::string>{Path("farm.settings.json")});
   }
   void TearDown() override {
     reload_.reset();
@@ -102,10 +103,10 @@ void PrintTo(const SharedFileCase& c, std::ostream* out) { *out << c.file; }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SceneReloadSharedFiles,
-    testing::Values(SharedFileCase{"build.json", R"({"scenes": ["Yard",]})", R"({"scenes": ["Yard", "Shed"]})"},
-                    SharedFileCase{"assets.json", R"({"assets": [{"type": "NoSuchAsset", "name": "X"}]})",
-                                   R"({"assets": []})"},
-                    SharedFileCase{"farm.settings.json", R"({"ads.sim.primary.fill": )", R"({"ads.sim.primary.fill": 0.5})"}),
+    testing::Values(
+        SharedFileCase{"build.json", R"({"scenes": ["Yard",]})", R"({"scenes": ["Yard", "Shed"]})"},
+        SharedFileCase{"assets.json", R"({"assets": [{"type": "NoSuchAsset", "name": "X"}]})", R"({"assets": []})"},
+        SharedFileCase{"farm.settings.json", R"({"ads.sim.primary.fill": )", R"({"ads.sim.primary.fill": 0.5})"}),
     [](const auto& info) {
       std::string name = info.param.file;
       for (char& ch : name)

@@ -20,7 +20,9 @@ class GuideArrowPlace : public ::testing::Test {
     engine_.BeginBatch();  // built, never awoken: the layout is the scene file's
     library_->Build(engine_, "SampleScene");
   }
-  platform::UIRect& Rect(const std::string& path) { return *engine_.FindByPath(path)->GetComponent<platform::UIRect>(); }
+  platform::UIRect& Rect(const std::string& path) {
+    return *engine_.FindByPath(path)->GetComponent<platform::UIRect>();
+  }
 
   std::shared_ptr<const platform::SceneLibrary> library_;
   platform::Engine engine_;

@@ -53,7 +53,8 @@ using farmtest::OnPath;
 #ifdef FARM_AD_WINDOW_TEST
 
 double Distance(const Colour& a, const Colour& b) {
-  return std::sqrt(double((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])));
+  return std::sqrt(
+      double((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])));
 }
 
 // The colours the window paints the ad screen in.

@@ -130,8 +130,10 @@ class InputLayerTest : public farmtest::EngineFixture {
       const char* name;
       const char* axis;
       float value, x;
-    } const kPedals[] = {
-        {"Left", "Steer", -1, 50}, {"Right", "Steer", 1, 220}, {"Brake", "Brake", 1, 900}, {"Accelerate", "Throttle", 1, 1080}};
+    } const kPedals[] = {{"Left", "Steer", -1, 50},
+                         {"Right", "Steer", 1, 220},
+                         {"Brake", "Brake", 1, 900},
+                         {"Accelerate", "Throttle", 1, 1080}};
     for (const Pedal& p : kPedals) {
       auto& pedal = Rect(pedals, p.name, {p.x, 50}, {150, 150}).sceneObject().AddComponent<platform::DriveButton>();
       platform::DriveAxisFromName(p.axis, pedal.axis);  // as a scene file names it
@@ -155,7 +157,8 @@ class InputLayerTest : public farmtest::EngineFixture {
   }
   void MakeButton(platform::SceneObject& parent, const std::string& name, glm::vec2 corner, glm::vec2 size) {
     auto& b = Rect(parent, name, corner, size).sceneObject().AddComponent<platform::Button>();
-    b.onClick.push_back(platform::OperationBinding{platform::Ref<platform::Component>(&director), "GamePlayUIFunc", name});
+    b.onClick.push_back(
+        platform::OperationBinding{platform::Ref<platform::Component>(&director), "GamePlayUIFunc", name});
   }
   void Send(const SDL_Event& e, bool pointer_taken = false) { layer->Handle(e, kWindow, pointer_taken); }
   void Tap(SDL_Scancode place, Uint16 mod = KMOD_NONE) {
@@ -481,7 +484,8 @@ TEST_F(GamepadTest, UnpluggedItLetsGoOfEverything) {
   SDL_JoystickDetachVirtual(device);
   Pump();
   EXPECT_EQ(layer->controllersOpen(), 0);
-  for (Action a : platform::Bindings::AllActions()) EXPECT_EQ(input.ActionAmount(a), 0.0f) << platform::Bindings::ActionName(a);
+  for (Action a : platform::Bindings::AllActions())
+    EXPECT_EQ(input.ActionAmount(a), 0.0f) << platform::Bindings::ActionName(a);
 }
 
 }  // namespace

@@ -103,10 +103,10 @@ class ReplayInTheWindow : public ::testing::Test {
   // process id and the window's id once it is up (empty: no GL window).
   std::string StartPlay(const std::string& arguments, std::string& window) {
 #ifdef FARMGAME_BINARY
-    const std::string start = Display() + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
-                              std::string(FARMGAME_BINARY) + " play --no-browser --no-sound --store :memory: --scenes " +
-                              std::string(FARM_SOURCE_DIR) + "/scenes " + arguments + " > " + Path("window.log") +
-                              " 2>&1 & echo $!";
+    const std::string start =
+        Display() + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(FARMGAME_BINARY) +
+        " play --no-browser --no-sound --store :memory: --scenes " + std::string(FARM_SOURCE_DIR) + "/scenes " +
+        arguments + " > " + Path("window.log") + " 2>&1 & echo $!";
     std::string pid = Output(start);
     pid.erase(pid.find_last_not_of("\n") + 1);
     WaitFor([&] {
@@ -238,8 +238,8 @@ TEST_F(ReplayInTheWindow, ATimelineJumpLandsWhereAPlayThroughDoes) {
 
 // A person's play, recorded by the window: from the splash screen through
 // the menu's clicks into the first level, a key held there, the window's
-// focus lost (the level pauses) and got back, then the window closed. The headless replay of the recording comes to the same end: the
-// same scene and level, frames, game time and logs.
+// focus lost (the level pauses) and got back, then the window closed. The headless replay of the recording comes to the
+// same end: the same scene and level, frames, game time and logs.
 TEST_F(ReplayInTheWindow, AWindowRecordingReplaysHeadlessToTheSameSummary) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "no xdotool";
   std::string window;

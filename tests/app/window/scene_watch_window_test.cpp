@@ -61,7 +61,8 @@ class WatchedGame {
   }
   // Reads until a line holds `part`; false when the game ends or time runs out first.
   bool WaitForLine(const std::string& part, double seconds = 30.0) {
-    const Clock::time_point give_up = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const Clock::time_point give_up =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Clock::now() < give_up) {
       for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
         const std::string line = pending_.substr(0, end);

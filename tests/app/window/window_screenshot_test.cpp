@@ -253,7 +253,8 @@ TEST_F(WindowScreenshots, FastForwardShowsWhatEveryFrameDrawnShows) {
   const Picture drawn = Shot("drawn.png");
   const Picture fast = Shot("fast.png");
   ASSERT_GT(drawn.width, 0);
-  EXPECT_TRUE(drawn.rgb == fast.rgb) << "the fast-forwarded screenshot differs from the one of a run drawing every frame";
+  EXPECT_TRUE(drawn.rgb == fast.rgb)
+      << "the fast-forwarded screenshot differs from the one of a run drawing every frame";
 }
 
 TEST_F(WindowScreenshots, FastForwardNeedsAFixedStep) {
@@ -299,7 +300,8 @@ TEST_F(WindowScreenshots, AutopilotPloughsTheFieldUntilTheLevelIsComplete) {
 
 // On the road north from the farm (the first level, 15 s in), seen through
 // the driving camera from behind: the tractor in the middle of the picture.
-const std::string kOnTheRoad = "--autopilot --levels 0 --width 640 --height 360 --quit-after 15.1 --at 15 --screenshot ";
+const std::string kOnTheRoad =
+    "--autopilot --levels 0 --width 640 --height 360 --quit-after 15.1 --at 15 --screenshot ";
 
 double Brightness(const std::array<double, 3>& c) { return (c[0] + c[1] + c[2]) / 3.0; }
 
@@ -331,10 +333,12 @@ TEST_F(WindowScreenshots, ModelsComeFromTheAssetsFolderGiven) {
   const fs::path assets = out_dir_ / "assets";
   fs::create_directories(assets / "models");
   for (const auto& entry : fs::directory_iterator(shipped)) {
-    if (entry.path().filename() != "models") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+    if (entry.path().filename() != "models")
+      fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
   }
   for (const auto& entry : fs::directory_iterator(shipped / "models")) {
-    if (entry.path().filename() != "tractor.glb") fs::create_symlink(entry.path(), assets / "models" / entry.path().filename());
+    if (entry.path().filename() != "tractor.glb")
+      fs::create_symlink(entry.path(), assets / "models" / entry.path().filename());
   }
   const int code = Play(kStep + "--fast --assets " + assets.string() + " " + kOnTheRoad + Path("boxed.png"));
   if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
@@ -442,7 +446,8 @@ TEST_F(WindowScreenshots, AutopilotStopsAtALockedLevelAsRunDoes) {
 
 TEST_F(WindowScreenshots, AutopilotWatchesTheCutsceneUnlessToldToSkipIt) {
   // Level 12 opens with its phone call: at 25 s of game time it is still on.
-  const std::string run = kStep + "--fast --frame-times --autopilot --levels 12 --quit-after 25 --at 24.9 --screenshot ";
+  const std::string run =
+      kStep + "--fast --frame-times --autopilot --levels 12 --quit-after 25 --at 24.9 --screenshot ";
   const int watched = Play(run + Path("watched.png"));
   if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
   ASSERT_EQ(watched, 0) << output_;
@@ -468,7 +473,8 @@ TEST_F(WindowScreenshots, ClicksAtScreenPositionsWorkTheMenu) {
   for (const char* at : {"5.9", "6.5", "7.5", "10.5", "11.5"}) {
     shots += std::string(" --screenshot ") + Path(std::string("at") + at + ".png") + " --at " + at;
   }
-  const int code = Play(kStep + "--fast --width 1024 --height 720 --scene MainMenu" + clicks + shots + " --quit-after 11.6");
+  const int code =
+      Play(kStep + "--fast --width 1024 --height 720 --scene MainMenu" + clicks + shots + " --quit-after 11.6");
   if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
   ASSERT_EQ(code, 0) << output_;
   const Picture before = Shot("at5.9.png"), off = Shot("at6.5.png"), on = Shot("at7.5.png");

@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         TileCase{Tool::Water, 3, true, false, true, false, "watering turns the seeds into crop"},
         TileCase{Tool::Harvest, 4, true, false, false, true, "first panel: the cut look shows tile by tile"},
         TileCase{Tool::Harvest, 10, true, false, false, false, "second panel: cut look waits for the whole field"}),
-    [](const auto& info) { return std::string(ToolName(info.param.tool)) + "_level" + std::to_string(info.param.levelno); });
+    [](const auto& info) {
+      return std::string(ToolName(info.param.tool)) + "_level" + std::to_string(info.param.levelno);
+    });
 
 TEST_F(FieldToolTest, WronglyTaggedColliderChangesNothing) {
   SceneObject& root = engine.CreateObject("Field");
@@ -206,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{Tool::Plough, 2, Finishes::Nothing}, CompletionCase{Tool::Seed, 9, Finishes::Nothing},
         CompletionCase{Tool::Water, 4, Finishes::Nothing}, CompletionCase{Tool::Harvest, 5, Finishes::Nothing},
         CompletionCase{Tool::Harvest, 16, Finishes::Nothing}),
-    [](const auto& info) { return std::string(ToolName(info.param.tool)) + "_level" + std::to_string(info.param.levelno); });
+    [](const auto& info) {
+      return std::string(ToolName(info.param.tool)) + "_level" + std::to_string(info.param.levelno);
+    });
 
 // ---- the harvester's live tiles ---------------------------------------------------
 

@@ -76,7 +76,8 @@ TEST_F(CheckPointGate, FullInspectionOpensTheGateWhenTheOfficerHandsBack) {
     Step();
     ++frames;
     for (size_t i = 0; i < route.size(); ++i) {
-      closest[i] = std::min(closest[i], glm::distance(officer->transform().position(), route[i]->transform().position()));
+      closest[i] =
+          std::min(closest[i], glm::distance(officer->transform().position(), route[i]->transform().position()));
     }
     if (!arm_left->GetBool("B")) {
       EXPECT_EQ(body->constraints(), RigidbodyConstraints::FreezeAll);

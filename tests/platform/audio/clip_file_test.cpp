@@ -95,7 +95,8 @@ TEST_F(ClipFileTest, DamagedOrForeignFilesAreRefusedWithAReason) {
   const size_t vendor_length = good.find("\x03vorbis") + 7;
   ASSERT_LT(vendor_length + 4, good.size());
   uint32_t vendor_bytes = 0;
-  for (int i = 0; i < 4; ++i) vendor_bytes |= static_cast<uint32_t>(static_cast<uint8_t>(good[vendor_length + i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    vendor_bytes |= static_cast<uint32_t>(static_cast<uint8_t>(good[vendor_length + i])) << (8 * i);
   struct Case {
     const char* what;
     std::string bytes;

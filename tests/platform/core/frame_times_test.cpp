@@ -55,11 +55,12 @@ TEST(FrameTimeTable, OneRowAScene_InTheOrderFirstSeen_DrawAndPresentApart) {
   EXPECT_EQ(table.rows()[0].draw.count(), 2);
   EXPECT_DOUBLE_EQ(table.rows()[0].draw.worst(), 0.004);
   EXPECT_DOUBLE_EQ(table.rows()[0].present.worst(), 0.010);
-  EXPECT_EQ(table.Format("play: "),
-            "play: MainMenu: 2 frames; draw p50 2.0 ms, p99 4.0 ms, worst 4.0 ms; present p50 10.0 ms, p99 10.0 ms, "
-            "worst 10.0 ms\n"
-            "play: SampleScene: 1 frames; draw p50 20.0 ms, p99 20.0 ms, worst 20.0 ms; present p50 1.0 ms, p99 1.0 ms, "
-            "worst 1.0 ms\n");
+  EXPECT_EQ(
+      table.Format("play: "),
+      "play: MainMenu: 2 frames; draw p50 2.0 ms, p99 4.0 ms, worst 4.0 ms; present p50 10.0 ms, p99 10.0 ms, "
+      "worst 10.0 ms\n"
+      "play: SampleScene: 1 frames; draw p50 20.0 ms, p99 20.0 ms, worst 20.0 ms; present p50 1.0 ms, p99 1.0 ms, "
+      "worst 1.0 ms\n");
 }
 
 TEST(FrameTimeTable, FramesDrawnAtAScaleReportItsMedianAndMinimum_OthersNoScale) {

@@ -29,7 +29,8 @@ TEST(TypeName, ReadsAsTheRunTimeNameDoes) {
   EXPECT_EQ(TypeNameOf<farmgame_names::Tractor>(), DemangledTypeName(typeid(farmgame_names::Tractor).name()));
   EXPECT_EQ(TypeNameOf<Probe>(), DemangledTypeName(typeid(Probe).name()));
   EXPECT_EQ(TypeNameOf<platform::SceneObject>(), "platform::SceneObject");
-  EXPECT_EQ((TypeNameOf<farmgame_names::Pair<int, Probe>>()), "farmgame_names::Pair<int, (anonymous namespace)::Probe>");
+  EXPECT_EQ((TypeNameOf<farmgame_names::Pair<int, Probe>>()),
+            "farmgame_names::Pair<int, (anonymous namespace)::Probe>");
   EXPECT_EQ(platform::ShortTypeName(TypeNameOf<farmgame_names::Tractor>()), "Tractor");
 }
 

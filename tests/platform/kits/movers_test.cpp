@@ -75,7 +75,8 @@ TEST_F(Movers, SplineMoverFollowsPointObjectsAndReportsAMissingOne) {
   SceneObject& a = engine.CreateObject("A");
   a.transform().SetLocalPosition({0, 0, 3});
   SceneObject* b = &engine.CreateObject("B");
-  cow.points = {platform::Ref<platform::Transform>(&a.transform()), platform::Ref<platform::Transform>(&b->transform())};
+  cow.points = {platform::Ref<platform::Transform>(&a.transform()),
+                platform::Ref<platform::Transform>(&b->transform())};
   cow.speed = 10.0f;
   Step(2);
   EXPECT_NEAR(At(cow).z, 2.0f, kTol);

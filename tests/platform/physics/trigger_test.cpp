@@ -92,10 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, TriggerRemoval,
     ::testing::Values(
         Removal{"TriggerColliderDisabled",
-                [](Triggers&, SceneObject& t, SceneObject&) { t.GetComponent<BoxCollider>()->SetEnabled(false); }, true},
+                [](Triggers&, SceneObject& t, SceneObject&) { t.GetComponent<BoxCollider>()->SetEnabled(false); },
+                true},
         Removal{"TriggerObjectDeactivated", [](Triggers&, SceneObject& t, SceneObject&) { t.SetActive(false); }, true},
         Removal{"BoxColliderDisabled",
-                [](Triggers&, SceneObject&, SceneObject& b) { b.GetComponent<BoxCollider>()->SetEnabled(false); }, true},
+                [](Triggers&, SceneObject&, SceneObject& b) { b.GetComponent<BoxCollider>()->SetEnabled(false); },
+                true},
         Removal{"BoxObjectDeactivated", [](Triggers&, SceneObject&, SceneObject& b) { b.SetActive(false); }, true},
         Removal{"BoxDestroyed", [](Triggers&, SceneObject&, SceneObject& b) { platform::Destroy(b); }, false}),
     [](const auto& info) { return std::string(info.param.name); });

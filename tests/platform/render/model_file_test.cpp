@@ -119,7 +119,10 @@ TEST(ModelFile, DamagedFilesAreRefusedWithAReason) {
        "corner"},
       {"an accessor not in the file", [](json& m) { m["meshes"][0]["primitives"][0]["indices"] = 7; }, "accessor"},
       {"a buffer view not in the file", [](json& m) { m["accessors"][0]["bufferView"] = 9; }, "buffer view"},
-      {"a buffer read from another file", [](json& m) { m["buffers"].push_back({{"uri", "/etc/hostname"}, {"byteLength", 4}}); },
+      {"a buffer read from another file",
+       [](json& m) {
+         m["buffers"].push_back({{"uri", "/etc/hostname"}, {"byteLength", 4}});
+       },
        "its own"},
   };
   for (const Case& c : cases) {

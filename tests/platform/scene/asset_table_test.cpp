@@ -11,7 +11,8 @@ using loadertest::TestClip;
 
 std::vector<std::string> Read(const std::string& text, platform::AssetTable* out = nullptr) {
   std::vector<platform::SceneFileError> errors;
-  platform::AssetTable table = platform::ReadAssetTable(platform::ParseSceneJson(text, "assets.json"), "assets.json", errors);
+  platform::AssetTable table =
+      platform::ReadAssetTable(platform::ParseSceneJson(text, "assets.json"), "assets.json", errors);
   if (out) *out = std::move(table);
   std::vector<std::string> texts;
   for (const auto& e : errors) texts.push_back(e.ToString());
@@ -46,18 +47,21 @@ TEST(AssetTable, ABrokenTableSaysWhereAndWhy) {
        "assets.json:1:25: unknown key \"extra\" (an asset table holds only \"assets\")"},
       {"{\"assets\": [{\"type\": \"TestClip\"}]}", "assets.json:1:13: an asset needs a \"name\""},
       {"{\"assets\": [{\"name\": \"A\"}]}", "assets.json:1:13: asset \"A\": an asset needs a \"type\""},
-      {"{\"assets\": [{\"type\": \"Clip\", \"name\": \"A\"}]}", "assets.json:1:22: asset \"A\": unknown asset type \"Clip\""},
+      {"{\"assets\": [{\"type\": \"Clip\", \"name\": \"A\"}]}",
+       "assets.json:1:22: asset \"A\": unknown asset type \"Clip\""},
       {"{\"assets\": [{\"type\": \"TestProbe\", \"name\": \"A\"}]}",
        "assets.json:1:22: asset \"A\": \"TestProbe\" is not an asset type"},
       {"{\"assets\": [{\"type\": \"TestSkin\", \"name\": \"A\"}, {\"type\": \"TestSkin\", \"name\": \"A\"}]}",
        "assets.json:1:77: asset \"A\": a second asset named \"A\""},
       {"{\"assets\": [{\"type\": \"TestClip\", \"name\": \"A\", \"lenght\": 1}]}",
-       "assets.json:1:57: asset \"A\", field \"lenght\": \"TestClip\" has no field \"lenght\"; did you mean \"length\"?"},
+       "assets.json:1:57: asset \"A\", field \"lenght\": \"TestClip\" has no field \"lenght\"; did you mean "
+       "\"length\"?"},
       {"{\"assets\": [{\"type\": \"TestClip\", \"name\": \"A\", \"length\": \"long\"}]}",
        "assets.json:1:57: asset \"A\", field \"length\": expected a number, found a string"},
       {"{\"assets\": [{\"type\": \"TestClip\", \"name\": \"A\", \"next\": \"B\"}]}",
        "assets.json:1:55: asset \"A\", field \"next\": no asset \"B\" in the asset table"},
-      {"{\"assets\": [{\"type\": \"TestClip\", \"name\": \"A\", \"next\": \"S\"}, {\"type\": \"TestSkin\", \"name\": \"S\"}]}",
+      {"{\"assets\": [{\"type\": \"TestClip\", \"name\": \"A\", \"next\": \"S\"}, {\"type\": \"TestSkin\", \"name\": "
+       "\"S\"}]}",
        "assets.json:1:55: asset \"A\", field \"next\": asset \"S\" is not of the wanted kind"},
   };
   for (const BadAssets& c : cases) {

@@ -14,7 +14,9 @@ class TestClip : public platform::Asset {
  public:
   float length = 0.0f;
   std::shared_ptr<TestClip> next;
-  static void Describe(platform::Fields<TestClip>& f) { f.field("length", &TestClip::length).field("next", &TestClip::next); }
+  static void Describe(platform::Fields<TestClip>& f) {
+    f.field("length", &TestClip::length).field("next", &TestClip::next);
+  }
 };
 
 class TestSkin : public platform::Asset {
@@ -27,7 +29,9 @@ class TestPartner : public platform::Component {
   int id = 0;
   std::vector<std::string> calls;
   void Poke(std::string what) { calls.push_back(what); }
-  static void Describe(platform::Fields<TestPartner>& f) { f.field("id", &TestPartner::id).call("Poke", &TestPartner::Poke); }
+  static void Describe(platform::Fields<TestPartner>& f) {
+    f.field("id", &TestPartner::id).call("Poke", &TestPartner::Poke);
+  }
 };
 
 class TestProbe : public platform::Component {

@@ -39,7 +39,8 @@ TEST(SceneFiles, TheEngineLoadsTheFolderScenesByNameAndByIndex) {
   SceneFolder folder;
   folder.Write("build.json", R"({"scenes": ["Menu", "Farm"]})");
   folder.Write("assets.json", kClips);
-  folder.Write("Menu.scene.json", R"({"objects": [{"name": "Title", "components": [{"type": "TestProbe", "clip": "Moo"}]}]})");
+  folder.Write("Menu.scene.json",
+               R"({"objects": [{"name": "Title", "components": [{"type": "TestProbe", "clip": "Moo"}]}]})");
   folder.Write("Farm.scene.json", R"({"objects": [{"name": "Barn"}]})");
   farmtest::TestWorld world;
   platform::InstallSceneFiles(world.engine, folder.dir());
@@ -102,9 +103,10 @@ TEST(SceneFiles, InstallingABrokenFolderThrowsWithEveryFault) {
     platform::InstallSceneFiles(engine, folder.dir());
     FAIL() << "expected SceneLoadFailure";
   } catch (const platform::SceneLoadFailure& failure) {
-    EXPECT_EQ(Texts(failure.errors()),
-              (std::vector<std::string>{folder.Name("build.json") + ":1:18: scene \"A\" is listed twice",
-                                        folder.Name("assets.json") + ":1:22: asset \"X\": unknown asset type \"Nope\""}));
+    EXPECT_EQ(
+        Texts(failure.errors()),
+        (std::vector<std::string>{folder.Name("build.json") + ":1:18: scene \"A\" is listed twice",
+                                  folder.Name("assets.json") + ":1:22: asset \"X\": unknown asset type \"Nope\""}));
   }
 }
 
@@ -112,7 +114,8 @@ TEST(SceneFiles, CheckListsEveryFaultOfEveryScene) {
   SceneFolder folder;
   folder.Write("build.json", R"({"scenes": ["Good", "Broken", "Missing", "Unparsable"]})");
   folder.Write("assets.json", kClips);
-  folder.Write("Good.scene.json", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "clip": "Moo"}]}]})");
+  folder.Write("Good.scene.json",
+               R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "clip": "Moo"}]}]})");
   folder.Write("Broken.scene.json",
                "{\"objects\": [\n"
                "  {\"name\": \"A\", \"components\": [{\"type\": \"TestProbe\", \"count\": \"x\"}]},\n"
@@ -123,13 +126,15 @@ TEST(SceneFiles, CheckListsEveryFaultOfEveryScene) {
   const platform::SceneCheckReport report = platform::CheckSceneFiles(folder.dir());
   EXPECT_EQ(report.scenes.size(), 4u);
   EXPECT_EQ(report.failed_scenes, (std::vector<std::string>{"Broken", "Missing", "Unparsable"}));
-  EXPECT_EQ(Texts(report.errors),
-            (std::vector<std::string>{
-                folder.Name("Broken.scene.json") + ":2:63: object \"A\", field \"count\": expected a whole number, found a string",
-                folder.Name("Broken.scene.json") + ":3:62: object \"B\", field \"clip\": no asset \"Baa\" in the asset table",
-                folder.Name("Missing.scene.json") + ": no such file",
-                folder.Name("Unparsable.scene.json") + ":3:3: expected ',' or '}', found '{'",
-            }));
+  EXPECT_EQ(
+      Texts(report.errors),
+      (std::vector<std::string>{
+          folder.Name("Broken.scene.json") +
+              ":2:63: object \"A\", field \"count\": expected a whole number, found a string",
+          folder.Name("Broken.scene.json") + ":3:62: object \"B\", field \"clip\": no asset \"Baa\" in the asset table",
+          folder.Name("Missing.scene.json") + ": no such file",
+          folder.Name("Unparsable.scene.json") + ":3:3: expected ',' or '}', found '{'",
+      }));
   EXPECT_EQ(TestProbe::awakened, 0) << "checking runs no game code";
 }
 
@@ -148,8 +153,10 @@ TEST(BuildList, ABrokenListSaysWhereAndWhy) {
   const BadBuildList cases[] = {
       {"[\"A\"]", "build.json:1:1: a build list is {\"scenes\": [\"FirstScene\", ...]}"},
       {"{\"scenes\": []}", "build.json:1:12: the build list names no scenes"},
-      {"{\"scenes\": [\"A\", 3]}", "build.json:1:18: a scene name is a string that can be a file name (no '/', '\\' or ':')"},
-      {"{\"scenes\": [\"../A\"]}", "build.json:1:13: a scene name is a string that can be a file name (no '/', '\\' or ':')"},
+      {"{\"scenes\": [\"A\", 3]}",
+       "build.json:1:18: a scene name is a string that can be a file name (no '/', '\\' or ':')"},
+      {"{\"scenes\": [\"../A\"]}",
+       "build.json:1:13: a scene name is a string that can be a file name (no '/', '\\' or ':')"},
       {"{\"scenes\": [\"A\", \"A\"]}", "build.json:1:18: scene \"A\" is listed twice"},
       {"{\"scenes\": [\"A\"], \"first\": 0}",
        "build.json:1:28: unknown key \"first\" (a build list is {\"scenes\": [\"FirstScene\", ...]})"},

@@ -106,24 +106,29 @@ TEST(Settings, ANumberTooLargeToHoldNamesItsKeyAndChangesNothing) {
 TEST(Settings, AValueOfTheWrongTypeOrRangeIsOneErrorNamingFileAndKey) {
   platform::LogCapture log;
   Settings s;
-  ASSERT_TRUE(s.LoadText(R"({"flag": 3, "name": true, "latency": 1e300, "links": "one", "half": 2.5})", nullptr, "a.json"));
+  ASSERT_TRUE(
+      s.LoadText(R"({"flag": 3, "name": true, "latency": 1e300, "links": "one", "half": 2.5})", nullptr, "a.json"));
   struct Case {
     std::function<bool()> gives_default;
     const char* line;
   };
   const Case cases[] = {
-      {[&] { return s.GetBool("flag", true); }, "a.json: \"flag\" is a number, expected true or false; the default stays"},
-      {[&] { return s.GetString("name", "x") == "x"; }, "a.json: \"name\" is true or false, expected text; the default stays"},
+      {[&] { return s.GetBool("flag", true); },
+       "a.json: \"flag\" is a number, expected true or false; the default stays"},
+      {[&] { return s.GetString("name", "x") == "x"; },
+       "a.json: \"name\" is true or false, expected text; the default stays"},
       {[&] { return s.GetNumberIn("latency", 1.0, 0.0, 3600.0) == 1.0; },
        "a.json: \"latency\" is 1e+300, outside 0 to 3600; the default stays"},
-      {[&] { return s.GetStringList("links", {"x"}).size() == 1; }, "a.json: \"links\" is text, expected a list; the default stays"},
+      {[&] { return s.GetStringList("links", {"x"}).size() == 1; },
+       "a.json: \"links\" is text, expected a list; the default stays"},
       {[&] { return s.GetInt("half", 4) == 4; }, "a.json: \"half\" is 2.5, expected a whole number; the default stays"},
   };
   for (const Case& c : cases) {
     log.Clear();
     EXPECT_TRUE(c.gives_default()) << c.line;
     EXPECT_TRUE(c.gives_default()) << c.line;
-    EXPECT_EQ(log.Texts(platform::LogLevel::Error), std::vector<std::string>{c.line}) << "once, however often it is read";
+    EXPECT_EQ(log.Texts(platform::LogLevel::Error), std::vector<std::string>{c.line})
+        << "once, however often it is read";
   }
   log.Clear();
   EXPECT_EQ(s.GetNumber("missing", 2.0), 2.0);

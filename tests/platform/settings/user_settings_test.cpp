@@ -149,9 +149,11 @@ TEST_F(UserSettingsFile, ASymlinkedFileIsWrittenThroughToItsTarget) {
 // next game removes them, but not one another game is writing now.
 TEST_F(UserSettingsFile, TemporaryFilesOfEarlierGamesAreRemovedAtStart) {
   Write(R"({"subtitles": {"enabled": true}})");
-  const std::string stale = path + ".tmp4242-0", fresh = path + ".tmp4343-0", other = folder.File("farmgame/notes.tmp1");
+  const std::string stale = path + ".tmp4242-0", fresh = path + ".tmp4343-0",
+                    other = folder.File("farmgame/notes.tmp1");
   for (const std::string& file : {stale, fresh, other}) std::ofstream(file) << "{";
-  for (const std::string& file : {stale, other}) fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+  for (const std::string& file : {stale, other})
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
   UserSettings settings(path);
   EXPECT_TRUE(settings.Load().error.empty());
   EXPECT_FALSE(fs::exists(stale));

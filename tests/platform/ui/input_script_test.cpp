@@ -107,7 +107,8 @@ TEST_F(InputScriptTest, ScriptedPointerPressesClickButtons) {
 TEST_F(InputScriptTest, PressesOfLockedOrMissingButtonsCallNothingAndWarn) {
   play->interactable = false;
   Load(R"([{"frame": 1, "button": "Canvas/Play"}, {"frame": 1, "button": "Canvas/Nothing"},
-           {"frame": 2, "mouse": "down", "position": [640, 360]}, {"frame": 2, "mouse": "up", "position": [640, 360]}])");
+           {"frame": 2, "mouse": "down", "position": [640, 360]},
+           {"frame": 2, "mouse": "up", "position": [640, 360]}])");
   Step(2);
   EXPECT_TRUE(menu.calls.empty());
   EXPECT_EQ(log.CountOf(LogLevel::Warning), 2);
@@ -205,7 +206,8 @@ TEST_F(InputScriptTest, PadActionsLeavingTheScreenAndQuittingApplyInTheirFrame) 
   EXPECT_FLOAT_EQ(input.ActionAmount(Action::Throttle), 0.75f);
   EXPECT_TRUE(input.GetActionDown(Action::Throttle)) << "past half way is a press";
   Step(2);
-  EXPECT_EQ(menu.calls, std::vector<std::string>{"Pause@3"}) << "leaving the screen pauses; coming back does not resume";
+  EXPECT_EQ(menu.calls, std::vector<std::string>{"Pause@3"})
+      << "leaving the screen pauses; coming back does not resume";
   EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground"}));
   EXPECT_FALSE(engine.Service<App>().quit_requested());
   Step();

@@ -312,7 +312,8 @@ void Autopilot::Drive(const glm::vec3& target, float cruise) {
   const platform::Transform& body = vehicle_->transform();
   const double now = engine_.time().time;
   const auto* rigid = vehicle_->GetComponent<platform::Rigidbody>();
-  const bool frozen = rigid && (rigid->isKinematic() || rigid->constraints() == platform::RigidbodyConstraints::FreezeAll);
+  const bool frozen =
+      rigid && (rigid->isKinematic() || rigid->constraints() == platform::RigidbodyConstraints::FreezeAll);
   if (frozen) {
     // Held at a gate while the officer inspects: wait, hands off.
     ReleaseDrive();
