@@ -119,9 +119,11 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithAUsageLine) {
       "check --scenes",
   };
   for (const std::string& arguments : cases) {
-    const Outcome outcome = Farmgame(arguments);
-    EXPECT_EQ(outcome.exit_code, 2) << arguments << "\n" << outcome.output;
-    EXPECT_TRUE(Contains(outcome.output, "usage: farmgame")) << arguments << "\n" << outcome.output;
+    // The usage line is an error's: on stderr, with nothing on stdout.
+    const farmtest::SplitOutcome outcome = farmtest::ShellSplit(std::string(FARMGAME_BINARY) + " " + arguments);
+    EXPECT_EQ(outcome.exit_code, 2) << arguments << "\n" << outcome.err;
+    EXPECT_TRUE(Contains(outcome.err, "usage: farmgame")) << arguments << "\n" << outcome.err;
+    EXPECT_EQ(outcome.out, "") << arguments;
   }
   const Outcome unknown_scene = Farmgame("run " + Scenes() + " --scene Barn");
   EXPECT_EQ(unknown_scene.exit_code, 2) << unknown_scene.output;
