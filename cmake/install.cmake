@@ -2,8 +2,9 @@
 # <prefix>/games, its own libraries in <prefix>/lib/games/farmgame (a game's
 # private libraries go below lib/games), the scenes and assets in
 # <prefix>/share/games/farmgame, a desktop entry and its AppStream metainfo
-# under the game's reverse-DNS id, the icon in every size and a manual page. The build tree is laid out so the same data lookup works
-# there: `scenes` and `assets` are linked beside the program.
+# under the game's reverse-DNS id, the icon in every size and a manual page.
+# The build tree is laid out so the same data lookup works there: `scenes`
+# and `assets` are linked beside the program.
 #
 # The libraries stay shared and are found through the program's RPATH
 # ($ORIGIN/../lib/games/farmgame), not linked in statically: the components
@@ -55,7 +56,8 @@ add_custom_target(farmgame_manual ALL DEPENDS ${FARM_PACKAGING}/farmgame.6.gz)
 install(FILES ${FARM_PACKAGING}/${FARM_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${FARM_PACKAGING}/${FARM_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 32 48 64 128 256 512)
-  install(FILES packaging/icons/farmgame-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+  install(FILES packaging/icons/farmgame-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
     RENAME ${FARM_APP_ID}.png)
 endforeach()
 install(FILES packaging/icons/farmgame.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps

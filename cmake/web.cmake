@@ -106,7 +106,8 @@ if(FARM_BUILD_WINDOW)
   # farmgame has the window's code too and links the same.)
   add_link_options(-sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
   add_library(PkgConfig::FARM_SDL_AUDIO INTERFACE IMPORTED)
-  set_target_properties(PkgConfig::FARM_SDL_AUDIO PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${FARM_WEB_DEPS}/include/SDL2)
+  set_target_properties(PkgConfig::FARM_SDL_AUDIO
+    PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${FARM_WEB_DEPS}/include/SDL2)
 endif()
 
 # The page: index.html (web/shell.html) with the game, its scenes and its

@@ -198,7 +198,8 @@ def hex_colour(rgb):
 def svg_shape(shape, colour):
     kind, *v = shape
     if kind == "box":
-        return f'<rect x="{v[0]}" y="{v[1]}" width="{v[2] - v[0]:.4f}" height="{v[3] - v[1]:.4f}" fill="{hex_colour(colour)}"/>'
+        return (f'<rect x="{v[0]}" y="{v[1]}" width="{v[2] - v[0]:.4f}" height="{v[3] - v[1]:.4f}"'
+                f' fill="{hex_colour(colour)}"/>')
     circle = f'<circle cx="{v[0]}" cy="{v[1]}" r="{v[2]:.4f}" fill="{hex_colour(colour)}"/>'
     if kind == "circle":
         return circle
@@ -206,7 +207,8 @@ def svg_shape(shape, colour):
     cx, cy, r = v
     middle = r * 0.94
     dash = math.pi * middle / TREAD_TEETH
-    return (circle + f'<circle cx="{cx}" cy="{cy}" r="{middle:.4f}" fill="none" stroke="{hex_colour(scaled(colour, 0.5))}"'
+    return (circle + f'<circle cx="{cx}" cy="{cy}" r="{middle:.4f}" fill="none"'
+            f' stroke="{hex_colour(scaled(colour, 0.5))}"'
             f' stroke-width="{r * 0.12:.4f}" stroke-dasharray="{dash:.4f} {dash:.4f}"/>')
 
 
@@ -216,7 +218,8 @@ def png(width, height, rgba_rows):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rgba_rows, 9)) + chunk(b"IEND", b"")
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rgba_rows, 9))
+            + chunk(b"IEND", b""))
 
 
 def main():

@@ -376,7 +376,8 @@ def tow_bar(m, front_z, length, height):
     bar = Mesh()
     bar.box(DARK_STEEL, (-0.06, height - 0.05, front_z), (0.06, height + 0.05, front_z + length))
     for x in (-0.6, 0.6):  # the A-frame's arms to the towed vehicle's front corners
-        bar.box(DARK_STEEL, (min(x, 0) - 0.04, height - 0.04, front_z - 0.1), (max(x, 0) + 0.04, height + 0.04, front_z + 0.5))
+        bar.box(DARK_STEEL, (min(x, 0) - 0.04, height - 0.04, front_z - 0.1),
+                (max(x, 0) + 0.04, height + 0.04, front_z + 0.5))
     m.part("TowBar", bar)
     return m
 
@@ -439,7 +440,8 @@ def reel():
         y, z = math.sin(a) * 0.36, math.cos(a) * 0.36
         r.box(PAINT, (-1.95, y - 0.04, z - 0.04), (1.95, y + 0.04, z + 0.04))  # bats
         for x in (-1.9, 0.0, 1.9):
-            r.box(PAINT_DARK, (x - 0.03, min(0, y) - 0.02, min(0, z) - 0.02), (x + 0.03, max(0, y) + 0.02, max(0, z) + 0.02))
+            r.box(PAINT_DARK, (x - 0.03, min(0, y) - 0.02, min(0, z) - 0.02),
+                  (x + 0.03, max(0, y) + 0.02, max(0, z) + 0.02))
     m.part("Reel", r)
     return m
 
@@ -839,7 +841,8 @@ MODELS = {
     "person": person, "officer": lambda: person("officer", officer=True), "cow": cow,
     "tree": tree, "house": house, "barn": barn, "shed": shed, "market": market,
     "booth": booth, "gate_arm": gate_arm,
-    "plough": plough, "front_plough": lambda: plough("front_plough", front=True), "seed_drill": seed_drill, "water_tank": water_tank, "trolley": trolley,
+    "plough": plough, "front_plough": lambda: plough("front_plough", front=True), "seed_drill": seed_drill,
+    "water_tank": water_tank, "trolley": trolley,
     "load_corn": load_corn, "load_pumpkins": load_pumpkins, "load_hay": load_hay, "load_crates": load_crates,
     "load_logs": load_logs, "crop": crop,
 }

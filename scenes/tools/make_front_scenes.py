@@ -66,7 +66,8 @@ def splash():
         obj("Canvas", comps=[comp("Canvas")], children=[
             screen("Loading", [label("Title", "Farm Driving", font=72, offset=(0, 80)),
                                label("Hint", "Loading...", offset=(0, -120)), progress_bar()],
-                   active=True, extra=[comp("LoadingAdsScript1"), comp("LoadingProgress", bar="Canvas/Loading/Progress#Slider")]),
+                   active=True, extra=[comp("LoadingAdsScript1"),
+                                       comp("LoadingProgress", bar="Canvas/Loading/Progress#Slider")]),
         ]),
     ]
     write_scene(os.path.join(HERE, "..", "Splash.scene.json"), """
@@ -110,7 +111,8 @@ def level_buttons(first, operation, unlock):
         lv = first + k
         col, line = k % 4, k // 4
         b = button(str(lv), str(lv + 1), bind(MENU, operation, lv), offset=(-390 + 260 * col, 150 - 125 * line),
-                   size=(200, 100), extra=[comp(unlock, **({"Locked": "LockedBadge"} if unlock == "LevelUnlock" else {}))])
+                   size=(200, 100),
+                   extra=[comp(unlock, **({"Locked": "LockedBadge"} if unlock == "LevelUnlock" else {}))])
         buttons.append(b)
     return buttons
 

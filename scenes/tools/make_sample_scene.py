@@ -229,8 +229,10 @@ PREFABS = {
     ]),
     # An inspection point the officer walks to, at road level.
     "Inspect": obj("W", tag="W"),
-    "Tree": obj("Tree", comps=[mesh("Tree", "Leaves", [3, 7, 3], [0, 3.5, 0], model="TreeModel"), box([0.8, 6, 0.8], [0, 3, 0])]),
-    "House": obj("House", comps=[mesh("Box", "Brick", [8, 5, 8], [0, 2.5, 0], model="HouseModel"), box([8, 5, 8], [0, 2.5, 0])]),
+    "Tree": obj("Tree", comps=[mesh("Tree", "Leaves", [3, 7, 3], [0, 3.5, 0], model="TreeModel"),
+                               box([0.8, 6, 0.8], [0, 3, 0])]),
+    "House": obj("House", comps=[mesh("Box", "Brick", [8, 5, 8], [0, 2.5, 0], model="HouseModel"),
+                                 box([8, 5, 8], [0, 2.5, 0])]),
     "Button": obj("Button", comps=[rect([0.5, 0.5], [220, 64]), comp("Image", color=[0.95, 0.75, 0.2, 1]),
                                    comp("Button")], children=[
         obj("Label", comps=[rect([0.5, 0.5], [220, 64], raycast=False),
@@ -382,16 +384,20 @@ def tractor():
              model="FrontPloughModel"),
         tool("SecondPlough", "Steel", [3.6, 0.5, 0.8], [0, -0.9, -3.0], comp("frontPlough", M1="SoilPloughed"),
              model="PloughModel"),
-        tool("SeedDrill", "SeedDrillGreen", [3.4, 0.8, 1.2], [0, -0.8, -3.2], comp("SeedPloughing"), model="SeedDrillModel"),
+        tool("SeedDrill", "SeedDrillGreen", [3.4, 0.8, 1.2], [0, -0.8, -3.2], comp("SeedPloughing"),
+             model="SeedDrillModel"),
         tool("WaterTank", "TankBlue", [1.8, 1.6, 2.6], [0, -0.2, -3.6], comp("Watering", M1="SoilWet"),
              [obj("Spray", active=False, pos=[0, -0.8, -1.6], comps=[mesh("Box", "WaterSpray", [3.6, 0.6, 0.8])])],
              model="WaterTankModel"),
-        obj("Trolley", active=False, pos=[0, -0.5, -5.6], comps=[mesh("Box", "Wood", [2.4, 0.8, 4.0], model="TrolleyModel")],
-            children=[obj(n, active=False, pos=[0, 0.8, 0], comps=[mesh("Box", m, [2.2, 0.9, 3.6], model=load_models[n])])
+        obj("Trolley", active=False, pos=[0, -0.5, -5.6],
+            comps=[mesh("Box", "Wood", [2.4, 0.8, 4.0], model="TrolleyModel")],
+            children=[obj(n, active=False, pos=[0, 0.8, 0],
+                          comps=[mesh("Box", m, [2.2, 0.9, 3.6], model=load_models[n])])
                       for n, m in loads]),
         obj("TowTractor", active=False, pos=[0, 0, -6.5], comps=[mesh("Tractor", "RustyTractor", [2, 1.8, 4],
                                                                               model="TowedTractorModel")]),
-        obj("TowTruck", active=False, pos=[0, 0.2, -7.5], comps=[mesh("Truck", "TruckWhite", [2.4, 2.6, 6], model="TowedTruckModel")]),
+        obj("TowTruck", active=False, pos=[0, 0.2, -7.5],
+            comps=[mesh("Truck", "TruckWhite", [2.4, 2.6, 6], model="TowedTruckModel")]),
         # The towed bus carries its own route into the workshop; its roof
         # sensor (4.5 m .. 4.9 m up) meets only the workshop's "BusStop".
         obj("TowBus", active=False, pos=[0, 0.3, -10], comps=[
@@ -492,7 +498,8 @@ def environment():
                                                box([20, 4, 6], [0, 2, 0])]),
     ])
     trees = obj("Trees", children=[
-        {"repeat": {"count": 12, "step": [0, 0, 30], "name": "WestRow{i}"}, "prefab": "Tree", "position": [-14, 0, 100]},
+        {"repeat": {"count": 12, "step": [0, 0, 30], "name": "WestRow{i}"}, "prefab": "Tree",
+         "position": [-14, 0, 100]},
         {"repeat": {"count": 6, "step": [30, 0, 0], "name": "NorthRow{i}"}, "prefab": "Tree", "position": [40, 0, 120]},
     ])
     roads = obj("Roads", children=[

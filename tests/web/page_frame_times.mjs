@@ -281,7 +281,8 @@ async function main() {
   const calls = options.glCalls ? '  GL calls' : '';
   console.log(`\nview   quality  p50 ms  p99 ms  worst ms   fps${calls}`);
   for (const r of rows) {
-    const line = `${r.view.padEnd(6)} ${r.quality.padEnd(7)} ${r.p50.toFixed(1).padStart(7)} ${r.p99.toFixed(1).padStart(7)}` +
+    const line = `${r.view.padEnd(6)} ${r.quality.padEnd(7)} ` +
+                 `${r.p50.toFixed(1).padStart(7)} ${r.p99.toFixed(1).padStart(7)}` +
                  ` ${r.worst.toFixed(1).padStart(9)} ${r.fps.toFixed(1).padStart(5)}`;
     console.log(line + (options.glCalls ? `  ${r.calls.toFixed(0).padStart(8)}` : ''));
   }

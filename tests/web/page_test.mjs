@@ -141,7 +141,8 @@ async function gamepadReachesTheGame(browser, errors) {
   await moveStick(1);
   await waitFor(page, 'the end of the run with the gamepad', async () => (await stoppedText(page)) !== '', 120);
   const recorded = await page.evaluate(() => FS.readFile('/tmp/pad-run.txt', { encoding: 'utf8' }));
-  const walks = recorded.split('\n').filter((line) => /"action": *"walk_back"/.test(line) && !/"amount": *0[.,}]/.test(line));
+  const walks = recorded.split('\n').filter(
+      (line) => /"action": *"walk_back"/.test(line) && !/"amount": *0[.,}]/.test(line));
   if (walks.length === 0) throw new Error(`the gamepad's stick walked nobody back; the run recorded:\n${recorded}`);
   console.log(`page test: a gamepad's left stick pulled down reaches the game as walking back (${walks[0].trim()})`);
   await page.close();
@@ -153,7 +154,10 @@ async function stoppedPagesSayWhy(browser, errors) {
   const cases = [
     { query: '?scene=Nowhere', line: 'play: no scene "Nowhere" in the build list' },
     { query: '?quality=medium', line: 'farmgame: --quality: medium not in {low,high}' },
-    { query: '?replay=/game/no-such-run.txt', line: 'play: /game/no-such-run.txt cannot be read: no such file or directory' },
+    {
+      query: '?replay=/game/no-such-run.txt',
+      line: 'play: /game/no-such-run.txt cannot be read: no such file or directory',
+    },
   ];
   for (const { query, line } of cases) {
     const page = await openPage(browser, errors, query);
@@ -171,7 +175,9 @@ async function stoppedPagesSayWhy(browser, errors) {
   });
   await waitFor(level, 'the scene data error of a level started without the menu', async () => dataError !== '', 120);
   await sleep(3000);
-  if (await stoppedText(level) !== '') throw new Error(`a scene data error stopped the page: ${await stoppedText(level)}`);
+  if (await stoppedText(level) !== '') {
+    throw new Error(`a scene data error stopped the page: ${await stoppedText(level)}`);
+  }
   console.log(`page test: a level started without the menu logs "${dataError}" and plays on`);
   await level.close();
 }
@@ -184,7 +190,8 @@ async function autopilotCompletesLevelZero(browser, errors) {
   let outcome = '';
   const started = Date.now();
   const pilot = await openPage(browser, errors,
-      '?autopilot&levels=0&record=/tmp/level-zero.rec&quality=low&step=0.016666666666666666&fast&store=:memory:', (text) => {
+      '?autopilot&levels=0&record=/tmp/level-zero.rec&quality=low&step=0.016666666666666666&fast&store=:memory:',
+      (text) => {
         const found = /^play: level 0: (complete|failed|none) .*/.exec(text);
         if (found && !outcome) outcome = found[0];
       });
@@ -223,7 +230,8 @@ async function desktopRecordingReplays(browser, errors) {
         if (/^play: \d+ frames, /.test(text)) closing = text;
       });
   let shown = '';
-  await waitFor(replay, 'the end of the replayed desktop run', async () => (shown = await stoppedText(replay)) !== '', 600);
+  await waitFor(replay, 'the end of the replayed desktop run',
+                async () => (shown = await stoppedText(replay)) !== '', 600);
   const code = await replay.evaluate(() => Module.farmExitCode);
   if (code !== 0) throw new Error(`the replay stopped with ${code}: ${shown}`);
   const summary = await replay.evaluate(() => FS.readFile('/tmp/replayed.json', { encoding: 'utf8' }));
