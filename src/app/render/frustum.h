@@ -18,6 +18,16 @@ class Frustum {
     planes_[5] = t[3] - t[2];
     for (glm::vec4& plane : planes_) plane /= glm::length(glm::vec3(plane));
   }
+  // Whether any of an upright box may show: false only when all its
+  // corners lie outside one plane.
+  bool SeesBox(const glm::vec3& lo, const glm::vec3& hi) const {
+    for (const glm::vec4& plane : planes_) {
+      // The corner furthest along the plane's inside.
+      const glm::vec3 far(plane.x >= 0.0f ? hi.x : lo.x, plane.y >= 0.0f ? hi.y : lo.y, plane.z >= 0.0f ? hi.z : lo.z);
+      if (glm::dot(glm::vec3(plane), far) + plane.w < 0.0f) return false;
+    }
+    return true;
+  }
   // Whether any of the sphere may show.
   bool Sees(const glm::vec3& centre, float radius) const {
     for (const glm::vec4& plane : planes_) {

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/render/batches.h"
+#include "app/render/frustum.h"
 #include "app/render/gl.h"
 #include "app/render/gl_program.h"
 #include "app/render/mesh_store.h"
@@ -96,19 +97,31 @@ bool ShadowPass::CastsShadow(const BatchKey& key, const MeshStore& meshes) {
 
 void ShadowPass::Cull(const RenderFrame& frame, std::optional<float> lowest) {
   volumes_.clear();
-  SplitCasters(frame);
+  SplitCasters(frame, lowest);
   if (lowest) MarkShadowedTiles(frame, *lowest);
   SplitShadowed(frame);
 }
 
-void ShadowPass::SplitCasters(const RenderFrame& frame) {
+ShadowPass::Volume ShadowPass::VolumeOf(const glm::vec3& lo, const glm::vec3& hi, float lowest) {
+  const glm::vec3 slide = kTowardsSun * (std::max(hi.y - lowest, 0.0f) / kTowardsSun.y);
+  return {glm::min(lo, lo - slide), glm::max(hi, hi - slide)};
+}
+
+// A caster over the map whose shadow (and so the caster itself) is nowhere
+// on screen is left out of the map too: what it would darken is not drawn.
+void ShadowPass::SplitCasters(const RenderFrame& frame, std::optional<float> lowest) {
+  const Frustum frustum(frame.view_proj);
   for (Batch& batch : frame.batches.order()) {
     std::vector<Instance>& list = *batch.list;
     batch.casting = 0;
     if (!CastsShadow(*batch.key, frame.meshes)) continue;
     const Mesh& mesh = frame.meshes[batch.key->mesh];
     const auto elsewhere = std::stable_partition(list.begin(), list.end(), [&](const Instance& instance) {
-      return CastsOnMap(BoxOf(mesh, instance.model), frame.light_view_proj, frame.eye);
+      const WorldBox box = BoxOf(mesh, instance.model);
+      if (!CastsOnMap(box, frame.light_view_proj, frame.eye)) return false;
+      if (!lowest) return true;
+      const Volume volume = VolumeOf(box.lo, box.hi, *lowest);
+      return frustum.SeesBox(volume.lo, volume.hi);
     });
     batch.casting = static_cast<size_t>(elsewhere - list.begin());
   }
@@ -123,8 +136,7 @@ void ShadowPass::MarkShadowedTiles(const RenderFrame& frame, float lowest) {
     const Mesh& mesh = frame.meshes[batch.key->mesh];
     for (size_t i = 0; i < batch.casting; ++i) {
       const WorldBox box = BoxOf(mesh, (*batch.list)[i].model);
-      const glm::vec3 slide = kTowardsSun * (std::max(box.hi.y - lowest, 0.0f) / kTowardsSun.y);
-      const Volume volume{glm::min(box.lo, box.lo - slide), glm::max(box.hi, box.hi - slide)};
+      const Volume volume = VolumeOf(box.lo, box.hi, lowest);
       frame.tiles.Mark(volume.lo, volume.hi, frame.view_proj);
       volumes_.push_back(volume);
     }

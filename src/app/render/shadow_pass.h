@@ -53,7 +53,8 @@ class ShadowPass {
   struct Volume {
     glm::vec3 lo, hi;
   };
-  void SplitCasters(const RenderFrame& frame);
+  static Volume VolumeOf(const glm::vec3& lo, const glm::vec3& hi, float lowest);
+  void SplitCasters(const RenderFrame& frame, std::optional<float> lowest);
   void MarkShadowedTiles(const RenderFrame& frame, float lowest);
   void SplitShadowed(const RenderFrame& frame);
 
