@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/physics/moving_set_world.h"
 #include "platform/physics/physics.h"
 
 namespace platform {
@@ -202,7 +203,7 @@ class PhysicsWorld::Impl {
   void AddAction(PhysicsAction* action);
   void RemoveAction(PhysicsAction* action);
 
-  btDiscreteDynamicsWorld& world() { return *world_; }
+  MovingSetWorld& world() { return *world_; }
   // Wheels resting on static colliders report this body as their ground.
   btRigidBody& fixed_body() { return *fixed_body_; }
   glm::vec3 gravity() const { return gravity_; }
@@ -246,7 +247,7 @@ class PhysicsWorld::Impl {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<MovingSetWorld> world_;
   PairFilter filter_;
   btEmptyShape fixed_shape_;
   std::unique_ptr<btRigidBody> fixed_body_;
