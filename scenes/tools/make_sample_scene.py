@@ -763,7 +763,7 @@ def market_goods():
     ]
 
 
-def main():
+def main(out=OUT):
     objects = [
         director(),
         obj("PathManager", comps=[comp("MyPathManager", CheckPointManage=["Levels/L%d/Route" % i for i in range(24)])]),
@@ -782,8 +782,25 @@ The gameplay scene: every level of both panels. Written by scenes/tools/make_sam
 change the generator and run it again rather than editing this file by hand.
 GameManager.Levels[i] is Levels/Li: its start point, route (PickTractor first), pick-up point "PP",
 the items lying for its pick-up, check posts and crossings. Field and Field1 are 17 x 16 pieces each."""
-    write_scene(OUT, header, {"prefabs": PREFABS, "objects": objects})
+    write_scene(out, header, {"prefabs": PREFABS, "objects": objects})
+
+
+def grow_fields(times):
+    # The benchmarks' copies: each field (and the harvest levels' crops) with
+    # `times` as many pieces, laid out from the same corner, columns first.
+    rows = max(d for d in range(1, int(math.isqrt(times)) + 1) if times % d == 0)
+    columns, size = times // rows, FIELD_REPEAT["count"]
+    FIELD_REPEAT["count"] = [size[0] * columns, size[1] * rows]
 
 
 if __name__ == "__main__":
-    main()
+    import argparse
+
+    parser = argparse.ArgumentParser(description="Writes the gameplay scene.")
+    parser.add_argument("--field-times", type=int, default=1, help="pieces per field, as a multiple of 17 x 16")
+    parser.add_argument("--out", default=OUT, help="the file to write (the shipped scene by default)")
+    args = parser.parse_args()
+    if args.field_times < 1:
+        parser.error("--field-times must be 1 or more")
+    grow_fields(args.field_times)
+    main(args.out)
