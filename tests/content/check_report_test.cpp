@@ -147,6 +147,37 @@ TEST_F(BrokenCopy, ALevelWithoutAnObjectItsRulesNeedIsImpossible) {
       << check.text;
 }
 
+// What a level's row of rules asks of the scene, broken one row at a time: the
+// report must read the row (the market's trolley, the bus's stop, the load
+// carried from the start) and name the one level that needs it.
+TEST(BrokenCopyOfARule, MakesOnlyTheLevelWhoseRuleNeedsItImpossible) {
+  const struct {
+    const char* rule;
+    const char* anchor;
+    const char* from;
+    const char* to;
+    const char* line;
+  } kCases[] = {
+      {"level 5 shows the corn trolley by the road", "\"Trollypum\": \"MarketPumpkins\"",
+       "\"TrollyCorn\": \"MarketCorn\",", "", "level 5 is impossible: GameManager.TrollyCorn is not set"},
+      {"level 11 shows the pumpkin trolley by the road", "\"InstructionPanal\"", "\"Trollypum\": \"MarketPumpkins\",",
+       "", "level 11 is impossible: GameManager.Trollypum is not set"},
+      {"level 19 tows the bus to its stop", "\"type\": \"BusControlScript\"",
+       "\"MovToW\": [\"Environment/Village/BusShed/Bay0\", \"Environment/Village/BusShed/Bay1\"],", "",
+       "level 19 is impossible: the towed bus has no BusControlScript with points to roll to"},
+      {"level 23 carries its logs from the start", "\"item3\"", "\"item3\": \"Vehicles/Tractor/Trolley/Logs\",", "",
+       "level 23 is impossible: the vehicle's load item3 is not set"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.rule);
+    ScenesCopy copy;
+    copy.Edit(c.anchor, c.from, c.to);
+    const CheckOutput check = Check(copy.dir());
+    EXPECT_NE(check.text.find(c.line), std::string::npos) << check.text;
+    EXPECT_NE(check.text.find("check: 24 levels, 1 impossible"), std::string::npos) << check.text;
+  }
+}
+
 TEST_F(BrokenCopy, ACropOnTheFieldPiecesMakesTheHarvestLevelsImpossible) {
   // Cutting the crop would remove the piece's grown look with it.
   Edit("\"name\": \"Grown\"", "\"type\": \"MeshRenderer\",", "\"type\": \"Crop\"}, {\"type\": \"MeshRenderer\",");

@@ -134,7 +134,9 @@ class LevelInspector {
     } else if (gm_.Instruc[static_cast<size_t>(level)].empty()) {
       s.level_faults.push_back("its instruction text is empty");
     }
-    if (level <= 11 && !HasMaterial(gm_.Tex, level)) Fault("GameManager.Tex has no field look for it");
+    if (rules_->field != game::FieldArray::None && !HasMaterial(gm_.Tex, level)) {
+      Fault("GameManager.Tex has no field look for it");
+    }
 
     ReadRoute(level, s);
     SceneObject* vehicle = ReadVehicle(s);

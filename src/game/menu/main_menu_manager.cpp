@@ -241,7 +241,7 @@ int MainMenuManager::TractorTextureOfSecondPanel(int level) {
   return (level - kFirstLevelOfSecondPanel) % kTractorTextureCount;
 }
 
-bool MainMenuManager::HasCutScene(int level) { return level == 12 || level == 13 || level == 17 || level == 19; }
+bool MainMenuManager::HasCutScene(int level) { return level >= 0 && level < kLevelCount && RulesOf(level).cutscene; }
 
 void MainMenuManager::Level(int level) { ChooseLevel(level, TractorTextureOfFirstPanel(level), LevelPanel1); }
 

@@ -49,31 +49,37 @@ constexpr LevelRules WithOnFootStart(LevelRules rules) {
   return rules;
 }
 
+constexpr LevelRules WithCutScene(LevelRules rules) {
+  rules.cutscene = true;
+  return rules;
+}
+
 constexpr LevelRules kLevels[kLevelCount] = {
-    Work(F::Field, -1, 0, T::FrontPlough, 0, {0, 6}),    // 0 front ploughing
-    Work(F::Field, -1, 0, T::SecondPlough, 1, {1, 7}),   // 1 ploughing with the second plough
-    Work(F::Field, -1, 0, T::SeedDrill, 2, {2, 8}),      // 2 seed ploughing
-    Work(F::Field, 1, 0, T::WaterTank, 3, {3, 9}),       // 3 watering: the field is already seeded
-    Work(F::Field, 2, 1, T::Harvester, -1, {-1, -1}),    // 4 harvesting with the harvester: crops standing
-    Market(4, L::item, StartTrolley::TrollyCorn),        // 5 corn to the market
-    Work(F::Field1, -1, 0, T::FrontPlough, 0, {0, 6}),   // 6 front ploughing
-    Work(F::Field1, -1, 0, T::SecondPlough, 1, {1, 7}),  // 7 ploughing with the second plough
-    Work(F::Field1, -1, 0, T::SeedDrill, 2, {2, 8}),     // 8 seed ploughing
-    Work(F::Field1, 1, 0, T::WaterTank, 3, {3, 9}),      // 9 watering
-    Work(F::Field1, 2, 1, T::Harvester, -1, {-1, -1}),   // 10 harvesting
-    Market(5, L::item1, StartTrolley::Trollypum),        // 11 pumpkins to the market
-    PickUp(K::Tow, 5, 10),                               // 12 the broken tractor
-    {.kind = K::Escort},                                 // 13 the broken bus, led along the route
-    PickUp(K::Delivery, 4, 11, L::item2),                // 14 hay
-    LoadedAtStart(L::item4),                             // 15 crates from the start
-    PickUp(K::Delivery, 4, 12, L::item1),                // 16 pumpkins
-    WithOnFootStart(PickUp(K::Tow, 6, 13)),              // 17 the broken truck
-    PickUp(K::Delivery, 4, 14, L::item),                 // 18 corn
-    PickUp(K::Tow, 7, 15),                               // 19 the broken bus, to its stop
-    PickUp(K::Delivery, 4, 16, L::item4),                // 20 crates
-    LoadedAtStart(L::item2),                             // 21 hay from the start
-    PickUp(K::Tow, 6, 17),                               // 22 the broken truck
-    LoadedAtStart(L::item3),                             // 23 logs from the start
+    Work(F::Field, -1, 0, T::FrontPlough, 0, {0, 6}),      // 0 front ploughing
+    Work(F::Field, -1, 0, T::SecondPlough, 1, {1, 7}),     // 1 ploughing with the second plough
+    Work(F::Field, -1, 0, T::SeedDrill, 2, {2, 8}),        // 2 seed ploughing
+    Work(F::Field, 1, 0, T::WaterTank, 3, {3, 9}),         // 3 watering: the field is already seeded
+    Work(F::Field, 2, 1, T::Harvester, -1, {-1, -1}),      // 4 harvesting with the harvester: crops standing
+    Market(4, L::item, StartTrolley::TrollyCorn),          // 5 corn to the market
+    Work(F::Field1, -1, 0, T::FrontPlough, 0, {0, 6}),     // 6 front ploughing
+    Work(F::Field1, -1, 0, T::SecondPlough, 1, {1, 7}),    // 7 ploughing with the second plough
+    Work(F::Field1, -1, 0, T::SeedDrill, 2, {2, 8}),       // 8 seed ploughing
+    Work(F::Field1, 1, 0, T::WaterTank, 3, {3, 9}),        // 9 watering
+    Work(F::Field1, 2, 1, T::Harvester, -1, {-1, -1}),     // 10 harvesting
+    Market(5, L::item1, StartTrolley::Trollypum),          // 11 pumpkins to the market
+    WithCutScene(PickUp(K::Tow, 5, 10)),                   // 12 the broken tractor
+    {.kind = K::Escort, .cutscene = true},                 // 13 the broken bus, led along the route
+    PickUp(K::Delivery, 4, 11, L::item2),                  // 14 hay
+    LoadedAtStart(L::item4),                               // 15 crates from the start
+    PickUp(K::Delivery, 4, 12, L::item1),                  // 16 pumpkins
+    WithCutScene(WithOnFootStart(PickUp(K::Tow, 6, 13))),  // 17 the broken truck
+    PickUp(K::Delivery, 4, 14, L::item),                   // 18 corn
+    // 19 the broken bus, towed to its stop
+    {.kind = K::Tow, .tractor_item = 7, .level_items = {15, -1}, .finish = E::BusStop, .cutscene = true},
+    PickUp(K::Delivery, 4, 16, L::item4),  // 20 crates
+    LoadedAtStart(L::item2),               // 21 hay from the start
+    PickUp(K::Tow, 6, 17),                 // 22 the broken truck
+    LoadedAtStart(L::item3),               // 23 logs from the start
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 // prepares and whether working it finishes the level, the vehicle and the
 // tool, what the pick-up puts on the vehicle and takes out of the level (or
 // what the trolley carries from the start), where the on-foot character
-// starts and how the level ends. The level director, the vehicle events, the
+// starts, how the level ends and whether a cutscene comes first. The level director, the vehicle events, the
 // scene check's level report and the autopilot all read these rows, so a new
 // rule or level is a row here and its game code.
 //
@@ -59,6 +59,7 @@ struct LevelRules {
   bool on_foot_start = false;    // the character starts at the level's "PlayerStartingPoint"
   StartTrolley trolley = StartTrolley::None;
   LevelFinish finish = LevelFinish::RouteFinish;
+  bool cutscene = false;  // the phone call's cutscene plays before the level
 
   bool works_field() const { return finish == LevelFinish::FieldWorked; }
   bool has_pick_up() const { return tractor_item >= 0 && !loaded_at_start; }
