@@ -82,6 +82,15 @@ constexpr LevelRules kLevels[kLevelCount] = {
     LoadedAtStart(L::item3),               // 23 logs from the start
 };
 
+// A field-work level, and only one, ends when its field is worked.
+constexpr bool KindsAndFinishesAgree() {
+  for (const LevelRules& rules : kLevels) {
+    if ((rules.kind == K::FieldWork) != (rules.finish == E::FieldWorked)) return false;
+  }
+  return true;
+}
+static_assert(KindsAndFinishesAgree(), "a level that works its field ends when it is worked, and no other does");
+
 }  // namespace
 
 const LevelRules& RulesOf(int level) {

@@ -61,7 +61,7 @@ struct LevelRules {
   LevelFinish finish = LevelFinish::RouteFinish;
   bool cutscene = false;  // the phone call's cutscene plays before the level
 
-  bool works_field() const { return finish == LevelFinish::FieldWorked; }
+  bool works_field() const { return kind == LevelKind::FieldWork; }
   bool has_pick_up() const { return tractor_item >= 0 && !loaded_at_start; }
 };
 
