@@ -101,6 +101,7 @@ struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
         before_first_scene(first_scene_hooks),
         watch([this](const std::string& line) { Print(line); }, run_options.map_path) {
     engine.AddSystem(this);
+    watch.set_hash_every(run_options.hash_every);
     platform::Log::SetEcho(false);
     listener = platform::Log::AddListener([this](const platform::LogLine& line) {
       if (line.level == platform::LogLevel::Error) ++errors;
@@ -254,6 +255,7 @@ struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
     summary.levels = watch.results();
     summary.game_seconds = engine.time().time;
     summary.frames = frames;
+    summary.hash_every = options.hash_every;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", engine.time().time);
     const std::string last_scene = engine.ActiveScene().name();
@@ -296,6 +298,7 @@ int HeadlessRunner::Run() {
   else if (o.level >= 0 && o.campaign) bad = "--level and --campaign cannot be used together";
   else if (o.autopilot && !o.replay_path.empty()) bad = "--replay plays a recording without the autopilot";
   else if (o.max_seconds < 0.0) bad = "--max-seconds must be 0 or more";
+  else if (o.hash_every < 0) bad = "--hash-every must be 0 or more";
   if (bad) {
     err_ << "run: " << bad << "\n";
     return kExitBadArguments;

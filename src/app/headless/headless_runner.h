@@ -35,6 +35,7 @@ struct RunOptions {
   bool skip_cutscenes = false;
   double max_seconds = 0.0;  // game seconds; 0: no limit beyond the autopilot's own
   std::string summary_json;
+  int hash_every = 0;  // frames between a level's state hashes in the summary; 0: only at its end
   std::string map_path;
   std::string record_path;
   std::string replay_path;

@@ -48,6 +48,10 @@ void AddRunCommand(CLI::App& app, CommandAction& action) {
   run->add_option("--summary-json", options->summary_json, "Write the run's summary here")
       ->type_name("PATH")
       ->check(NonEmptyPath());
+  run->add_option("--hash-every", options->hash_every,
+                  "Also put the game's state hash every N frames of each level in the summary")
+      ->type_name("N")
+      ->check(WholeNumberAtLeast(1));
   run->add_option("--map", options->map_path, "Write a top-down map of the level played here")
       ->type_name("PATH.png")
       ->check(NonEmptyPath());

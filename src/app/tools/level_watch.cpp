@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/tools/state_hash.h"
 #include "game/level/game_manager.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/route/my_path_manager.h"
@@ -53,6 +54,7 @@ void LevelWatch::End(platform::Engine& engine, LevelOutcome outcome) {
   result.game_seconds = engine.time().time - start_time_;
   result.frames = engine.time().frameCount - start_frame_ + 1;
   if (auto* store = engine.TryService<platform::KeyValueStore>()) result.keys = store->All();
+  result.state_hash = GameStateHash(engine, result.keys);
   char line[160];
   std::snprintf(line, sizeof line, "level %d: %s after %.2f s of game time (%lld frames)", result.level,
                 OutcomeName(outcome), result.game_seconds, static_cast<long long>(result.frames));
@@ -82,6 +84,7 @@ void LevelWatch::AfterFrame(platform::Engine& engine) {
       if (t) checkpoints_.push_back(t->position());
   }
   if (outcome_showing_) return;
+  NoteFrameHash(engine);
   AddPathPoint(engine, gm);
   NoteCollisionReaction(engine, gm);
   NoteHeldVehicle(engine, gm);
@@ -183,6 +186,12 @@ void LevelWatch::NoteWhereTheyAre(LevelResult& result) {
       note(*vehicle, result.vehicle_end);
   }
   if (const game::VehicleRecovery* net = game::VehicleRecovery::instance.TryGet()) result.recoveries = net->recoveries;
+}
+
+void LevelWatch::NoteFrameHash(platform::Engine& engine) {
+  const int64_t frame = engine.time().frameCount - start_frame_ + 1;
+  if (hash_every_ > 0 && frame % hash_every_ == 0)
+    results_.back().frame_hashes.push_back({frame, GameStateHash(engine)});
 }
 
 // After the menu's first frame, where it has read the return flags.

@@ -30,6 +30,12 @@ enum class LevelOutcome { None, Complete, Failed };
 // "none", "complete", "failed": the words the summary and the log use.
 const char* OutcomeName(LevelOutcome outcome);
 
+// The state hash after a level's first `frame` frames (see state_hash.h).
+struct FrameHash {
+  int64_t frame = 0;
+  uint64_t hash = 0;
+};
+
 struct LevelResult {
   int level = 0;
   LevelOutcome outcome = LevelOutcome::None;
@@ -56,6 +62,10 @@ struct LevelResult {
   // was on screen, clear of the HUD. Frames a panel or an ad fills the
   // screen in are not counted; nor are those with no goal.
   std::optional<double> goal_shown_share;
+  // The game's state at the level's end (its outcome, or where it was left),
+  // and every `hash_every` frames of it when asked: where two runs part.
+  uint64_t state_hash = 0;
+  std::vector<FrameHash> frame_hashes;
 };
 
 class LevelWatch {
@@ -63,6 +73,9 @@ class LevelWatch {
   // `print` gets the progress line of each level; `map_path` (may be empty)
   // is rewritten with each level's map at its outcome.
   LevelWatch(std::function<void(const std::string&)> print, std::string map_path);
+
+  // Keeps a state hash every `frames` frames of each level (0: none).
+  void set_hash_every(int64_t frames) { hash_every_ = frames; }
 
   // After every frame.
   void AfterFrame(platform::Engine& engine);
@@ -91,6 +104,7 @@ class LevelWatch {
   void NoteHeldVehicle(const platform::Engine& engine, const game::GameManager& gm);
   void NoteOutcome(platform::Engine& engine, const game::GameManager& gm);
   void NoteWhereTheyAre(LevelResult& result);
+  void NoteFrameHash(platform::Engine& engine);
 
   std::function<void(const std::string&)> print_;
   std::string map_path_;
@@ -106,6 +120,7 @@ class LevelWatch {
   size_t outcomes_ = 0;
   double start_time_ = 0.0;
   int64_t start_frame_ = 0;
+  int64_t hash_every_ = 0;
   int play_scene_load_ = -1;  // the engine's scene load that began the current play
   RunMap map_;
   std::vector<glm::vec3> checkpoints_;

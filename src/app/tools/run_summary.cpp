@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/tools/state_hash.h"
 #include "platform/core/file_output.h"
 
 namespace farmapp {
@@ -35,7 +36,13 @@ std::string SummaryJson(const RunSummary& summary) {
                       {"vehicle_end", Metres(level.vehicle_end)},
                       {"player_end", Metres(level.player_end)},
                       {"lowest_y", Millimetres(level.lowest_y)},
-                      {"recoveries", level.recoveries}});
+                      {"recoveries", level.recoveries},
+                      {"state_hash", HashText(level.state_hash)}});
+    if (summary.hash_every > 0) {
+      nlohmann::ordered_json frames = nlohmann::ordered_json::array();
+      for (const FrameHash& f : level.frame_hashes) frames.push_back({{"frame", f.frame}, {"hash", HashText(f.hash)}});
+      levels.back()["frame_hashes"] = frames;
+    }
     if (level.goal_shown_share) levels.back()["goal_shown_share"] = *level.goal_shown_share;
   }
   const double ratio = summary.wall_seconds > 0.0 ? summary.game_seconds / summary.wall_seconds : 0.0;
@@ -47,6 +54,7 @@ std::string SummaryJson(const RunSummary& summary) {
                                 {"game_seconds", summary.game_seconds},
                                 {"frames", summary.frames},
                                 {"exit_code", summary.exit_code}};
+  if (summary.hash_every > 0) out["hash_every"] = summary.hash_every;
   return out.dump(2) + "\n";
 }
 

@@ -17,6 +17,8 @@ struct RunSummary {
   int64_t errors = 0;
   int64_t warnings = 0;
   int exit_code = 0;
+  // Each level's "frame_hashes" are written when the run kept them (--hash-every).
+  int64_t hash_every = 0;
 };
 
 std::string SummaryJson(const RunSummary& summary);

@@ -230,6 +230,33 @@ TEST(AutopilotLevel, TheRunsPlayerAnswersTheConsentFormAndClosesTheAdsWhereTheyA
   EXPECT_EQ(run.summary["errors"], 0) << run.log;
 }
 
+// Where two runs part can be bisected: a state hash every N frames of a
+// level, the last of them taken N frames before the level's end at most,
+// and the same in a second run of the seed.
+TEST(AutopilotLevel, TheSummaryKeepsAStateHashEveryNFramesOfALevel) {
+  const fs::path dir = TempDir("hash_every");
+  const std::string arguments = Scenes(kShippedScenes) + " --store :memory: --level 0 --hash-every 250";
+  const RunResult first = Farmgame(arguments, dir / "first.json");
+  const RunResult second = Farmgame(arguments, dir / "second.json");
+  ASSERT_EQ(first.exit_code, 0) << first.log;
+  const json& level = first.summary["levels"][0];
+  const int64_t frames = level["frames"];
+  const json& hashes = level["frame_hashes"];
+  ASSERT_EQ(hashes.size(), static_cast<size_t>(frames / 250));
+  for (size_t i = 0; i < hashes.size(); ++i) {
+    EXPECT_EQ(hashes[i]["frame"], 250 * static_cast<int64_t>(i + 1));
+    EXPECT_EQ(hashes[i]["hash"].get<std::string>().size(), 16u);
+  }
+  EXPECT_NE(hashes[0]["hash"], hashes[1]["hash"]) << "the level moves on between them";
+  EXPECT_EQ(level["state_hash"].get<std::string>().size(), 16u);
+  EXPECT_EQ(second.summary["levels"][0]["frame_hashes"], hashes);
+  EXPECT_EQ(second.summary["levels"][0]["state_hash"], level["state_hash"]);
+  // Without --hash-every the summary holds the end's hash alone.
+  const RunResult plain = Farmgame(Scenes(kShippedScenes) + " --store :memory: --level 0", dir / "plain.json");
+  EXPECT_FALSE(plain.summary["levels"][0].contains("frame_hashes"));
+  EXPECT_EQ(plain.summary["levels"][0]["state_hash"], level["state_hash"]);
+}
+
 TEST(AutopilotLevel, ALockedLevelIsReportedAndTheRunFails) {
   const RunResult run = Farmgame(Scenes(kShippedScenes) + " --store :memory: --level 4");
   EXPECT_EQ(run.exit_code, 1);
@@ -247,6 +274,7 @@ TEST(AutopilotLevel, BadArgumentsAndUnloadableFilesHaveTheirExitCodes) {
   const Case cases[] = {
       {scenes + "--level 24", 2},
       {scenes + "--level 1 --campaign", 2},
+      {scenes + "--level 0 --hash-every 0", 2},
       {scenes + "--autopilot --replay " + (dir / "none.json").string(), 2},
       {scenes + "--replay " + (dir / "missing.json").string(), 2},
       {scenes + "--settings " + (dir / "broken.json").string() + " --level 0", 2},
