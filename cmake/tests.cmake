@@ -31,11 +31,15 @@ foreach(dir ${TEST_DIRS})
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE test_support GTest::gtest_main GTest::gmock)
   target_link_libraries(${exe} PRIVATE nlohmann_json::nlohmann_json)
-  # tests/platform/<part> link that part and what it needs; the others link
-  # the front ends' library, and through it everything.
+  # tests/platform/<part> link that part and what it needs; tests/game/* the
+  # game and the engine (so a build of the game's tests alone, as the
+  # ThreadSanitizer stage of CI makes for the ad tests, compiles no front
+  # end); the others link the front ends' library, and through it everything.
   string(REGEX MATCH "^platform_([a-z]+)" is_platform ${name})
   if(is_platform AND TARGET platform_${CMAKE_MATCH_1})
     farm_link_whole(${exe} platform_${CMAKE_MATCH_1})
+  elseif(name MATCHES "^game_")
+    farm_link_whole(${exe} ${GAME_LIBS} ${PLATFORM_LIBS})
   else()
     target_link_libraries(${exe} PRIVATE farm_app)
     farm_link_whole(${exe} ${GAME_LIBS} ${PLATFORM_LIBS})
