@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -50,8 +51,12 @@ nlohmann::json ToJson(const Settings::Value& value) {
 }
 
 // The time this game started, to tell a temporary file a killed save left
-// from one another game is writing now.
+// from one another game is writing now. A file's time comes from the
+// kernel's coarse clock, which may lag this one by a tick, so only a file
+// older by more than a second counts as left behind: one written just after
+// the start must never be taken for one written before it.
 const fs::file_time_type kGameStart = fs::file_time_type::clock::now();
+constexpr auto kFileClockSlack = std::chrono::seconds(1);
 
 // Moves the damaged file to the first free name of "<file>.damaged",
 // "<file>.damaged-2", ...: a second damaged file never replaces the first.
@@ -106,7 +111,7 @@ void UserSettings::RemoveStaleTemporaries() const {
     if (name.rfind(prefix, 0) != 0 || !it->is_regular_file(ec)) continue;
     std::error_code time_ec;
     const fs::file_time_type written = fs::last_write_time(it->path(), time_ec);
-    if (!time_ec && written < kGameStart) fs::remove(it->path(), time_ec);
+    if (!time_ec && written < kGameStart - kFileClockSlack) fs::remove(it->path(), time_ec);
   }
 }
 
