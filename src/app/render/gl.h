@@ -78,6 +78,11 @@ inline void SendDrawingOn() {
 #endif
 }
 
+// The name of what draws (GL_RENDERER: "llvmpipe (LLVM 15.0.6, 256 bits)").
+// A browser hides it behind "WebKit WebGL" unless asked through its debug
+// extension, which the page does (gl_renderer.cpp). Needs the context current.
+std::string GlRendererName();
+
 // Called before the first GL context is made. On Mesa's software rasteriser
 // (a machine without a graphics card, or a virtual display) a textured pixel
 // costs several times a plain one, much of it in working out which mipmap

@@ -252,7 +252,7 @@ void FrameLoop::PushButton(Uint32 type, const Click& click) {
 void FrameLoop::SetUpDrawing() {
   platform::Settings& settings = engine_.Service<platform::Settings>();
   const bool real_time = options_.fixed_step <= 0.0;
-  if (real_time) DefaultToLowOnSoftware(settings, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  if (real_time) DefaultToLowOnSoftware(settings, GlRendererName());
   renderer_.SetQuality(GraphicsQualityFrom(settings));
   renderer_.render_scale().Choose(RenderScaleFrom(settings));
   renderer_.render_scale().SetAdapting(real_time);
