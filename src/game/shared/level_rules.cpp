@@ -82,7 +82,7 @@ constexpr LevelRules kLevels[kLevelCount] = {
     LoadedAtStart(L::item3),               // 23 logs from the start
 };
 
-// A field-work level, and only one, ends when its field is worked.
+// The field-work levels, and only they, end when their field is worked.
 constexpr bool KindsAndFinishesAgree() {
   for (const LevelRules& rules : kLevels) {
     if ((rules.kind == K::FieldWork) != (rules.finish == E::FieldWorked)) return false;
