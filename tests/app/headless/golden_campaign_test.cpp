@@ -8,8 +8,11 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -55,15 +58,16 @@ json LevelHashes(const json& summary) {
   return hashes;
 }
 
-// "3, 7": the levels whose hashes differ (or that one side lacks).
+// "3, 7": the levels whose hashes differ (or that one side lacks), in level order.
 std::string MovedLevels(const json& expected, const json& actual) {
-  std::string moved;
-  auto note = [&](const std::string& level) { moved += (moved.empty() ? "" : ", ") + level; };
+  std::set<int> moved;
   for (const auto& [level, hash] : expected.items())
-    if (!actual.contains(level) || actual.at(level) != hash) note(level);
+    if (!actual.contains(level) || actual.at(level) != hash) moved.insert(std::stoi(level));
   for (const auto& [level, hash] : actual.items())
-    if (!expected.contains(level)) note(level);
-  return moved;
+    if (!expected.contains(level)) moved.insert(std::stoi(level));
+  std::string text;
+  for (int level : moved) text += (text.empty() ? "" : ", ") + std::to_string(level);
+  return text;
 }
 
 class GoldenCampaign : public ::testing::TestWithParam<const char*> {};
@@ -79,6 +83,76 @@ TEST_P(GoldenCampaign, EveryLevelEndsInTheStateTheGoldenFileHolds) {
   EXPECT_EQ(MovedLevels(expected, actual), "")
       << "levels that play differently at seed " << seed
       << "; if the change to gameplay is meant, run scripts/rehash and say why in the commit";
+}
+
+// A copy of the shipped scenes in which one vehicle's mass is one float
+// step heavier.
+fs::path ScenesWithHeavier(const std::string& vehicle, const fs::path& dir) {
+  const fs::path scenes = dir / "scenes";
+  fs::copy(kSource / "scenes", scenes, fs::copy_options::recursive);
+  const fs::path file = scenes / "SampleScene.scene.json";
+  json scene = json::parse(farmtest::ReadFile(file), nullptr, true, /*ignore_comments=*/true);
+  bool changed = false;
+  std::function<void(json&)> visit = [&](json& objects) {
+    for (json& object : objects) {
+      if (object.value("name", "") == vehicle)
+        for (json& component : object["components"])
+          if (component.value("type", "") == "Rigidbody") {
+            component["mass"] = std::nextafter(component["mass"].get<float>(), INFINITY);
+            changed = true;
+          }
+      if (object.contains("children")) visit(object["children"]);
+    }
+  };
+  visit(scene["objects"]);
+  EXPECT_TRUE(changed) << "no " << vehicle << " with a body in the gameplay scene";
+  std::ofstream(file) << scene.dump(1);
+  return scenes;
+}
+
+// Each level on its own, from a store in which every level is open: in a
+// campaign a level also starts where the one before it left the game time,
+// the physics step's phase and the random draws, so there a change moves
+// the levels after it too. Level number -> its state hash.
+json EachLevelAlone(const fs::path& scenes, const fs::path& store, const fs::path& dir) {
+  fs::create_directories(dir);
+  std::string jobs;
+  for (int level = 0; level < 24; ++level) {
+    const std::string n = std::to_string(level);
+    fs::copy_file(store, dir / (n + ".db"));
+    jobs += n + "\n";
+  }
+  std::ofstream(dir / "levels.txt") << jobs;
+  const std::string run = std::string(FARMGAME_BINARY) + " run --autopilot --skip-cutscenes --fps 60 --seed 1" +
+                          " --scenes " + scenes.string() + " --assets " + (kSource / "assets").string() +
+                          " --level {} --store " + (dir / "{}.db").string() + " --summary-json " +
+                          (dir / "{}.json").string() + " > " + (dir / "{}.log").string() + " 2>&1";
+  // Three at a time: the machine's other work goes on meanwhile.
+  farmtest::Shell("xargs -P 3 -I {} sh -c '" + run + "' < " + (dir / "levels.txt").string());
+  json hashes = json::object();
+  for (int level = 0; level < 24; ++level) {
+    const fs::path summary = dir / (std::to_string(level) + ".json");
+    if (!fs::exists(summary)) continue;
+    for (const json& played : json::parse(farmtest::ReadFile(summary)).value("levels", json::array()))
+      if (played.at("level") == level) hashes[std::to_string(level)] = played.at("state_hash");
+  }
+  return hashes;
+}
+
+// The hash sees one bit of one vehicle, and only where that vehicle plays:
+// the harvester is the vehicle of the harvesting levels alone.
+TEST(GoldenHashes, AVehicleOneUlpHeavierMovesExactlyTheLevelsItIsDrivenIn) {
+  const fs::path dir = Scratch("heavier");
+  // The campaign once, to open every level in the store.
+  const fs::path store = dir / "open.db";
+  const farmtest::ShellOutcome campaign =
+      farmtest::Shell(std::string(FARMGAME_BINARY) + " run --campaign --skip-cutscenes --seed 1 --scenes " +
+                      (kSource / "scenes").string() + " --store " + store.string() + " > /dev/null 2>&1");
+  ASSERT_EQ(campaign.exit_code, 0);
+  const json today = EachLevelAlone(kSource / "scenes", store, dir / "today");
+  const json heavier = EachLevelAlone(ScenesWithHeavier("Harvester", dir), store, dir / "heavier");
+  EXPECT_EQ(today.size(), 24u);
+  EXPECT_EQ(MovedLevels(today, heavier), "4, 10");
 }
 
 // Every seed the golden file keeps, each in a process of its own (ctest runs them side by side).
