@@ -8,6 +8,8 @@
 #include "app/session/button_keys.h"
 #include "app/session/data_folders.h"
 #include "app/session/kept_progress.h"
+#include "app/session/recording_version.h"
+#include "farm_version.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -113,12 +115,16 @@ std::optional<int> GameSession::ReadInputScript() {
   engine_->Service<platform::Input>().bindings().Load(engine_->Service<platform::Settings>());
   platform::InputScript& script = engine_->Service<platform::InputScript>();
   script.KeepRecording(options_.keep_recording);
+  script.SetGameVersion(FARM_VERSION_STRING);
   if (!options_.played_script.empty()) {
     std::string error;
     if (!script.LoadFile(options_.played_script, &error)) {
       Refuse(error);
       return kExitBadArguments;
     }
+    // Said once, and the recording plays on: most of it may still hold.
+    if (const std::string warning = RecordingVersionWarning(script.recorded_with()); !warning.empty())
+      platform::Log::Warning(warning);
   }
   return std::nullopt;
 }

@@ -233,6 +233,24 @@ Json ToJson(const InputEvent& e) {
   return j;
 }
 
+// The file's "format" and "game": the version it was recorded with, empty
+// for a file that does not say. A format this game does not know is refused.
+std::string RecordedWith(const Json& doc) {
+  if (doc.contains("format")) {
+    const Json& format = doc["format"];
+    if (!format.is_number_integer() || format.get<int64_t>() < 1)
+      throw std::runtime_error("\"format\" must be a whole number from 1");
+    if (format.get<int64_t>() > InputScript::kRecordingFormat) {
+      throw std::runtime_error("is a recording of format " + std::to_string(format.get<int64_t>()) +
+                               "; this game reads formats up to " + std::to_string(InputScript::kRecordingFormat));
+    }
+  }
+  if (!doc.contains("game")) return "";
+  if (!doc["game"].is_string() || doc["game"].get<std::string>().empty())
+    throw std::runtime_error("\"game\" must be the version it was recorded with, as text");
+  return doc["game"].get<std::string>();
+}
+
 }  // namespace
 
 std::shared_ptr<InputScript> InputScript::CreateDefault(Engine& engine) {
@@ -262,14 +280,17 @@ bool InputScript::LoadText(std::string_view json_text, std::string* error, const
   try {
     const Json doc = Json::parse(json_text, nullptr, true, /*ignore_comments=*/true);
     const Json* list = &doc;
+    std::string recorded_with;
     if (doc.is_object()) {
       if (!doc.contains("events")) throw std::runtime_error("needs an \"events\" array");
       list = &doc["events"];
+      recorded_with = RecordedWith(doc);
     }
     if (!list->is_array()) throw std::runtime_error("\"events\" must be an array");
     std::vector<InputEvent> read;
     for (size_t i = 0; i < list->size(); ++i) read.push_back(EventReader((*list)[i], i).Read());
     events_.insert(events_.end(), read.begin(), read.end());
+    if (!recorded_with.empty()) recorded_with_ = recorded_with;
     return true;
   } catch (const std::exception& e) {
     if (error) *error = origin + ": " + e.what();
@@ -277,9 +298,13 @@ bool InputScript::LoadText(std::string_view json_text, std::string* error, const
   }
 }
 
-std::string InputScript::ToJsonText(const std::vector<InputEvent>& events) {
+std::string InputScript::ToJsonText(const std::vector<InputEvent>& events, const std::string& game_version) {
   // One event a line, so a recording reads and diffs well.
-  std::string text = "{\"events\": [\n";
+  std::string text = "{";
+  if (!game_version.empty()) {
+    text += "\"format\": " + std::to_string(kRecordingFormat) + ", \"game\": " + Json(game_version).dump() + ",\n ";
+  }
+  text += "\"events\": [\n";
   for (size_t i = 0; i < events.size(); ++i) {
     text += "  " + ToJson(events[i]).dump() + (i + 1 < events.size() ? ",\n" : "\n");
   }
@@ -288,7 +313,7 @@ std::string InputScript::ToJsonText(const std::vector<InputEvent>& events) {
 
 bool InputScript::SaveRecording(const std::string& path, std::string* error) const {
   std::string reason;
-  if (!WriteFileWhole(path, ToJsonText(recording_), reason)) {
+  if (!WriteFileWhole(path, ToJsonText(recording_, game_version_), reason)) {
     if (error) *error = CannotBeWritten("the input recording", path, reason);
     return false;
   }

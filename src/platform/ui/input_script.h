@@ -24,6 +24,9 @@
 // Positions are reference-screen pixels, origin bottom left. Events apply in
 // list order: an event waits until it is due and every event before it has
 // been applied.
+// A recording also says what wrote it: {"format": 2, "game": "0.2.0",
+// "events": [...]}. A file without them is a recording of the first format
+// (or a script written by hand) and plays as it always has.
 
 #include <functional>
 #include <memory>
@@ -107,8 +110,18 @@ class InputScript : public EngineSystem {
   // else hears of it (the ad networks) the front end says here.
   void SetAppStateListener(std::function<void(bool background)> listener) { app_state_listener_ = std::move(listener); }
 
-  // Events in the file format above.
-  static std::string ToJsonText(const std::vector<InputEvent>& events);
+  // The recording's format: 1 had no "format" or "game"; 2 names both. A
+  // file of a later format than this is refused, not half played.
+  static constexpr int kRecordingFormat = 2;
+  // The game's version written into a recording saved from this run.
+  void SetGameVersion(std::string version) { game_version_ = std::move(version); }
+  // The game's version the played file was recorded with; empty when it
+  // does not say (a recording of the first format, a hand-written script).
+  const std::string& recorded_with() const { return recorded_with_; }
+
+  // Events in the file format above; `game_version` (when not empty) and
+  // the format head them.
+  static std::string ToJsonText(const std::vector<InputEvent>& events, const std::string& game_version = "");
 
   void BeginFrame() override;
 
@@ -126,6 +139,8 @@ class InputScript : public EngineSystem {
   bool keep_recording_ = false;
   std::function<void(bool)> app_state_listener_;
   std::vector<InputEvent> from_front_end_;
+  std::string game_version_;
+  std::string recorded_with_;
 };
 
 }  // namespace platform

@@ -217,6 +217,31 @@ TEST(AutopilotLevel, OneSeedGivesTheSameRunAndTheRecordingReplaysIt) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+// A recording names the game that made it; played by a version whose
+// golden hashes it does not share, the run warns once and plays on.
+TEST(AutopilotLevel, ARecordingOfAnotherVersionWarnsOnceAndPlaysOn) {
+  const fs::path dir = TempDir("versions");
+  const std::string common = Scenes(kShippedScenes) + " --store :memory: --seed 4 --level 0";
+  const RunResult recorded = Farmgame(common + " --record " + (dir / "run.json").string(), dir / "recorded.json");
+  ASSERT_EQ(recorded.exit_code, 0) << recorded.log;
+  json recording = json::parse(ReadFile(dir / "run.json"));
+  EXPECT_EQ(recording["format"], 2);
+  EXPECT_EQ(recording["game"], FARM_VERSION);
+
+  recording["game"] = "0.0.1";
+  std::ofstream(dir / "old.json") << recording.dump();
+  const RunResult replay =
+      Farmgame(Scenes(kShippedScenes) + " --store :memory: --seed 4 --replay " + (dir / "old.json").string(),
+               dir / "replayed.json");
+  EXPECT_EQ(replay.exit_code, 0) << replay.log;
+  const std::string warning = "warning: recorded with 0.0.1, whose level hashes this version does not keep";
+  const size_t first = replay.log.find(warning);
+  EXPECT_NE(first, std::string::npos) << replay.log;
+  EXPECT_EQ(replay.log.find(warning, first + 1), std::string::npos) << "said once";
+  EXPECT_EQ(replay.summary["levels"], recorded.summary["levels"]);
+  EXPECT_EQ(replay.summary["warnings"], recorded.summary["warnings"].get<int>() + 1);
+}
+
 // The consent form waits on screen until it is answered, and the full-screen
 // ads until they are closed: the run's player answers both at their controls,
 // or the level would never start.

@@ -145,6 +145,11 @@ TEST_F(InputScriptTest, FaultyScriptsSayWhereAndAddNothing) {
       {R"([{"frame": 2, "action": "throttle"}])", "\"action\" needs an \"amount\" from 0 to 1"},
       {R"([{"frame": 2, "app": "asleep"}])", "\"app\" must be \"background\" or \"foreground\""},
       {R"([{"frame": 2, "quit": false}])", "\"quit\" must be true"},
+      // A later format may mean something else by the same events: refused, not half played.
+      {R"({"format": 3, "game": "0.9.0", "events": []})",
+       "is a recording of format 3; this game reads formats up to 2"},
+      {R"({"format": "2", "events": []})", "\"format\" must be a whole number from 1"},
+      {R"({"format": 2, "game": "", "events": []})", "\"game\" must be the version it was recorded with"},
   };
   Load(R"([{"frame": 1, "key": "Escape"}])");
   for (const Case& c : cases) {
@@ -180,6 +185,31 @@ TEST_F(InputScriptTest, EventListWritesAndReadsBackUnchanged) {
   std::string error;
   ASSERT_TRUE(again.LoadText(InputScript::ToJsonText(script.events()), &error)) << error;
   EXPECT_EQ(again.events(), script.events());
+}
+
+// A recording says its format and the game that made it; one of the first
+// format (no head) and a hand-written script still read, saying no version.
+TEST_F(InputScriptTest, ARecordingNamesItsFormatAndTheGameVersionThatMadeIt) {
+  const std::vector<InputEvent> events = {InputEvent{}};
+  const std::string text = InputScript::ToJsonText(events, "0.2.0");
+  EXPECT_EQ(text.rfind("{\"format\": 2, \"game\": \"0.2.0\",", 0), 0u) << text;
+  struct Case {
+    std::string text;
+    std::string recorded_with;
+  };
+  const Case cases[] = {
+      {text, "0.2.0"},
+      {InputScript::ToJsonText(events), ""},
+      {R"([{"frame": 1, "key": "Escape"}])", ""},
+      {R"({"format": 1, "events": [{"frame": 1, "key": "Escape"}]})", ""},
+  };
+  for (const Case& c : cases) {
+    InputScript read(engine);
+    std::string error;
+    ASSERT_TRUE(read.LoadText(c.text, &error)) << c.text << "\n" << error;
+    EXPECT_EQ(read.recorded_with(), c.recorded_with) << c.text;
+    EXPECT_EQ(read.events().size(), 1u) << c.text;
+  }
 }
 
 // A pad's share of an action, the game leaving the screen and coming back,
