@@ -29,9 +29,9 @@ TEST(RecordingVersion, NamesTheLevelsThatPlayDifferentlySinceTheRecordedVersion)
     std::string warning;
   };
   const Case cases[] = {
-      {"", ""},             // a recording that does not say: plays as it always has
-      {"0.2.0", ""},        // this version's own
-      {"0.1.5", ""},        // another version whose levels all hash as today's
+      {"", ""},       // a recording that does not say: plays as it always has
+      {"0.2.0", ""},  // this version's own
+      {"0.1.5", ""},  // another version whose levels all hash as today's
       {"0.1.0", "recorded with 0.1.0; levels 3, 7 play differently since"},
       {"0.1.9", "recorded with 0.1.9; level 7 plays differently since"},
       {"0.0.1", "recorded with 0.0.1, whose level hashes this version does not keep; it may play differently since"},
