@@ -43,7 +43,8 @@ fs::path MakeScenes(const fs::path& root, int times) {
   const fs::path dir = root / ("x" + std::to_string(times));
   fs::create_directories(dir);
   for (const auto& entry : fs::directory_iterator(kSource / "scenes")) {
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
   const std::string command = "python3 '" + (kSource / "scenes/tools/make_sample_scene.py").string() +
                               "' --field-times " + std::to_string(times) + " --out '" +
