@@ -234,7 +234,10 @@ void BM_View(benchmark::State& state) {
     state.SkipWithError("no display for a GL window");
     return;
   }
-  window.StartUi();
+  if (const std::string error = window.StartUi(kAssets + "/fonts/DejaVuSans.ttf"); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   PlayedGame game;
   if (!game.Start(view)) {
     state.SkipWithError("the scene files do not load");

@@ -37,7 +37,25 @@ install(TARGETS ${PLATFORM_LIBS} ${GAME_LIBS} LIBRARY DESTINATION ${FARM_INSTALL
 install(DIRECTORY scenes/ DESTINATION ${FARM_INSTALL_DATA_DIR}/scenes
   FILES_MATCHING PATTERN "*.json" PATTERN "tools" EXCLUDE)
 install(DIRECTORY assets/ DESTINATION ${FARM_INSTALL_DATA_DIR}/assets
-  PATTERN "tools" EXCLUDE PATTERN "*.py" EXCLUDE)
+  PATTERN "tools" EXCLUDE PATTERN "*.py" EXCLUDE PATTERN "fonts" EXCLUDE)
+# The UI's font is Debian's own (fonts-dejavu-core): installed under /usr,
+# the data links to that copy, relatively, and the package depends on it
+# (one copy of a font on a machine, as Debian asks); anywhere else the
+# game's copy is installed.
+set(FARM_SYSTEM_UI_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH
+  "The system's copy of the UI font, linked to when installing under /usr")
+set(FARM_LINKS_UI_FONT OFF)
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND FARM_INSTALL_DATA_DIR STREQUAL "share/games/farmgame"
+   AND EXISTS ${FARM_SYSTEM_UI_FONT})
+  set(FARM_LINKS_UI_FONT ON)
+  file(RELATIVE_PATH FARM_UI_FONT_LINK "/usr/${FARM_INSTALL_DATA_DIR}/assets/fonts" ${FARM_SYSTEM_UI_FONT})
+  install(CODE "
+    set(fonts \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${FARM_INSTALL_DATA_DIR}/assets/fonts\")
+    file(MAKE_DIRECTORY \"\${fonts}\")
+    file(CREATE_LINK ${FARM_UI_FONT_LINK} \"\${fonts}/DejaVuSans.ttf\" SYMBOLIC)")
+else()
+  install(FILES assets/fonts/DejaVuSans.ttf DESTINATION ${FARM_INSTALL_DATA_DIR}/assets/fonts)
+endif()
 
 # The menu entry and the software centres' description share the game's
 # reverse-DNS id; the icons come in every size packaging/make_icon.py draws,

@@ -22,6 +22,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://farmgame.org/")
+# The UI's font, which the data links to (cmake/install.cmake).
+if(FARM_LINKS_UI_FONT)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+endif()
 # Links to the game's pages open through xdg-open; without it they do nothing.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # No Built-Using: Debian asks for it only where a licence requires the

@@ -72,4 +72,7 @@ endforeach()
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_FOUND)
   add_test(NAME assets:make_models_check COMMAND ${CMAKE_SOURCE_DIR}/assets/tools/make_models --check)
+  # The checker's glyph advances are the shipped font's.
+  add_test(NAME assets:make_font_metrics_check
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/assets/tools/make_font_metrics.py --check)
 endif()

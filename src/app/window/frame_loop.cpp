@@ -265,6 +265,24 @@ bool FrameLoop::ShouldDraw(double game_time, bool last_frame) const {
   return Seconds(Clock::now() - last_draw_) >= kFastPresentGap;
 }
 
+void FrameLoop::PaintUi(const std::optional<ViewPoint>& view, glm::vec2 window_size) {
+  ImGui::NewFrame();
+  way_.PaintUnderUi(engine_, view, window_size);
+  painter_.PaintSceneUi(engine_, window_size, hud_device_.compactControls());
+  const platform::CanvasScaler scaler(window_size);
+  hint_line_.Paint(engine_, scaler, hud_device_.device());
+  settings_screen_.PaintSubtitle(scaler, modes_.PictureDue(engine_.time().time));
+  settings_screen_.Paint(scaler);
+  if (settings_screen_.TakeQualityChange()) {
+    renderer_.SetQuality(GraphicsQualityFrom(engine_.Service<platform::Settings>()));
+    renderer_.render_scale().Choose(RenderScaleFrom(engine_.Service<platform::Settings>()));
+  }
+  if (const std::string message = settings_screen_.TakeMessage(); !message.empty()) std::cerr << message << "\n";
+  painter_.PaintAds(engine_, window_size);
+  modes_.Paint(window_size.x, window_size.y);
+  ImGui::Render();
+}
+
 double FrameLoop::DrawFrame(int width, int height, glm::vec2 window_size) {
   const Clock::time_point now = Clock::now();
   last_draw_ = now;
@@ -291,21 +309,12 @@ double FrameLoop::DrawFrame(int width, int height, glm::vec2 window_size) {
              ratio != 1.0f && ImGui::IsMousePosValid(&io.MousePos)) {
     io.MousePos = ImVec2(io.MousePos.x * ratio, io.MousePos.y * ratio);  // a finger's, in window units
   }
-  ImGui::NewFrame();
-  way_.PaintUnderUi(engine_, view, window_size);
-  painter_.PaintSceneUi(engine_, window_size, hud_device_.compactControls());
-  const platform::CanvasScaler scaler(window_size);
-  hint_line_.Paint(engine_, scaler, hud_device_.device());
-  settings_screen_.PaintSubtitle(scaler, modes_.PictureDue(engine_.time().time));
-  settings_screen_.Paint(scaler);
-  if (settings_screen_.TakeQualityChange()) {
-    renderer_.SetQuality(GraphicsQualityFrom(engine_.Service<platform::Settings>()));
-    renderer_.render_scale().Choose(RenderScaleFrom(engine_.Service<platform::Settings>()));
-  }
-  if (const std::string message = settings_screen_.TakeMessage(); !message.empty()) std::cerr << message << "\n";
-  painter_.PaintAds(engine_, window_size);
-  modes_.Paint(window_size.x, window_size.y);
-  ImGui::Render();
+  PaintUi(view, window_size);
+  // A text size this frame asked for first was drawn from a neighbouring
+  // size: it is baked now and the UI painted again, so no frame (and no
+  // screenshot) shows a stand-in. Only the toolkit's frame is repeated; its
+  // input was taken by the first pass.
+  if (display_.RefreshFonts()) PaintUi(view, window_size);
   display_.DrawUi();
   ++frames_drawn_;
   return Seconds(Clock::now() - now);

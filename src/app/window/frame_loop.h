@@ -73,7 +73,8 @@ class FrameLoop {
   bool ShouldDraw(double game_time, bool last_frame) const;
   // Returns the seconds it took.
   double DrawFrame(int width, int height, glm::vec2 window_size);
-  void PaintScreenUi(glm::vec2 window_size);
+  // The toolkit's frame: the game's UI, the window's screens and modes.
+  void PaintUi(const std::optional<ViewPoint>& view, glm::vec2 window_size);
   void Pace();
   // Per scene, as each scene draws differently (a menu against a field full
   // of pieces); the time to show a frame apart, as it holds the wait for the

@@ -7,8 +7,9 @@
 #include <cstdlib>
 
 #include "app/render/gl.h"
-#include "window_icon.h"
+#include "app/window/ui_fonts.h"
 #include "app/window/ui_renderer.h"
+#include "window_icon.h"
 
 namespace farmapp::window {
 
@@ -108,43 +109,27 @@ std::string GlWindow::Open(const char* title, int width, int height, Uint32 flag
   return {};
 }
 
-namespace {
-
-// The built-in font has no "…", which the game's captions end with; it
-// gets one of the font's own glyph width: three dots on the baseline.
-void AddEllipsisGlyph(ImGuiIO& io, ImFont* font) {
-  constexpr int kWidth = 14, kHeight = 26;  // one glyph of the 26 px font
-  const int id = io.Fonts->AddCustomRectFontGlyph(font, 0x2026, kWidth, kHeight, static_cast<float>(kWidth));
-  io.Fonts->Build();
-  unsigned char* pixels = nullptr;
-  int width = 0, height = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-  const ImFontAtlasCustomRect* rect = io.Fonts->GetCustomRectByIndex(id);
-  if (!pixels || !rect) return;
-  for (int dot = 0; dot < 3; ++dot) {
-    for (int y = 17; y < 20; ++y) {
-      for (int x = 1 + dot * 4; x < 4 + dot * 4; ++x) {
-        unsigned char* p = pixels + (static_cast<size_t>(rect->Y + y) * static_cast<size_t>(width) + rect->X + x) * 4;
-        p[0] = p[1] = p[2] = p[3] = 255;
-      }
-    }
-  }
-}
-
-}  // namespace
-
-void GlWindow::StartUi() {
+std::string GlWindow::StartUi(const std::string& font_path) {
+  fonts_ = std::make_unique<UiFonts>();
+  if (std::string error = fonts_->Load(font_path); !error.empty()) return error;
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   imgui_ = true;
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no layout file left behind
-  ImFontConfig font;
-  font.SizePixels = 26.0f;  // scaled down for small labels; crisper than scaling the 13 px font up
-  AddEllipsisGlyph(io, io.Fonts->AddFontDefault(&font));
+  SetCurrentUiFonts(fonts_.get());
+  fonts_->Bake(*io.Fonts);
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(window_, context_);
   ui_renderer_ = std::make_unique<UiRenderer>();
+  return {};
+}
+
+bool GlWindow::RefreshFonts() {
+  if (!imgui_ || !fonts_ || !fonts_->WantsBake() || !ui_renderer_) return false;
+  fonts_->Bake(*ImGui::GetIO().Fonts);
+  ui_renderer_->UploadFontAtlas();
+  return true;
 }
 
 void GlWindow::DrawUi() {

@@ -11,6 +11,7 @@
 
 namespace farmapp::window {
 
+class UiFonts;
 class UiRenderer;
 
 // Why no window the player could see would open here ("the display :7
@@ -31,8 +32,12 @@ class GlWindow {
   // `flags` are added to SDL_WINDOW_OPENGL. Frames are not tied to the
   // display's refresh: the caller paces them.
   std::string Open(const char* title, int width, int height, Uint32 flags);
-  // Dear ImGui on the window, with the game's font and colours.
-  void StartUi();
+  // Dear ImGui on the window, with the game's font (read from
+  // `font_path`) and colours: empty when it is set up, else why not.
+  std::string StartUi(const std::string& font_path);
+  // Bakes the font sizes the last frame asked for and did not have (true
+  // when it did); call between frames.
+  bool RefreshFonts();
   // The toolkit's frame (after ImGui::Render) over what is drawn.
   void DrawUi();
 
@@ -42,6 +47,7 @@ class GlWindow {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool imgui_ = false;
+  std::unique_ptr<UiFonts> fonts_;
   std::unique_ptr<UiRenderer> ui_renderer_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/window/ui_fonts.h"
 #include "game/level/game_manager.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
@@ -339,9 +340,8 @@ void PaintGoalSight(const GoalSight& sight, const platform::CanvasScaler& scaler
   draw.AddRect(lo, hi, edge, 8.0f * s, 0, 2.0f * s);
   const float size = kLabelFont * s;
   const float text_width = platform::TextWidth(sight.label, kLabelFont) * s;
-  draw.AddText(ImGui::GetFont(), size,
-               ImVec2(lo.x + 0.5f * (hi.x - lo.x - text_width), lo.y + 0.5f * (hi.y - lo.y - size)), ink,
-               sight.label.c_str());
+  AddUiText(draw, size, ImVec2(lo.x + 0.5f * (hi.x - lo.x - text_width), lo.y + 0.5f * (hi.y - lo.y - size)), ink,
+            sight.label);
 }
 
 }  // namespace farmapp::window

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/window/ui_fonts.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/user_settings.h"
@@ -167,8 +168,8 @@ void HintLine::Paint(platform::Engine& engine, const platform::CanvasScaler& sca
   float y = top_left.y + 8.0f * s;
   for (const std::string& text : lines) {
     const float width = platform::TextWidth(text, kFont) * s;
-    draw.AddText(ImGui::GetFont(), kFont * s, ImVec2((top_left.x + bottom_right.x - width) * 0.5f, y),
-                 IM_COL32(255, 255, 255, 255), text.c_str());
+    AddUiText(draw, kFont * s, ImVec2((top_left.x + bottom_right.x - width) * 0.5f, y), IM_COL32(255, 255, 255, 255),
+              text);
     y += kFont * s;
   }
 }

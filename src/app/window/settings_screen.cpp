@@ -9,6 +9,7 @@
 #include "app/render/render_scale.h"
 #include "app/window/hint_line.h"
 #include "app/window/keyboard_input.h"
+#include "app/window/ui_fonts.h"
 #include "game/audio/subtitles.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/trig.h"
@@ -252,8 +253,8 @@ void SettingsScreen::PaintSubtitle(const platform::CanvasScaler& scaler, bool lo
   float y = top_left.y + 8.0f * s;
   for (const std::string& text : lines) {
     const float width = platform::TextWidth(text, kFont) * s;
-    draw.AddText(ImGui::GetFont(), kFont * s, ImVec2((top_left.x + bottom_right.x - width) * 0.5f, y),
-                 IM_COL32(255, 255, 255, 255), text.c_str());
+    AddUiText(draw, kFont * s, ImVec2((top_left.x + bottom_right.x - width) * 0.5f, y), IM_COL32(255, 255, 255, 255),
+              text);
     y += kFont * s;
   }
 }

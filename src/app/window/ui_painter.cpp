@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "app/window/hud_device.h"
+#include "app/window/ui_fonts.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
 #include "platform/kits/kits.h"
@@ -37,15 +38,21 @@ struct ScreenMap {
 // every window.
 void PaintText(ImDrawList& draw, const platform::Text& text, ImVec2 lo, ImVec2 hi, float scale) {
   if (text.text.empty()) return;
-  ImFont* font = ImGui::GetFont();
   const float canvas_size = static_cast<float>(text.fontSize);
   const float size = std::max(6.0f, canvas_size * scale);
+  const ImU32 ink = Colour(text.color);
+  const bool light = 0.299f * text.color.r + 0.587f * text.color.g + 0.114f * text.color.b > 0.6f;
   const std::vector<std::string> lines =
       platform::WrapText(text.text, canvas_size, std::max(1.0f, (hi.x - lo.x) / scale));
   float y = lo.y + (hi.y - lo.y - size * static_cast<float>(lines.size())) * 0.5f;
   for (const std::string& line : lines) {
     const float width = platform::TextWidth(line, canvas_size) * scale;
-    draw.AddText(font, size, ImVec2(lo.x + (hi.x - lo.x - width) * 0.5f, y), Colour(text.color), line.c_str());
+    const ImVec2 at(lo.x + (hi.x - lo.x - width) * 0.5f, y);
+    if (light) {
+      AddShadowedUiText(draw, size, at, ink, line);
+    } else {
+      AddUiText(draw, size, at, ink, line);
+    }
     y += size;
   }
 }
@@ -85,7 +92,7 @@ void PaintDriveIcon(ImDrawList& draw, const platform::DriveButton& drive, ImVec2
   } else {
     draw.AddRectFilled(ImVec2(c.x - s, c.y - s * 0.75f), ImVec2(c.x + s, c.y - s * 0.25f), ink, 3.0f);
     const float size = s * 1.1f;
-    draw.AddText(ImGui::GetFont(), size, ImVec2(c.x - size * platform::kGlyphAdvancePerSize * 0.5f, c.y), ink, "R");
+    AddUiText(draw, size, ImVec2(c.x - platform::TextWidth("R", size) * 0.5f, c.y), ink, "R");
   }
 }
 
@@ -159,11 +166,17 @@ void PaintAdControl(ImDrawList& draw, const platform::ads::AdControl& c, const S
   draw.AddRectFilled(lo, hi, FillOf(c), rounding);
   if (c.kind != platform::ads::AdControlKind::FullScreenAd)
     draw.AddRect(lo, hi, IM_COL32(60, 60, 60, 255), rounding, 0, 2.0f);
-  ImFont* font = ImGui::GetFont();
   const float size = std::max(8.0f, 22.0f * map.scaler.scale());
   const float width = std::max(1.0f, hi.x - lo.x - 8.0f);
-  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, width, c.label.c_str());
-  draw.AddText(font, size, LabelPlace(c, lo, hi, extent), InkOf(c), c.label.c_str(), nullptr, width);
+  const std::vector<std::string> lines = platform::WrapText(c.label, size, width);
+  ImVec2 extent(0.0f, size * static_cast<float>(lines.size()));
+  for (const std::string& line : lines) extent.x = std::max(extent.x, platform::TextWidth(line, size));
+  const ImVec2 place = LabelPlace(c, lo, hi, extent);
+  float y = place.y;
+  for (const std::string& line : lines) {
+    AddUiText(draw, size, ImVec2(place.x + (extent.x - platform::TextWidth(line, size)) * 0.5f, y), InkOf(c), line);
+    y += size;
+  }
 }
 
 // The keyboard's or gamepad's focus: a frame just outside the button.

@@ -98,20 +98,26 @@ UiRenderer::UiRenderer() {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
+  glGenTextures(1, &font_texture_);
+  UploadFontAtlas();
+  ImGui::GetIO().BackendRendererName = "farmgame";
+}
+
+void UiRenderer::UploadFontAtlas() {
   ImGuiIO& io = ImGui::GetIO();
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-  glGenTextures(1, &font_texture_);
   glBindTexture(GL_TEXTURE_2D, font_texture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glBindTexture(GL_TEXTURE_2D, 0);
+  // The pixels live on in the texture alone: a rebake makes them again.
+  io.Fonts->ClearTexData();
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(font_texture_)));
   white_u_ = io.Fonts->TexUvWhitePixel.x;
   white_v_ = io.Fonts->TexUvWhitePixel.y;
-  io.BackendRendererName = "farmgame";
 }
 
 UiRenderer::~UiRenderer() {

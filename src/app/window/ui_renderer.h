@@ -34,6 +34,8 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   void Draw(const ImDrawData& data);
+  // Uploads the toolkit's font atlas again, after its fonts were rebaked.
+  void UploadFontAtlas();
 
  private:
   void Upload(const ImDrawData& data);

@@ -53,7 +53,7 @@ std::string OpenDisplay(GlWindow& display, const PlayOptions& options) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   std::string error = display.Open("Farm Driving", options.width, options.height, flags);
-  if (error.empty()) display.StartUi();
+  if (error.empty()) error = display.StartUi(options.assets_dir + "/fonts/DejaVuSans.ttf");
   return error;
 }
 

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/ui/font_metrics.h"
+
 namespace platform {
 
-size_t GlyphCount(std::string_view text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
 float TextWidth(std::string_view text, float font_size) {
-  return static_cast<float>(GlyphCount(text)) * kGlyphAdvancePerSize * font_size;
+  float width = 0.0f;
+  for (size_t at = 0; at < text.size();) width += GlyphAdvance(NextCodepoint(text, at)) * font_size;
+  return width;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// How a label's text is laid out in its rectangle: the UI's one font has
-// glyphs of one width (7/13 of the font size) and lines as tall as the font
-// size; text wraps at spaces to the rectangle's width. The window draws the
+// How a label's text is laid out in its rectangle: each glyph as wide as the
+// UI font's advance for it (platform/ui/font_metrics.h) and lines as tall as
+// the font size; text wraps at spaces to the rectangle's width. The window draws the
 // lines this gives, and the scene checker measures with it, so a label the
 // checker passes is drawn whole.
 
@@ -13,11 +13,7 @@
 
 namespace platform {
 
-// Width of one glyph at a font size, in the units of the font size.
-inline constexpr float kGlyphAdvancePerSize = 7.0f / 13.0f;
-
-// Glyphs in a UTF-8 text (continuation bytes do not count).
-size_t GlyphCount(std::string_view text);
+// The width of a UTF-8 text on one line at a font size.
 float TextWidth(std::string_view text, float font_size);
 
 // The lines a text takes in a rectangle `width` wide: split at line breaks,

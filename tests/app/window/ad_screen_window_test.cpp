@@ -72,6 +72,9 @@ struct Place {
   int x, y;
 };
 Place CentreOf(const ads::AdControl& c) { return {int(c.centre().x), kHeight - int(c.centre().y)}; }
+// A point of a button's fill beside its centred label, where its colour
+// shows whatever the label's glyphs are.
+Place FillBesideLabelOf(const ads::AdControl& c) { return {int(c.rect.x) + 10, kHeight - int(c.centre().y)}; }
 ads::AdControl Laid(ads::AdControlKind kind, const std::string& label, const ads::AdScreenContents& contents) {
   for (const ads::AdControl& c : ads::LayOutAdScreen(contents, {kWidth, kHeight})) {
     if (c.kind == kind && (label.empty() || c.label == label)) return c;
@@ -298,12 +301,14 @@ TEST(AdScreenWindow, BannersFormAndFullScreenAdsAreOnScreenAndAnsweredByClicks) 
   // The interstitial covers the window; its close control works once its countdown is over.
   ads::AdScreenContents ad;
   ad.fullScreenAd = ads::FullScreenAdOnScreen{"primary", ads::FullScreenFormat::Interstitial, "unit"};
-  const Place close = CentreOf(Laid(ads::AdControlKind::CloseButton, "", ad));
+  const ads::AdControl close_control = Laid(ads::AdControlKind::CloseButton, "", ad);
+  const Place close = CentreOf(close_control);
+  const Place close_fill = FillBesideLabelOf(close_control);
   const Place sheet{kWidth / 2, kHeight / 4};
   const Place corner{20, kHeight - 20};
   auto ad_covers = [&] { return game.ShowsNear(sheet, kSheetColour) && game.ShowsNear(corner, kSheetColour); };
   ASSERT_TRUE(LiveGame::WaitFor(ad_covers, 40.0)) << "no interstitial over the instruction panel\n" << game.Log();
-  ASSERT_TRUE(LiveGame::WaitFor([&] { return game.ShowsNear(close, kCloseReadyColour); }, 10.0))
+  ASSERT_TRUE(LiveGame::WaitFor([&] { return game.ShowsNear(close_fill, kCloseReadyColour); }, 10.0))
       << "the close control never became ready";
   game.Dump("interstitial");
   game.Click(close);
@@ -313,7 +318,7 @@ TEST(AdScreenWindow, BannersFormAndFullScreenAdsAreOnScreenAndAnsweredByClicks) 
   game.FocusOutAndIn();
   EXPECT_TRUE(LiveGame::WaitFor([&] { return ad_covers(); }, 10.0)) << "no app-open ad on the return\n" << game.Log();
   game.Dump("app_open_counting");
-  EXPECT_TRUE(LiveGame::WaitFor([&] { return game.ShowsNear(close, kCloseReadyColour); }, 10.0));
+  EXPECT_TRUE(LiveGame::WaitFor([&] { return game.ShowsNear(close_fill, kCloseReadyColour); }, 10.0));
   game.Click(close);
   EXPECT_TRUE(LiveGame::WaitFor([&] { return !ad_covers(); }, 10.0));
   // The ad's closed event comes with the game's next frame.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/font_metrics.h"
 #include "platform/ui/ui.h"
 #include "support/engine_fixture.h"
 
@@ -74,30 +75,49 @@ TEST_F(CanvasOnAWindow, CornerAnchorsFollowTheWindowEdgesAndStretchedPanelsCover
 }
 
 TEST(TextLayout, WrapsAtSpacesToTheWidth) {
-  // At font size 13 a glyph is 7 wide: 10 glyphs are 70.
+  // Each line's width is given as the text it must just hold, measured with
+  // the font itself, so the cases test where lines break, not the font.
   struct Case {
     const char* what;
     const char* text;
-    float width;
+    const char* just_fits;
     std::vector<std::string> lines;
   } cases[] = {
-      {"fits on one line", "Sound off", 70, {"Sound off"}},
-      {"breaks at the last space that fits", "Good Bye my friend", 70, {"Good Bye", "my friend"}},
-      {"a word wider than the line stands alone", "WorkShop.", 35, {"WorkShop."}},
-      {"line breaks are kept", "one\ntwo", 700, {"one", "two"}},
-      {"spaces at the ends take no room", " Calling to FarmHouse ", 140, {"Calling to", "FarmHouse"}},
+      {"fits on one line", "Sound off", "Sound off", {"Sound off"}},
+      {"breaks at the last space that fits", "Good Bye my friend", "Good Bye", {"Good Bye", "my friend"}},
+      {"a word wider than the line stands alone", "WorkShop.", "Work", {"WorkShop."}},
+      {"line breaks are kept", "one\ntwo", "one two three four", {"one", "two"}},
+      {"spaces at the ends take no room", " Calling to FarmHouse ", "Calling to", {"Calling to", "FarmHouse"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(platform::WrapText(c.text, 13.0f, c.width), c.lines);
+    EXPECT_EQ(platform::WrapText(c.text, 13.0f, platform::TextWidth(c.just_fits, 13.0f) + 0.001f), c.lines);
   }
 }
 
-TEST(TextLayout, FitsCountsGlyphsNotBytesAndLinesAgainstTheHeight) {
-  EXPECT_FLOAT_EQ(platform::TextWidth("Inspection\u2026", 13.0f), 11 * 7.0f);  // the ellipsis is one glyph
-  EXPECT_TRUE(platform::FitText("Good Bye my friend", 13.0f, {70, 26}).fits);    // two lines of 13
-  EXPECT_FALSE(platform::FitText("Good Bye my friend", 13.0f, {70, 20}).fits);   // not two lines tall
-  EXPECT_FALSE(platform::FitText("WorkShop.", 13.0f, {35, 100}).fits);            // a word too wide
+TEST(TextLayout, MeasuresEachGlyphWithTheFontsOwnAdvance) {
+  const float size = 20.0f;
+  auto width = [&](const char* text) { return platform::TextWidth(text, size); };
+  EXPECT_LT(width("iiii"), width("WWWW")) << "the font is proportional";
+  EXPECT_FLOAT_EQ(width("ab"), width("a") + width("b")) << "no kerning: the window's toolkit draws none";
+  EXPECT_FLOAT_EQ(width("Inspection\u2026"), width("Inspection") + platform::GlyphAdvance(0x2026) * size)
+      << "the ellipsis is one glyph of the font's";
+  EXPECT_FLOAT_EQ(platform::TextWidth("Sound", 26.0f), 2.0f * platform::TextWidth("Sound", 13.0f));
+  EXPECT_GT(platform::GlyphAdvance(0x00FC), 0.0f) << "German and Spanish letters are baked";
+  EXPECT_FLOAT_EQ(width("\u4E2D"), platform::GlyphAdvance(0xFFFD) * size)
+      << "a glyph not baked is drawn as the replacement";
+  EXPECT_FLOAT_EQ(width("\xC3"), platform::GlyphAdvance(0xFFFD) * size) << "a sequence cut short";
+  EXPECT_FLOAT_EQ(width("\x80\x61"), (platform::GlyphAdvance(0xFFFD) + platform::GlyphAdvance('a')) * size)
+      << "a stray continuation byte is one replacement, and the next character (a) is read";
+  EXPECT_FLOAT_EQ(width("\xF0\x9F\x9A\x9C"), platform::GlyphAdvance(0xFFFD) * size) << "beyond 16 bits";
+}
+
+TEST(TextLayout, FitsAgainstTheWidthAndLinesAgainstTheHeight) {
+  const float two_words = platform::TextWidth("Good Bye", 13.0f) + 0.5f;
+  EXPECT_TRUE(platform::FitText("Good Bye my friend", 13.0f, {two_words, 26}).fits);   // two lines of 13
+  EXPECT_FALSE(platform::FitText("Good Bye my friend", 13.0f, {two_words, 20}).fits);  // not two lines tall
+  EXPECT_FALSE(
+      platform::FitText("WorkShop.", 13.0f, {platform::TextWidth("Work", 13.0f), 100}).fits);  // a word too wide
   EXPECT_TRUE(platform::FitText("", 13.0f, {0, 0}).fits);
 }
 
