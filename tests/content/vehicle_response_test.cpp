@@ -1,9 +1,11 @@
 // How the shipped vehicles answer their pedals on a flat road: each one, with
 // each tool, load and tow it carries in a level, from a standstill at full
-// throttle and then at full brake from its top speed. A player holding the
-// throttle key must feel the vehicle go at once, and the brake must stop it
-// in a few car lengths; a tool or tow that dragged on the road, or a body
-// too heavy for its engine, shows here as a slow row.
+// throttle, then at full brake from its top speed, then let go at its top
+// speed. A player holding the throttle key must feel the vehicle go at once,
+// the brake must stop it in a few car lengths, and a player who lets go of
+// every key to look at the screen must find it standing near where it was
+// let go, not far down the road; a tool or tow that dragged on the road, or a
+// body too heavy for its engine, shows here as a slow row.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,7 @@ constexpr float kBriskSpeed = 20.0f / 3.6f;  // 20 km/h
 constexpr double kBriskWithin = 2.0;         // seconds of full throttle
 constexpr double kTopSpeedWithin = 8.0;
 constexpr double kStopWithin = 2.5;  // seconds of full brake from top speed
+constexpr double kCoastWithin = 4.0;  // seconds with no pedal held from top speed
 // "At top speed" allows for the last fraction the engine cuts off at.
 constexpr float kTopSpeedShare = 0.97f;
 
@@ -51,6 +54,8 @@ struct Figures {
   double to_brisk = -1.0;  // seconds from a standstill to 20 km/h; -1 if never
   double to_top = -1.0;    // seconds to kTopSpeedShare of the top speed
   double to_stop = -1.0;   // seconds of full brake from there to a standstill
+  double to_coast = -1.0;  // seconds with no pedal from top speed to a standstill
+  float coasted = 0.0f;    // metres rolled meanwhile
   float top = 0.0f;
 };
 
@@ -110,16 +115,29 @@ class VehicleResponse : public farmtest::EngineFixture, public ::testing::WithPa
       braked += farmtest::kFrameTime;
     }
     if (car.speed() <= 0.5f) f.to_stop = braked;
+    car.SetInputs(1.0f, 0.0f, 0.0f);
+    for (double held_again = 0.0; held_again < 12.0 && car.speed() < kTopSpeedShare * car.maxSpeed;
+         held_again += farmtest::kFrameTime) {
+      Step();
+    }
     car.SetInputs(0.0f, 0.0f, 0.0f);
+    const glm::vec3 let_go = car.transform().position();
+    double coasted = 0.0;
+    while (coasted < 30.0 && car.speed() > 0.5f) {
+      Step();
+      coasted += farmtest::kFrameTime;
+    }
+    if (car.speed() <= 0.5f) f.to_coast = coasted;
+    f.coasted = glm::length(car.transform().position() - let_go);
     return f;
   }
 };
 
-TEST_P(VehicleResponse, AnswersFullThrottleAndFullBrakeBriskly) {
+TEST_P(VehicleResponse, AnswersFullThrottleFullBrakeAndLettingGoBriskly) {
   platform::VehicleController& car = TakeTheWheel();
   const Figures f = Measure(car);
-  std::printf("[figures] %-28s 20 km/h %.2f s, top %.1f m/s %.2f s, stop %.2f s\n", GetParam().what, f.to_brisk,
-              car.maxSpeed, f.to_top, f.to_stop);
+  std::printf("[figures] %-28s 20 km/h %.2f s, top %.1f m/s %.2f s, stop %.2f s, coast %.2f s over %.1f m\n",
+              GetParam().what, f.to_brisk, car.maxSpeed, f.to_top, f.to_stop, f.to_coast, f.coasted);
   EXPECT_FLOAT_EQ(car.maxSpeed, GetParam().top_speed);
   EXPECT_GE(f.to_brisk, 0.0) << "never reached 20 km/h";
   EXPECT_LE(f.to_brisk, kBriskWithin);
@@ -127,6 +145,8 @@ TEST_P(VehicleResponse, AnswersFullThrottleAndFullBrakeBriskly) {
   EXPECT_LE(f.to_top, kTopSpeedWithin);
   EXPECT_GE(f.to_stop, 0.0) << "did not stop";
   EXPECT_LE(f.to_stop, kStopWithin);
+  EXPECT_GE(f.to_coast, 0.0) << "let go, it never stopped; " << f.coasted << " m on";
+  EXPECT_LE(f.to_coast, kCoastWithin) << f.coasted << " m on";
   EXPECT_NEAR(car.transform().up().y, 1.0f, 0.05f) << "it tipped";
 }
 

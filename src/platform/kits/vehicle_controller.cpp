@@ -25,9 +25,15 @@ constexpr float kDampingRelaxation = 5.0f;
 constexpr float kFrictionSlip = 2.5f;
 constexpr float kRollInfluence = 0.05f;
 constexpr float kMaxSuspensionForce = 1e7f;
-// Rolling resistance when neither throttle nor brake is held, as a share of
-// the full brake, so a released vehicle coasts to a stop.
-constexpr float kCoastBrakeShare = 0.03f;
+// Engine braking and rolling drag when neither throttle nor brake is held, as
+// a slowing in metres per second squared whatever the vehicle weighs: a player
+// who lets go of the throttle to look at the screen finds the vehicle stopped
+// a few lengths on (from 14 m/s in about 3.5 s), not rolling on down the road.
+constexpr float kCoastDeceleration = 4.0f;
+// At a crawl only rolling resistance holds it, as a share of the full brake:
+// the full drag on a vehicle just put down would tip it about the first
+// wheels to touch and shove it along as it settles.
+constexpr float kRestingBrakeShare = 0.03f;
 // Reverse is slower than forward.
 constexpr float kReverseSpeedShare = 0.5f;
 // Slower than this (metres per second, forward) the vehicle counts as
@@ -205,6 +211,15 @@ struct VehicleController::Impl : PhysicsAction {
     return {throttle, 0.0f};
   }
 
+  // The wheels share the drag equally; the brake impulse is what each wheel
+  // may take off the vehicle's momentum in this step.
+  float CoastImpulsePerWheel(float speed, float dt) const {
+    if (std::abs(speed) < kStandstill) return kRestingBrakeShare * owner.brakeForce * (dt / kBrakeStep);
+    const float inverse_mass = chassis->getInvMass();
+    if (inverse_mass <= 0.0f) return 0.0f;
+    return kCoastDeceleration * dt / inverse_mass / static_cast<float>(vehicle->getNumWheels());
+  }
+
   void ApplyInputs(float dt) {
     const float speed = owner.speed();
     const Pedals pedals =
@@ -212,8 +227,9 @@ struct VehicleController::Impl : PhysicsAction {
     float throttle = pedals.drive;
     if (throttle > 0.0f && speed >= owner.maxSpeed) throttle = 0.0f;
     if (throttle < 0.0f && speed <= -owner.maxSpeed * kReverseSpeedShare) throttle = 0.0f;
-    const float held = pedals.brake > 0.0f ? pedals.brake : (pedals.drive == 0.0f ? kCoastBrakeShare : 0.0f);
-    const float brake_impulse = held * owner.brakeForce * (dt / kBrakeStep);
+    const float brake_impulse = pedals.brake > 0.0f    ? pedals.brake * owner.brakeForce * (dt / kBrakeStep)
+                                : pedals.drive == 0.0f ? CoastImpulsePerWheel(speed, dt)
+                                                       : 0.0f;
     const float steer = std::clamp(owner.steer(), -1.0f, 1.0f) * glm::radians(owner.maxSteerAngle);
     const float drive = throttle * owner.motorForce / 2.0f;
     for (int i = 0; i < vehicle->getNumWheels(); ++i) {

@@ -308,6 +308,13 @@ void Autopilot::Walk(const glm::vec3& target) {
   Note({.kind = platform::InputEvent::Kind::TouchMove, .id = kFingerId, .position = at});
 }
 
+// At turning pace with the wheel at full lock away from the target: a touch of
+// throttle below that pace, since a vehicle let go slows to a stop under its
+// engine's braking long before the swing is done.
+void Autopilot::SwingOut(float speed) {
+  SetDrive(speed < kTurning ? 0.5f : 0.0f, speed > kTurning + 1.0f ? 1.0f : 0.0f, manoeuvre_steer_);
+}
+
 void Autopilot::Drive(const glm::vec3& target, float cruise) {
   const platform::Transform& body = vehicle_->transform();
   const double now = engine_.time().time;
@@ -328,7 +335,7 @@ void Autopilot::Drive(const glm::vec3& target, float cruise) {
     if (swinging_ && std::fabs(bearing) < kSwungOutDegrees) {
       // Swinging out: slowly, the wheel turned away from the target, until
       // the target is behind enough for a full-lock turn to come round onto it.
-      SetDrive(0.0f, speed > kTurning ? 1.0f : 0.0f, manoeuvre_steer_);
+      SwingOut(speed);
       return;
     }
     if (!swinging_) {
@@ -344,7 +351,7 @@ void Autopilot::Drive(const glm::vec3& target, float cruise) {
     manoeuvre_until_ = now + kSwingSeconds;
     swinging_ = true;
     manoeuvre_steer_ = bearing > 0.0f ? -1.0f : 1.0f;
-    SetDrive(0.0f, speed > kTurning ? 1.0f : 0.0f, manoeuvre_steer_);
+    SwingOut(speed);
     return;
   }
   float wanted = std::fabs(bearing) > 25.0f ? kTurning : cruise;

@@ -70,6 +70,7 @@ class Autopilot : public platform::EngineSystem {
   void SetDrive(float throttle, float brake, float steer);
   void ReleaseDrive();
   void Back(float steer);
+  void SwingOut(float speed);
   void HoldKey(DriveKey which, bool held);
   // Taps the button at `path` (or of that name) where it shows on screen,
   // at most once per `kPressGap`, and only when it is the topmost thing
