@@ -38,7 +38,7 @@ bool IsTouchControl(const platform::SceneObject& object) {
 bool HudDevice::HasTouchScreen() { return SDL_GetNumTouchDevices() > 0; }
 
 void HudDevice::See(const SDL_Event& e, platform::Engine& engine, glm::vec2 window_size) {
-  FollowDevice(e, engine);
+  FollowDevice(e, engine, window_size);
   if (e.type == SDL_FINGERDOWN) {
     // A touch screen after all (one plugged in, or a phone's page).
     touch_screen_ = true;
@@ -53,13 +53,18 @@ void HudDevice::See(const SDL_Event& e, platform::Engine& engine, glm::vec2 wind
   if (DrivesOrWalks(e, engine)) compact_ = true;
 }
 
-void HudDevice::FollowDevice(const SDL_Event& e, platform::Engine& engine) {
+// A mouse click on a menu's button says nothing of how the player will drive:
+// on a desktop the menus are clicked through and the level driven with keys.
+// Only a touch, or a press on one of the touch controls, is the pointer.
+void HudDevice::FollowDevice(const SDL_Event& e, platform::Engine& engine, glm::vec2 window_size) {
   platform::Key key;
   if (e.type == SDL_KEYDOWN && KeyForScancode(e.key.keysym.scancode, key)) device_ = HintDevice::Keyboard;
-  if (e.type == SDL_CONTROLLERBUTTONDOWN) device_ = HintDevice::Gamepad;
+  if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERBUTTONDOWN) device_ = HintDevice::Gamepad;
   if (e.type == SDL_CONTROLLERAXISMOTION && DrivesOrWalks(e, engine)) device_ = HintDevice::Gamepad;
-  if (e.type == SDL_FINGERDOWN || (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID)) {
-    device_ = HintDevice::Pointer;
+  if (e.type == SDL_FINGERDOWN) device_ = HintDevice::Pointer;
+  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) {
+    const glm::vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    if (OnATouchControl(engine, window_size, at)) device_ = HintDevice::Pointer;
   }
 }
 

@@ -31,12 +31,14 @@ class HudDevice {
   void See(const SDL_Event& e, platform::Engine& engine, glm::vec2 window_size);
   bool compactControls() const { return compact_ && !touch_screen_; }
   // The device the player used last, for the hints' words: the keyboard
-  // until another is used, or the pointer on a touch screen.
+  // until another is used (a gamepad from when one is plugged in, the
+  // pointer from a touch or a press on a touch control), or the pointer on a
+  // touch screen.
   HintDevice device() const { return device_; }
 
  private:
   bool DrivesOrWalks(const SDL_Event& e, platform::Engine& engine) const;
-  void FollowDevice(const SDL_Event& e, platform::Engine& engine);
+  void FollowDevice(const SDL_Event& e, platform::Engine& engine, glm::vec2 window_size);
   static bool OnATouchControl(platform::Engine& engine, glm::vec2 window_size, glm::vec2 window_point);
 
   bool touch_screen_;

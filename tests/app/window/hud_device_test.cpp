@@ -1,6 +1,8 @@
 // The HUD's look follows the device that drives: on a machine without a
 // touch screen, keys or a pad that drive or walk shrink the touch controls,
-// and a mouse press on one of them (only there) brings them back.
+// and a mouse press on one of them (only there) brings them back. The hints
+// speak of the same device: on a desktop, clicking through the menus with the
+// mouse must not turn them to the touch controls' words.
 
 #include "app/window/hud_device.h"
 
@@ -42,6 +44,12 @@ SDL_Event PadAxis(Uint8 axis, Sint16 value) {
   e.type = SDL_CONTROLLERAXISMOTION;
   e.caxis.axis = axis;
   e.caxis.value = value;
+  return e;
+}
+
+SDL_Event PadPluggedIn() {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERDEVICEADDED;
   return e;
 }
 
@@ -93,6 +101,32 @@ TEST_F(HudDeviceTest, KeysAndPadsShrinkTheTouchControlsAndAPressOnOneBringsThemB
     HudDevice hud(c.touch_screen);
     for (const SDL_Event& e : c.events) hud.See(e, engine, kWindow);
     EXPECT_EQ(hud.compactControls(), c.compact);
+  }
+}
+
+TEST_F(HudDeviceTest, TheHintsSpeakOfTheDeviceInUse) {
+  using farmapp::window::HintDevice;
+  struct Case {
+    const char* what;
+    bool touch_screen;
+    std::vector<SDL_Event> events;
+    HintDevice device;
+  } cases[] = {
+      {"a desktop as it opens", false, {}, HintDevice::Keyboard},
+      {"a touch screen as it opens", true, {}, HintDevice::Pointer},
+      {"menus clicked through with the mouse", false, {MouseDown(640, 300), MouseDown(200, 600)}, HintDevice::Keyboard},
+      {"a mouse press on the pedal", false, {MouseDown(1150, 530)}, HintDevice::Pointer},
+      {"a gamepad plugged in", false, {PadPluggedIn()}, HintDevice::Gamepad},
+      {"a stick past its dead zone", false, {PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 20000)}, HintDevice::Gamepad},
+      {"a key after the pad", false, {PadPluggedIn(), KeyDown(SDL_SCANCODE_W)}, HintDevice::Keyboard},
+      {"a touch", false, {KeyDown(SDL_SCANCODE_W), FingerDown()}, HintDevice::Pointer},
+      {"a key on a touch screen", true, {KeyDown(SDL_SCANCODE_W)}, HintDevice::Keyboard},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HudDevice hud(c.touch_screen);
+    for (const SDL_Event& e : c.events) hud.See(e, engine, kWindow);
+    EXPECT_EQ(hud.device(), c.device);
   }
 }
 
