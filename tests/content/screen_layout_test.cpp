@@ -179,7 +179,7 @@ TEST(ScreenLayout, EveryTextTheGameWritesFitsItsLabel) {
   for (const char* caption : {"Getting into the tractor\u2026", "Inspection\u2026", "Loading the tool\u2026"}) {
     ExpectFits(text_at("Canvas/FlickerPanal/Caption"), caption);
   }
-  ExpectFits(text_at("Canvas/LevelFailedPanal/Reason"), "Time's up");
+  for (const char* reason : {"Time's up", "Into the water"}) ExpectFits(text_at("Canvas/LevelFailedPanal/Reason"), reason);
   ExpectFits(text_at("Canvas/Timer"), "1 0 : 3 0");
   // The field bar's words at their longest.
   ExpectFits(text_at("Canvas/FieldSlider/Caption"), game::FieldBarCaption::CaptionFor(4, 259));

@@ -32,7 +32,13 @@ void FlickerCaption::Describe(platform::Fields<FlickerCaption>& f) { f.field("ca
 void FailedCaption::OnEnable() {
   if (!caption) return;
   const GameManager* director = GameManager::instance.TryGet();
-  caption->text = director && director->m_leftTime <= 0.0f ? "Time's up" : "";
+  // A level fails only at the countdown's end or in the water: a player who
+  // was not watching the wheels is told which, not left to guess.
+  if (!director) {
+    caption->text.clear();
+    return;
+  }
+  caption->text = director->m_leftTime <= 0.0f ? "Time's up" : "Into the water";
 }
 
 void FailedCaption::Describe(platform::Fields<FailedCaption>& f) { f.field("caption", &FailedCaption::caption); }

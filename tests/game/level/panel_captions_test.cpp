@@ -1,6 +1,6 @@
 // The flicker panel's caption says what the black hides, read from the
 // game's state when the panel opens; the failed panel says "Time's up" when
-// the countdown ran out.
+// the countdown ran out and "Into the water" when the level failed before.
 
 #include <gtest/gtest.h>
 
@@ -64,11 +64,11 @@ TEST_F(PanelCaptions, TheFlickerSaysWhatItHides) {
   }
 }
 
-TEST_F(PanelCaptions, TheFailedPanelSaysTimesUpOnlyWhenTheCountdownRanOut) {
+TEST_F(PanelCaptions, TheFailedPanelSaysWhetherTheCountdownRanOutOrTheVehicleWentIntoTheWater) {
   auto [panel, caption] = Panel<game::FailedCaption>("LevelFailedPanal");
   gm->m_leftTime = 42.0f;  // into the water with time left
   panel->SetActive(true);
-  EXPECT_EQ(caption->text, "");
+  EXPECT_EQ(caption->text, "Into the water");
   panel->SetActive(false);
   gm->m_leftTime = 0.0f;
   panel->SetActive(true);
