@@ -121,10 +121,10 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   ImGui::PushItemWidth(360.0f * s);
 
   float music = static_cast<float>(live_.GetNumber(kMusicVolumeKey, 1.0));
-  if (ImGui::SliderFloat("Music volume", &music, 0.0f, 1.0f, "%.2f")) Set(kMusicVolumeKey, static_cast<double>(music));
+  if (ImGui::SliderFloat("Music volume", &music, 0.0f, 1.0f, "%.2f")) Set(kMusicVolumeKey, platform::Settings::NumberAsTyped(music));
   float effects = static_cast<float>(live_.GetNumber(kEffectsVolumeKey, 1.0));
   if (ImGui::SliderFloat("Effects volume", &effects, 0.0f, 1.0f, "%.2f")) {
-    Set(kEffectsVolumeKey, static_cast<double>(effects));
+    Set(kEffectsVolumeKey, platform::Settings::NumberAsTyped(effects));
   }
   bool subtitles = live_.GetBool(kSubtitlesKey, true);
   if (ImGui::Checkbox("Subtitles", &subtitles)) Set(kSubtitlesKey, subtitles);

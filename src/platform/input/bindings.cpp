@@ -181,7 +181,7 @@ void Bindings::Save(Settings& settings) const {
     for (Key k : keys(info.action)) names.emplace_back(KeyName(k));
     settings.SetList(SettingsKey(info.action), std::move(names));
   }
-  settings.Set(kDeadZoneKey, static_cast<double>(dead_zone_));
+  settings.SetNumber(kDeadZoneKey, dead_zone_);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/settings/settings.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -87,6 +88,15 @@ std::string NumberText(double value) {
 }
 
 }  // namespace
+
+double Settings::NumberAsTyped(float value) {
+  if (!std::isfinite(value)) return static_cast<double>(value);
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double read = static_cast<double>(value);
+  std::from_chars(text, written.ptr, read);
+  return read;
+}
 
 bool Settings::LoadFile(const std::string& path, std::string* error) {
   std::string text;

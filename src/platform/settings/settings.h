@@ -58,6 +58,11 @@ class Settings {
   std::string KindOf(std::string_view key) const;
 
   void Set(std::string_view key, Value value) { values_[std::string(key)] = std::move(value); }
+  // A slider's or a table's float, kept as the shortest number that reads
+  // back as that float: the file then says 0.2 where the player set 0.2,
+  // not the float's exact 0.20000000298023224.
+  void SetNumber(std::string_view key, float value) { Set(key, NumberAsTyped(value)); }
+  static double NumberAsTyped(float value);
   void SetList(std::string_view key, std::vector<std::string> list) {
     lists_[std::string(key)] = std::move(list);
     if (auto it = non_text_lists_.find(key); it != non_text_lists_.end()) non_text_lists_.erase(it);

@@ -114,6 +114,8 @@ TEST(Bindings, SavedBindingsLoadBackTheSame) {
   loaded.Load(settings);
   for (Action a : Bindings::AllActions()) EXPECT_EQ(loaded.keys(a), changed.keys(a)) << Bindings::ActionName(a);
   EXPECT_FLOAT_EQ(loaded.deadZone(), 0.3f);
+  // Kept as the player set it, so the file says 0.3.
+  EXPECT_EQ(settings.GetNumber(Bindings::kDeadZoneKey, 0.0), 0.3);
 }
 
 }  // namespace

@@ -63,6 +63,35 @@ TEST_F(UserSettingsFile, WhatIsSavedIsReadBack) {
   EXPECT_EQ(files, 1);
 }
 
+// A float set on a slider or held by the controls' table goes into the file
+// as the player set it, and reads back as the same float.
+TEST_F(UserSettingsFile, FloatsAreWrittenAsTypedAndReadBackTheSame) {
+  struct Case {
+    float set;
+    const char* written;
+  };
+  const Case cases[] = {
+      {0.2f, "0.2"}, {0.35f, "0.35"}, {0.9f, "0.9"}, {1.0f, "1.0"}, {0.0f, "0.0"}, {0.73f, "0.73"}, {0.123456f, "0.123456"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    UserSettings saved(path);
+    saved.Load();
+    saved.values().SetNumber("controls.dead_zone", c.set);
+    saved.values().SetNumber("audio.music_volume", c.set);
+    std::string error;
+    ASSERT_TRUE(saved.Save(&error)) << error;
+    const std::string text = ReadFile(path);
+    EXPECT_NE(text.find("\"dead_zone\": " + std::string(c.written) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"music_volume\": " + std::string(c.written) + "\n"), std::string::npos) << text;
+
+    UserSettings read(path);
+    ASSERT_TRUE(read.Load().error.empty());
+    EXPECT_EQ(static_cast<float>(read.values().GetNumber("controls.dead_zone", -1.0)), c.set);
+    EXPECT_EQ(static_cast<float>(read.values().GetNumber("audio.music_volume", -1.0)), c.set);
+  }
+}
+
 TEST_F(UserSettingsFile, ADamagedFileGivesOneErrorAndTheDefaultsAndIsKept) {
   const std::string damaged = "{\"audio\": {\"music_volume\": 0.5,";
   Write(damaged);
