@@ -7,6 +7,7 @@
 #include <limits>
 #include <queue>
 
+#include "app/window/ui_fonts.h"
 #include "game/level/game_manager.h"
 #include "game/route/next_goal.h"
 #include "platform/engine.h"
@@ -55,6 +56,40 @@ void CollectRoads(const platform::SceneObject& object, std::vector<RoadStretch>&
     roads.push_back({centre - half, centre + half, 2.0f * glm::length(lengthwise ? across : along)});
   }
   for (const auto& child : object.children()) CollectRoads(*child, roads);
+}
+
+// The way an object faces over the ground, of unit length; north for one
+// looking straight up or down.
+glm::vec2 FlatHeading(const platform::SceneObject& object) {
+  const glm::vec2 heading = Flat(object.transform().forward());
+  return glm::length(heading) > 1e-4f ? glm::normalize(heading) : glm::vec2(0.0f, 1.0f);
+}
+
+// The way the map turns to: the walker's on foot, else the vehicle's.
+glm::vec2 Heading(const game::GameManager& director) {
+  if (const platform::SceneObject* walker = director.Player.TryGet(); walker && walker->activeInHierarchy()) {
+    return FlatHeading(*walker);
+  }
+  if (const platform::SceneObject* vehicle = LevelVehicle(director)) return FlatHeading(*vehicle);
+  return {0.0f, 1.0f};
+}
+
+// A point beyond the map's edge moved in onto its rim (`reach` from the
+// centre, the map being square), on the side it lies.
+glm::vec2 OnTheRim(glm::vec2 at, glm::vec2 centre, float reach) {
+  const glm::vec2 off = at - centre;
+  const float out = std::max(std::fabs(off.x), std::fabs(off.y));
+  return out > reach ? centre + off * (reach / out) : at;
+}
+
+// "N" in a small disc where north lies, so a map that turns still reads.
+void PaintNorth(ImDrawList& draw, const platform::CanvasScaler& scaler, glm::vec2 at) {
+  constexpr float kFont = 16.0f;
+  const float s = scaler.scale();
+  const glm::vec2 w = scaler.ToWindow(at);
+  draw.AddCircleFilled(ImVec2(w.x, w.y), 10.0f * s, IM_COL32(25, 25, 25, 230));
+  const float width = platform::TextWidth("N", kFont) * s;
+  AddUiText(draw, kFont * s, ImVec2(w.x - 0.5f * width, w.y - 0.5f * kFont * s), IM_COL32(255, 255, 255, 255), "N");
 }
 
 }  // namespace
@@ -165,6 +200,15 @@ std::vector<glm::vec2> RoadNetwork::Route(glm::vec2 from, glm::vec2 to) const {
   return way;
 }
 
+glm::vec2 OnTheMap(glm::vec2 world, glm::vec2 me, glm::vec2 heading) {
+  const glm::vec2 ahead = glm::normalize(heading);
+  // Seen from above with north up, a player facing north has east on the
+  // right: ahead's right is ahead turned a quarter clockwise.
+  const glm::vec2 right(ahead.y, -ahead.x);
+  const glm::vec2 off = world - me;
+  return {glm::dot(off, right), glm::dot(off, ahead)};
+}
+
 CanvasRect MinimapRect(glm::vec2 canvas) {
   return {canvas.x - kMapRight - kMapSize, canvas.y - kMapTop - kMapSize, kMapSize, kMapSize};
 }
@@ -203,8 +247,10 @@ void Minimap::Paint(platform::Engine& engine, const platform::CanvasScaler& scal
   const glm::vec2 centre(rect.x + 0.5f * rect.z, rect.y + 0.5f * rect.w);
   const float per_metre = rect.z / kMetresAcross;
   const glm::vec2 me = Flat(*player);
+  const glm::vec2 heading = Heading(*director);
+  auto on_canvas = [&](glm::vec2 world) { return centre + OnTheMap(world, me, heading) * per_metre; };
   auto map = [&](glm::vec2 world) {
-    const glm::vec2 w = scaler.ToWindow(centre + (world - me) * per_metre);
+    const glm::vec2 w = scaler.ToWindow(on_canvas(world));
     return ImVec2(w.x, w.y);
   };
   ImDrawList& draw = *ImGui::GetBackgroundDrawList();
@@ -214,10 +260,11 @@ void Minimap::Paint(platform::Engine& engine, const platform::CanvasScaler& scal
   draw.PushClipRect(lo, hi, true);
   const std::optional<game::FieldExtent> to_work = game::FieldToWork();
   for (const Area& field : fields_) {
-    const ImVec2 a = map({field.lo.x, field.hi.y}), b = map({field.hi.x, field.lo.y});
-    draw.AddRectFilled(a, b, IM_COL32(120, 88, 48, 235));
+    const ImVec2 a = map(field.lo), b = map({field.hi.x, field.lo.y}), c = map(field.hi),
+                 d = map({field.lo.x, field.hi.y});
+    draw.AddQuadFilled(a, b, c, d, IM_COL32(120, 88, 48, 235));
     if (to_work && glm::length(to_work->lo - field.lo) < 1.0f)
-      draw.AddRect(a, b, IM_COL32(255, 220, 50, 255), 0.0f, 0, 2.5f * s);
+      draw.AddQuad(a, b, c, d, IM_COL32(255, 220, 50, 255), 2.5f * s);
   }
   for (const RoadStretch& road : network_.roads()) {
     draw.AddLine(map(road.from), map(road.to), IM_COL32(168, 168, 168, 255),
@@ -233,19 +280,14 @@ void Minimap::Paint(platform::Engine& engine, const platform::CanvasScaler& scal
   draw.PopClipRect();
   if (goal.kind != game::GoalKind::None) {
     // A goal beyond the map's edge sits on its rim, on the side it lies.
-    glm::vec2 at = centre + (Flat(goal.position) - me) * per_metre;
-    const float reach = 0.5f * rect.z - 9.0f;
-    const glm::vec2 off = at - centre;
-    const float out = std::max(std::fabs(off.x), std::fabs(off.y));
-    if (out > reach) at = centre + off * (reach / out);
-    const glm::vec2 w = scaler.ToWindow(at);
+    const glm::vec2 w = scaler.ToWindow(OnTheRim(on_canvas(Flat(goal.position)), centre, 0.5f * rect.z - 9.0f));
     draw.AddCircleFilled(ImVec2(w.x, w.y), 7.0f * s, IM_COL32(255, 196, 40, 255));
     draw.AddCircle(ImVec2(w.x, w.y), 7.0f * s, IM_COL32(25, 25, 25, 255), 0, 2.0f * s);
   }
+  PaintNorth(draw, scaler, OnTheRim(on_canvas(me + glm::vec2(0.0f, 1e4f)), centre, 0.5f * rect.z - 11.0f));
   // The vehicle pointing the way it faces; on foot, the walker too.
   if (const platform::SceneObject* vehicle = LevelVehicle(*director); vehicle && vehicle->activeInHierarchy()) {
-    glm::vec2 heading = Flat(vehicle->transform().forward());
-    heading = glm::length(heading) > 1e-4f ? glm::normalize(heading) : glm::vec2(0.0f, 1.0f);
+    const glm::vec2 heading = FlatHeading(*vehicle);
     const glm::vec2 side(heading.y, -heading.x);
     const glm::vec2 at = Flat(vehicle->transform().position());
     const float size = 11.0f / per_metre;

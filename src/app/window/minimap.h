@@ -1,9 +1,11 @@
 #pragma once
 // The minimap: a small map in the right-hand column of the screen, between
 // the pause control and the drive pedals (clear of every corner a banner of
-// an ad moment is anchored to), north up and centred on the player: the
-// roads, the fields (the one to work outlined), the vehicle with its
-// heading, the next goal, and the way there along the roads.
+// an ad moment is anchored to), centred on the player and turning with it:
+// the way the player faces (the vehicle's nose, or the walker's on foot) is
+// always up, as ahead is up on the screen, with an "N" on the rim where north
+// lies. It shows the roads, the fields (the one to work outlined), the
+// vehicle as an arrow, the next goal, and the way there along the roads.
 //
 // The roads are read from the scene once a scene loads: every flat piece of
 // road (a mesh renderer in the "Road" material) is a stretch of road along
@@ -58,6 +60,11 @@ class RoadNetwork {
 
 // The minimap's place on a canvas.
 CanvasRect MinimapRect(glm::vec2 canvas);
+
+// Where a point of the ground (x, z) lies on the map, in metres from its
+// centre (x to the right, y up), for a player at `me` facing `heading`
+// (x, z; any length but zero): straight ahead is up, ahead's right is right.
+glm::vec2 OnTheMap(glm::vec2 world, glm::vec2 me, glm::vec2 heading);
 
 class Minimap {
  public:

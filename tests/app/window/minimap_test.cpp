@@ -1,4 +1,6 @@
 // The minimap's way to the goal: along the roads, turning where they meet.
+// And the map turning with the player: what lies ahead is up, what lies to
+// the right (as the player looks, with x east and z north) is right.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,31 @@ TEST(MinimapWay, GoesStraightWhereTheRoadsDoNotHelp) {
   const std::vector<glm::vec2> across = RoadNetwork().Route({0, 0}, {30, 40});
   EXPECT_EQ(across.size(), 2u);
   EXPECT_NEAR(Length(across), 50.0f, 1e-3f);
+}
+
+TEST(MinimapTurn, AheadIsUpAndTheRightHandIsRight) {
+  struct Case {
+    const char* what;
+    glm::vec2 heading;  // x east, z north
+    glm::vec2 point;    // from the player
+    glm::vec2 on_map;   // metres right and up
+  } cases[] = {
+      {"facing north, north is up", {0, 1}, {0, 10}, {0, 10}},
+      {"facing north, east is right", {0, 1}, {10, 0}, {10, 0}},
+      {"facing east, east is up", {1, 0}, {10, 0}, {0, 10}},
+      {"facing east, north is left", {1, 0}, {0, 10}, {-10, 0}},
+      {"facing east, south is right", {1, 0}, {0, -10}, {10, 0}},
+      {"facing south, north is down", {0, -1}, {0, 10}, {0, -10}},
+      {"facing west, north is right", {-1, 0}, {0, 10}, {10, 0}},
+      {"facing north-east, of any length", {3, 3}, {10, 10}, {0, 14.1421f}},
+  };
+  const glm::vec2 me{50, -30};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const glm::vec2 got = farmapp::window::OnTheMap(me + c.point, me, c.heading);
+    EXPECT_NEAR(got.x, c.on_map.x, 1e-3f);
+    EXPECT_NEAR(got.y, c.on_map.y, 1e-3f);
+  }
 }
 
 }  // namespace
