@@ -36,7 +36,8 @@ def unspeaker(line):
 
 def game_lines():
     spoken = read_source("src", "game", "audio", "spoken_lines.h")
-    cues = dict(re.findall(r'\{"(voice_\w+)", ' + STRING + r"\}", spoken))
+    # One entry a cue: {clip, speaker, line}.
+    cues = dict(re.findall(r'\{"(voice_\w+)", "[^"]*", ' + STRING + r"\}", spoken))
     dialogue = read_source("src", "game", "cutscene", "dialogue_script.h")
     steps = re.search(r"kDialogueSteps = \{\{(.*?)\}\};", dialogue, re.S).group(1)
     # One entry a step: {wait, "shared line" or nullptr, caller line}.

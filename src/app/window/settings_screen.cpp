@@ -9,6 +9,7 @@
 #include "app/render/render_scale.h"
 #include "app/window/hint_line.h"
 #include "app/window/keyboard_input.h"
+#include "app/window/subtitle_box.h"
 #include "app/window/ui_fonts.h"
 #include "game/audio/subtitles.h"
 #include "platform/audio/sdl_audio_backend.h"
@@ -61,8 +62,11 @@ void SettingsScreen::Set(const char* key, T value) {
 
 void SettingsScreen::Apply() {
   if (auto* sound = dynamic_cast<platform::SdlAudioBackend*>(engine_.TryService<platform::AudioBackend>())) {
-    sound->SetVolumes(static_cast<float>(live_.GetNumber(kMusicVolumeKey, 1.0)),
-                      static_cast<float>(live_.GetNumber(kEffectsVolumeKey, 1.0)));
+    platform::SoundVolumes volumes;
+    volumes.music = static_cast<float>(live_.GetNumber(kMusicVolumeKey, 1.0));
+    volumes.speech = static_cast<float>(live_.GetNumber(kSpeechVolumeKey, 1.0));
+    volumes.effects = static_cast<float>(live_.GetNumber(kEffectsVolumeKey, 1.0));
+    sound->SetVolumes(volumes);
   }
   if (window_) {
     const bool want = live_.GetBool(kFullScreenKey, false);
@@ -112,7 +116,7 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   ImGui::SetNextWindowPos(ImVec2(window.x * 0.5f, window.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   // A fixed size: a window that sizes itself is hidden on its first frame,
   // and fast-forward may draw only that one.
-  ImGui::SetNextWindowSize(ImVec2(760.0f * s, 560.0f * s));
+  ImGui::SetNextWindowSize(ImVec2(760.0f * s, 640.0f * s));
   ImGui::SetNextWindowBgAlpha(0.95f);
   ImGui::Begin("Settings", nullptr,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
@@ -122,12 +126,17 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
 
   float music = static_cast<float>(live_.GetNumber(kMusicVolumeKey, 1.0));
   if (ImGui::SliderFloat("Music volume", &music, 0.0f, 1.0f, "%.2f")) Set(kMusicVolumeKey, platform::Settings::NumberAsTyped(music));
+  float speech = static_cast<float>(live_.GetNumber(kSpeechVolumeKey, 1.0));
+  if (ImGui::SliderFloat("Speech volume", &speech, 0.0f, 1.0f, "%.2f")) {
+    Set(kSpeechVolumeKey, platform::Settings::NumberAsTyped(speech));
+  }
   float effects = static_cast<float>(live_.GetNumber(kEffectsVolumeKey, 1.0));
   if (ImGui::SliderFloat("Effects volume", &effects, 0.0f, 1.0f, "%.2f")) {
     Set(kEffectsVolumeKey, platform::Settings::NumberAsTyped(effects));
   }
   bool subtitles = live_.GetBool(kSubtitlesKey, true);
   if (ImGui::Checkbox("Subtitles", &subtitles)) Set(kSubtitlesKey, subtitles);
+  PaintTextSize();
   bool hints = live_.GetBool(kHintsKey, true);
   if (ImGui::Checkbox("Hints (a level's first play)", &hints)) Set(kHintsKey, hints);
   bool full_screen = live_.GetBool(kFullScreenKey, false);
@@ -234,29 +243,54 @@ void SettingsScreen::PaintSubtitle(const platform::CanvasScaler& scaler, bool lo
   // Finding the playing voice looks through the whole scene, so it is done a
   // few times a second, not every frame; a line shows at most that late.
   if (subtitle_wait_-- <= 0 || look_now) {
-    subtitle_ = game::SubtitleNow(engine_);
+    const game::Subtitle now = game::CurrentSubtitle(engine_);
+    subtitle_speaker_ = now.speaker;
+    subtitle_ = now.line;
     subtitle_wait_ = kFramesBetweenSubtitleLooks;
   }
-  const std::string_view line = subtitle_;
-  if (line.empty()) return;
-  // Bottom centre, between the drive buttons, wrapped to two lines at most.
-  constexpr float kFont = 28.0f, kWidth = 560.0f;
-  const glm::vec2 canvas = scaler.canvasSize();
-  const std::vector<std::string> lines = platform::WrapText(line, kFont, kWidth);
-  const float height = kFont * static_cast<float>(lines.size()) + 16.0f;
-  const glm::vec2 top_left = scaler.ToWindow({(canvas.x - kWidth) * 0.5f - 10.0f, 20.0f + height});
-  const glm::vec2 bottom_right = scaler.ToWindow({(canvas.x + kWidth) * 0.5f + 10.0f, 20.0f});
+  if (subtitle_.empty()) return;
+  const SubtitleBox laid = LayOutSubtitle(subtitle_speaker_, subtitle_, TextScale(), scaler.canvasSize());
+  const glm::vec4& r = laid.box;
+  const glm::vec2 top_left = scaler.ToWindow({r.x, r.y + r.w});
+  const glm::vec2 bottom_right = scaler.ToWindow({r.x + r.z, r.y});
   ImDrawList& draw = *ImGui::GetBackgroundDrawList();
-  draw.AddRectFilled(ImVec2(top_left.x, top_left.y), ImVec2(bottom_right.x, bottom_right.y), IM_COL32(0, 0, 0, 170),
-                     6.0f);
   const float s = scaler.scale();
-  float y = top_left.y + 8.0f * s;
-  for (const std::string& text : lines) {
-    const float width = platform::TextWidth(text, kFont) * s;
-    AddUiText(draw, kFont * s, ImVec2((top_left.x + bottom_right.x - width) * 0.5f, y), IM_COL32(255, 255, 255, 255),
-              text);
-    y += kFont * s;
+  draw.AddRectFilled(ImVec2(top_left.x, top_left.y), ImVec2(bottom_right.x, bottom_right.y), IM_COL32(0, 0, 0, 190),
+                     6.0f * s);
+  const float size = laid.font * s;
+  float y = top_left.y + (r.w - laid.font * static_cast<float>(laid.lines.size())) * 0.5f * s;
+  for (size_t i = 0; i < laid.lines.size(); ++i) {
+    const std::string& text = laid.lines[i];
+    float x = (top_left.x + bottom_right.x - platform::TextWidth(text, laid.font) * s) * 0.5f;
+    std::string_view rest = text;
+    if (i == 0 && laid.name_length > 0 && laid.name_length <= text.size()) {
+      // The speaker's name in the HUD's warm yellow, the line in white.
+      const std::string_view name = rest.substr(0, laid.name_length);
+      AddUiText(draw, size, ImVec2(x, y), IM_COL32(255, 214, 90, 255), name);
+      x += platform::TextWidth(name, laid.font) * s;
+      rest.remove_prefix(laid.name_length);
+    }
+    AddUiText(draw, size, ImVec2(x, y), IM_COL32(255, 255, 255, 255), rest);
+    y += size;
   }
+}
+
+// Text size: three steps, as a row of choices (each screen is checked to
+// fit at every one of them).
+void SettingsScreen::PaintTextSize() {
+  const int now = static_cast<int>(live_.GetNumber(kTextSizeKey, 100.0));
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("Text size");
+  for (int percent : {100, 150, 200}) {
+    ImGui::SameLine();
+    const std::string label = std::to_string(percent) + " %";
+    if (ImGui::RadioButton(label.c_str(), now == percent)) Set(kTextSizeKey, static_cast<double>(percent));
+  }
+}
+
+float SettingsScreen::TextScale() const {
+  // A hand-edited file may hold anything: held to the sizes the screens are checked at.
+  return std::clamp(static_cast<float>(live_.GetNumber(kTextSizeKey, 100.0)), 100.0f, 200.0f) / 100.0f;
 }
 
 }  // namespace farmapp::window

@@ -27,6 +27,9 @@ namespace farmapp::window {
 inline constexpr const char* kMusicVolumeKey = "audio.music_volume";
 inline constexpr const char* kEffectsVolumeKey = "audio.effects_volume";
 inline constexpr const char* kSubtitlesKey = "subtitles.enabled";
+inline constexpr const char* kSpeechVolumeKey = "audio.speech_volume";
+// The player's text size, in per cent of the designed size: 100, 150 or 200.
+inline constexpr const char* kTextSizeKey = "ui.text_size";
 inline constexpr const char* kFullScreenKey = "window.fullscreen";
 
 class SettingsScreen {
@@ -45,6 +48,8 @@ class SettingsScreen {
   // `look_now` looks for the playing voice in this frame whatever the
   // cadence: a screenshot shows the line of its own frame, drawn or fast-forwarded.
   void PaintSubtitle(const platform::CanvasScaler& scaler, bool look_now = false);
+  // The player's text size as a factor (1 = 100 %).
+  float TextScale() const;
   bool open() const { return open_; }
   // While the screen waits for the key of a control: that key, from the
   // window's event. Returns true when the event was taken.
@@ -60,6 +65,7 @@ class SettingsScreen {
   void PaintScreen(const platform::CanvasScaler& scaler);
   void Close();
   void PaintRenderScale();
+  void PaintTextSize();
   void PaintControls(float scale);
   void SaveBindings();
   template <class T>
@@ -79,6 +85,7 @@ class SettingsScreen {
   static constexpr int kFramesBetweenSubtitleLooks = 8;
   int subtitle_wait_ = 0;
   std::string subtitle_;
+  std::string subtitle_speaker_;
 };
 
 }  // namespace farmapp::window

@@ -6,8 +6,8 @@
 
 namespace game {
 
-std::string_view SubtitleNow(platform::Engine& engine) {
-  std::string_view line;
+Subtitle CurrentSubtitle(platform::Engine& engine) {
+  const SpokenLine* line = nullptr;
   float least_into = 0.0f;
   engine.ForEachObject(
       [&](platform::SceneObject& object) {
@@ -15,13 +15,16 @@ std::string_view SubtitleNow(platform::Engine& engine) {
         if (!source || !source->isActiveAndEnabled() || !source->isPlaying() || !source->clip) return;
         // A source may play a chime once over a clip that has ended.
         if (source->time() >= source->clip->length) return;
-        const std::string_view spoken = SpokenLineOf(source->clip->file);
-        if (spoken.empty() || (!line.empty() && source->time() >= least_into)) return;
+        const SpokenLine* spoken = SpokenEntryOf(source->clip->file);
+        if (!spoken || (line && source->time() >= least_into)) return;
         line = spoken;
         least_into = source->time();
       },
       /*include_inactive=*/false);
-  return line;
+  if (!line) return {};
+  return {line->speaker, line->text};
 }
+
+std::string_view SubtitleNow(platform::Engine& engine) { return CurrentSubtitle(engine).line; }
 
 }  // namespace game

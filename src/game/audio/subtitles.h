@@ -12,8 +12,15 @@ class Engine;
 
 namespace game {
 
+struct Subtitle {
+  std::string_view speaker;  // who speaks the line, shown before it
+  std::string_view line;
+};
+
 // Empty when no spoken clip plays. With several at once, the one that
 // started last (the least played into) wins: a new cue cuts in.
+Subtitle CurrentSubtitle(platform::Engine& engine);
+// The current subtitle's line alone.
 std::string_view SubtitleNow(platform::Engine& engine);
 
 }  // namespace game

@@ -30,10 +30,8 @@ struct Voice {
   bool loop = false;
   bool main = false;  // the source's own clip, as opposed to one played once over it
   bool paused = false;
-  bool music = false;
+  SoundGroup group = SoundGroup::Effects;
 };
-
-bool IsMusicFile(const std::string& path) { return path.find("music/") != std::string::npos; }
 
 // Samples of `format`, `channels` and `rate` as the mixer's float stereo.
 std::shared_ptr<const Samples> ToMixerFormat(const Uint8* buffer, Uint32 length, SDL_AudioFormat format,
@@ -86,7 +84,7 @@ struct SdlAudioBackend::Impl {
   SDL_AudioDeviceID device = 0;
   std::map<std::string, std::shared_ptr<const Samples>> loaded;  // by file; null: does not load
   std::vector<Voice> voices;  // touched by the mixer thread; locked around changes
-  float music_volume = 1.0f, effects_volume = 1.0f;  // as voices: locked
+  SoundVolumes volumes;       // as voices: locked
 
   static void Mix(void* self, Uint8* stream, int bytes) {
     auto& impl = *static_cast<Impl*>(self);
@@ -96,7 +94,7 @@ struct SdlAudioBackend::Impl {
     for (Voice& v : impl.voices) {
       if (v.paused || !v.samples || v.samples->empty()) continue;
       const Samples& s = *v.samples;
-      const float volume = v.volume * (v.music ? impl.music_volume : impl.effects_volume);
+      const float volume = v.volume * impl.volumes.Of(v.group);
       for (size_t i = 0; i < count; ++i) {
         if (v.position >= s.size()) {
           if (!v.loop) break;
@@ -144,11 +142,10 @@ void SdlAudioBackend::SetPaused(bool paused) {
   if (impl_->device != 0) SDL_PauseAudioDevice(impl_->device, paused ? 1 : 0);
 }
 
-void SdlAudioBackend::SetVolumes(float music, float effects) {
+void SdlAudioBackend::SetVolumes(const SoundVolumes& volumes) {
   if (impl_->device == 0) return;
   SDL_LockAudioDevice(impl_->device);
-  impl_->music_volume = std::clamp(music, 0.0f, 1.0f);
-  impl_->effects_volume = std::clamp(effects, 0.0f, 1.0f);
+  impl_->volumes = volumes.Clamped();
   SDL_UnlockAudioDevice(impl_->device);
 }
 
@@ -160,7 +157,7 @@ void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event
   if (!event.silent && event.kind == Kind::Play && source.clip) file = source.clip->ResolvedPath();
   if (!event.silent && event.kind == Kind::PlayOneShot && impl_->resolver) file = impl_->resolver(event.clip);
   if (!file.empty()) samples = impl_->Clip(file);
-  const bool music = IsMusicFile(file);
+  const SoundGroup group = GroupOfClip(file);
   SDL_LockAudioDevice(impl_->device);
   auto& voices = impl_->voices;
   auto of_source = [&](const Voice& v) { return v.source == event.source; };
@@ -168,12 +165,12 @@ void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event
     case Kind::Play:
       std::erase_if(voices, [&](const Voice& v) { return of_source(v) && v.main; });
       if (samples && source.isActiveAndEnabled()) {
-        voices.push_back({event.source, samples, 0, source.volume, source.loop, true, false, music});
+        voices.push_back({event.source, samples, 0, source.volume, source.loop, true, false, group});
       }
       break;
     case Kind::PlayOneShot:
       if (samples && source.isActiveAndEnabled()) {
-        voices.push_back({event.source, samples, 0, source.volume, false, false, false, music});
+        voices.push_back({event.source, samples, 0, source.volume, false, false, false, group});
       }
       break;
     case Kind::Pause:
@@ -201,7 +198,7 @@ struct SdlAudioBackend::Impl {};
 SdlAudioBackend::SdlAudioBackend(ClipFileResolver) : impl_(std::make_unique<Impl>()) {}
 SdlAudioBackend::~SdlAudioBackend() = default;
 bool SdlAudioBackend::is_open() const { return false; }
-void SdlAudioBackend::SetVolumes(float, float) {}
+void SdlAudioBackend::SetVolumes(const SoundVolumes&) {}
 void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event) {
   AudioBackend::OnEvent(source, event);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/sound_groups.h"
 
 namespace platform {
 
@@ -23,9 +24,9 @@ class SdlAudioBackend : public AudioBackend {
 
   // False when no sound device opened: everything then plays silently.
   bool is_open() const;
-  // The player's volumes, 0 to 1: music (clips under a "music" folder) and
-  // everything else. Applied to what plays now and what plays later.
-  void SetVolumes(float music, float effects);
+  // The player's volumes (platform/audio/sound_groups.h), applied to what
+  // plays now and what plays later.
+  void SetVolumes(const SoundVolumes& volumes);
   void OnEvent(const AudioSource& source, const AudioEvent& event) override;
   void SetPaused(bool paused) override;
 

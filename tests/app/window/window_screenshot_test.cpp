@@ -548,8 +548,9 @@ TEST_F(WindowScreenshots, AnAddressOpensOnlyWhenThePlayerSaysYes) {
 TEST_F(WindowScreenshots, TheSettingsScreenKeepsWhatThePlayerSets) {
   const std::string clicks =
       " --click 6:46,273"     // the gear
-      " --click 7:227,239"    // "Subtitles", on by default
-      " --click 8:241,537";   // "Done", below the keys of the controls
+      " --click 7:227,247"    // "Subtitles", on by default
+      " --click 7.2:508,277"  // "200 %", the largest text size
+      " --click 8:241,568";   // "Done", below the keys of the controls
   const int code = Play(kStep + "--fast --width 1024 --height 720 --scene MainMenu" + clicks + " --screenshot " +
                         Path("open.png") + " --at 7.5 --quit-after 8.5");
   if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
@@ -561,4 +562,5 @@ TEST_F(WindowScreenshots, TheSettingsScreenKeepsWhatThePlayerSets) {
   ASSERT_TRUE(file) << output_;
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\"enabled\": false"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"text_size\": 200"), std::string::npos) << text;
 }

@@ -53,6 +53,14 @@ TEST_F(Subtitles, TheCuesLineShowsWhileItsClipPlaysAndIsGoneAfter) {
   EXPECT_EQ(game::SubtitleNow(engine), "");
 }
 
+TEST_F(Subtitles, TheLineNamesItsSpeaker) {
+  EXPECT_EQ(game::CurrentSubtitle(engine).speaker, "");
+  voice->StraightVoiceOver();
+  const game::Subtitle now = game::CurrentSubtitle(engine);
+  EXPECT_EQ(now.speaker, "Farmer") << "the cues are spoken in the farmer's voice";
+  EXPECT_EQ(now.line, "Go straight ahead and follow the arrow.");
+}
+
 TEST_F(Subtitles, ALaterCueReplacesTheLineAtOnce) {
   voice->StraightVoiceOver();
   StepSeconds(0.5);
