@@ -203,6 +203,10 @@ bool FrameLoop::StepGame() {
   if (ad_hold_.Holds(engine_, step)) return true;
   engine_.Step(static_cast<float>(step));
   ++frames_;
+  if (const std::optional<RumblePulse> pulse = rumble_cues_.Watch()) {
+    const auto& settings = engine_.Service<platform::Settings>();
+    input_.Rumble(*pulse, static_cast<float>(settings.GetNumberIn(kRumbleKey, kDefaultRumble, 0.0, 1.0)));
+  }
   bool running = true;
   if (const auto* app = engine_.TryService<platform::App>(); app && app->quit_requested()) running = false;
   running = modes_.AfterFrame(engine_) && running;

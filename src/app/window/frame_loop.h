@@ -20,6 +20,7 @@
 #include "app/render/view_point.h"
 #include "app/session/ad_front.h"
 #include "app/window/input_layer.h"
+#include "app/window/rumble_cues.h"
 #include "app/window/settings_screen.h"
 #include "app/window/hint_line.h"
 #include "app/window/hud_device.h"
@@ -97,6 +98,7 @@ class FrameLoop {
   WayOverlay way_;
   InputLayer input_;
   SettingsScreen settings_screen_;
+  RumbleCues rumble_cues_;
   ImVec2 pointer_;
   bool pointer_seen_ = false;
   size_t next_click_ = 0;

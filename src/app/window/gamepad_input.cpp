@@ -5,6 +5,10 @@
 
 #include <glm/geometric.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_asm.h>
+#endif
+
 namespace farmapp::window {
 
 namespace {
@@ -41,6 +45,31 @@ bool GamepadInput::Handle(const SDL_Event& e, const EventContext&) {
     case SDL_CONTROLLERBUTTONUP: HandleButton(e.cbutton); return true;
     default: return false;
   }
+}
+
+void GamepadInput::Rumble(const RumblePulse& pulse, float intensity) {
+  const float scale = std::clamp(intensity, 0.0f, 1.0f);
+  if (scale <= 0.0f) return;
+  const float low = std::clamp(pulse.low, 0.0f, 1.0f) * scale;
+  const float high = std::clamp(pulse.high, 0.0f, 1.0f) * scale;
+#ifdef __EMSCRIPTEN__
+  // The page's pads rumble through the browser's own gamepad effects, where
+  // the browser has them; elsewhere the pulse is simply not felt.
+  MAIN_THREAD_ASYNC_EM_ASM(
+      {
+        const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+        for (const pad of pads) {
+          if (!pad || !pad.vibrationActuator || !pad.vibrationActuator.playEffect) continue;
+          pad.vibrationActuator.playEffect("dual-rumble", {duration : $2, strongMagnitude : $0, weakMagnitude : $1})
+              .catch(function(){});
+        }
+      },
+      low, high, pulse.milliseconds);
+#else
+  auto motor = [](float share) { return static_cast<Uint16>(std::lround(share * 65535.0f)); };
+  // A pad without motors says so and is otherwise untouched.
+  for (auto& [id, pad] : pads_) SDL_GameControllerRumble(pad.controller, motor(low), motor(high), pulse.milliseconds);
+#endif
 }
 
 void GamepadInput::Open(int device_index) {

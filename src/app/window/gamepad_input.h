@@ -10,6 +10,7 @@
 
 #include "app/window/input_device.h"
 #include "app/window/recorded_input.h"
+#include "app/window/rumble_cues.h"
 
 namespace farmapp::window {
 
@@ -22,6 +23,9 @@ class GamepadInput : public InputDevice {
 
   bool Handle(const SDL_Event& e, const EventContext& context) override;
   int controllersOpen() const { return static_cast<int>(pads_.size()); }
+  // Every open controller that has motors plays the pulse, scaled by
+  // `intensity` in [0, 1]; at 0 none is asked to.
+  void Rumble(const RumblePulse& pulse, float intensity);
 
  private:
   // One game controller's sticks and triggers, each in [-1, 1] (triggers [0, 1]).

@@ -47,6 +47,7 @@ class InputLayer {
   // the ad screen goes in as any other; the UI hands it to the ad screen.
   void Handle(const SDL_Event& e, glm::vec2 window_size, bool pointer_taken);
   int controllersOpen() const { return gamepad_.controllersOpen(); }
+  void Rumble(const RumblePulse& pulse, float intensity) { gamepad_.Rumble(pulse, intensity); }
 
  private:
   void HandleWindow(Uint8 what);

@@ -9,6 +9,7 @@
 #include "app/render/render_scale.h"
 #include "app/window/hint_line.h"
 #include "app/window/keyboard_input.h"
+#include "app/window/rumble_cues.h"
 #include "app/window/subtitle_box.h"
 #include "app/window/ui_fonts.h"
 #include "game/audio/subtitles.h"
@@ -125,7 +126,8 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   ImGui::PushItemWidth(360.0f * s);
 
   float music = static_cast<float>(live_.GetNumber(kMusicVolumeKey, 1.0));
-  if (ImGui::SliderFloat("Music volume", &music, 0.0f, 1.0f, "%.2f")) Set(kMusicVolumeKey, platform::Settings::NumberAsTyped(music));
+  if (ImGui::SliderFloat("Music volume", &music, 0.0f, 1.0f, "%.2f"))
+    Set(kMusicVolumeKey, platform::Settings::NumberAsTyped(music));
   float speech = static_cast<float>(live_.GetNumber(kSpeechVolumeKey, 1.0));
   if (ImGui::SliderFloat("Speech volume", &speech, 0.0f, 1.0f, "%.2f")) {
     Set(kSpeechVolumeKey, platform::Settings::NumberAsTyped(speech));
@@ -178,6 +180,10 @@ void SettingsScreen::PaintControls(float scale) {
   if (ImGui::SliderFloat("Gamepad dead zone", &dead_zone, 0.0f, platform::Bindings::kMostDeadZone, "%.2f")) {
     bindings.SetDeadZone(dead_zone);
     SaveBindings();
+  }
+  float rumble = static_cast<float>(live_.GetNumberIn(kRumbleKey, kDefaultRumble, 0.0, 1.0));
+  if (ImGui::SliderFloat("Gamepad rumble (0 = off)", &rumble, 0.0f, 1.0f, "%.2f")) {
+    Set(kRumbleKey, platform::Settings::NumberAsTyped(rumble));
   }
   ImGui::TextUnformatted(rebinding_ >= 0 ? "Press the new key (Escape keeps the old one)"
                                          : "Keys: press Change, then the key");

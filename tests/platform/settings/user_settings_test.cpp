@@ -71,7 +71,8 @@ TEST_F(UserSettingsFile, FloatsAreWrittenAsTypedAndReadBackTheSame) {
     const char* written;
   };
   const Case cases[] = {
-      {0.2f, "0.2"}, {0.35f, "0.35"}, {0.9f, "0.9"}, {1.0f, "1.0"}, {0.0f, "0.0"}, {0.73f, "0.73"}, {0.123456f, "0.123456"},
+      {0.2f, "0.2"}, {0.35f, "0.35"}, {0.9f, "0.9"},           {1.0f, "1.0"},
+      {0.0f, "0.0"}, {0.73f, "0.73"}, {0.123456f, "0.123456"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
