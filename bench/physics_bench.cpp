@@ -27,7 +27,7 @@ struct FieldScene {
   explicit FieldScene(bool driving) {
     SceneObject& road = engine.CreateObject("Road");
     road.transform().SetLocalPosition({0, -0.5f, 0});
-    road.AddComponent<BoxCollider>().size = {400, 1, 400};
+    road.AddComponent<BoxCollider>().SetSize({400, 1, 400});
 
     // Pieces under a field root, each with its tile as child 0, as the levels lay them out.
     SceneObject& field = engine.CreateObject("Field");
@@ -38,15 +38,15 @@ struct FieldScene {
         SceneObject& tile = engine.CreateChild(piece, "Tile");
         tile.SetTag("Field");
         auto& box = tile.AddComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = {kSpacing, 0.2f, kSpacing};
-        box.center = {0, 0.1f, 0};
+        box.SetTrigger(true);
+        box.SetSize({kSpacing, 0.2f, kSpacing});
+        box.SetCenter({0, 0.1f, 0});
       }
     }
 
     SceneObject& v = engine.CreateObject("Tractor");
     v.transform().SetLocalPosition({0, 1.4f, -10});
-    v.AddComponent<BoxCollider>().size = {2, 1, 4};
+    v.AddComponent<BoxCollider>().SetSize({2, 1, 4});
     auto& rb = v.AddComponent<platform::Rigidbody>();
     rb.mass = 1200.0f;
     tractor = &v.AddComponent<platform::VehicleController>();
@@ -55,8 +55,8 @@ struct FieldScene {
     SceneObject& tool = engine.CreateChild(v, "Plough");
     tool.transform().SetLocalPosition({0, -1.1f, -2.5f});
     auto& blade = tool.AddComponent<BoxCollider>();
-    blade.isTrigger = true;
-    blade.size = {3, 0.5f, 1};
+    blade.SetTrigger(true);
+    blade.SetSize({3, 0.5f, 1});
 
     world = &engine.Service<platform::PhysicsWorld>();
     engine.StepFrames(75, kStep);  // settle on the wheels

@@ -79,10 +79,10 @@ class LandEdge : public farmtest::EngineFixture, public ::testing::WithParamInte
     EXPECT_TRUE(ground);
     if (!ground) return land;
     const auto& box = *ground->GetComponent<platform::BoxCollider>();
-    const glm::vec3 centre = ground->transform().position() + box.center;
-    land.min = {centre.x - box.size.x / 2, centre.z - box.size.z / 2};
-    land.max = {centre.x + box.size.x / 2, centre.z + box.size.z / 2};
-    land.top = centre.y + box.size.y / 2;
+    const glm::vec3 centre = ground->transform().position() + box.center();
+    land.min = {centre.x - box.size().x / 2, centre.z - box.size().z / 2};
+    land.max = {centre.x + box.size().x / 2, centre.z + box.size().z / 2};
+    land.top = centre.y + box.size().y / 2;
     return land;
   }
 

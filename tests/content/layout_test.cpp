@@ -65,7 +65,7 @@ class ShippedLayout : public ::testing::Test {
       roads.push_back(FootprintOf(*road, road->GetComponent<platform::MeshRenderer>()->size));
     }
     engine.ForEachObject([&](SceneObject& o) {
-      if (o.CompareTag("Water")) water.push_back(FootprintOf(o, o.GetComponent<platform::BoxCollider>()->size));
+      if (o.CompareTag("Water")) water.push_back(FootprintOf(o, o.GetComponent<platform::BoxCollider>()->size()));
     });
     ASSERT_GE(roads.size(), 3u);
     ASSERT_EQ(water.size(), 2u);

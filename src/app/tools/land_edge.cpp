@@ -41,7 +41,7 @@ Box WorldBox(const SceneObject& object, const platform::BoxCollider& collider) {
   Box box;
   for (int corner = 0; corner < 8; ++corner) {
     const glm::vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
-    const glm::vec3 p = m * glm::vec4(collider.center + sign * collider.size, 1.0f);
+    const glm::vec3 p = m * glm::vec4(collider.center() + sign * collider.size(), 1.0f);
     box.lo = glm::min(box.lo, p);
     box.hi = glm::max(box.hi, p);
   }
@@ -68,7 +68,7 @@ std::vector<SolidBox> FixedSolids(platform::Engine& built, const std::map<const 
   built.ForEachObject(
       [&](SceneObject& object) {
         const auto* collider = object.GetComponent<platform::BoxCollider>();
-        if (!collider || collider->isTrigger || !collider->enabled() || Moves(object)) return;
+        if (!collider || collider->isTrigger() || !collider->enabled() || Moves(object)) return;
         SolidBox solid;
         for (const SceneObject* o = &object; o; o = o->parent()) {
           if (auto found = roots.find(o); found != roots.end()) {

@@ -560,6 +560,17 @@ void Engine::OnActivationChanged(SceneObject& root, bool now_active) {
   }
 }
 
+void Engine::ForgetMovedWatch(Transform& transform) {
+  std::erase(moved_watches_, &transform);
+  transform.on_moved_list_ = false;
+}
+
+void Engine::TakeMovedWatches(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(moved_watches_);
+  for (Transform* t : out) t->on_moved_list_ = false;
+}
+
 void Engine::OnObjectAttached(SceneObject& object) {
   hierarchy_dirty_ = true;
   std::vector<SceneObject*> stack{&object};

@@ -191,6 +191,12 @@ class Engine {
   void OnNameChanged(SceneObject& object, const std::string& old_name);
   void OnObjectAttached(SceneObject& object);
   void MarkHierarchyDirty() { hierarchy_dirty_ = true; }
+  void NoteMovedWatch(Transform& transform) { moved_watches_.push_back(&transform); }
+  void ForgetMovedWatch(Transform& transform);
+  // The watched transforms (Transform::AddWatch) that changed, or had one
+  // above them change, since the last call, each once, in the order they
+  // first changed; the list is empty after.
+  void TakeMovedWatches(std::vector<Transform*>& out);
   void StartSequence(Component& owner, Sequence sequence);
   void StopSequences(Component& owner);
   // Invoke and CancelInvoke may be called from another thread; they then take
@@ -259,6 +265,8 @@ class Engine {
 
   TimeState time_;
   Random random_;
+  // Before the scenes, which forget their objects on it as they go.
+  std::vector<Transform*> moved_watches_;
   std::vector<std::string> build_list_;
   SceneBuilder scene_builder_;
   std::unique_ptr<Scene> active_scene_;

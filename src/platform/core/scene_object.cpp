@@ -9,6 +9,7 @@ SceneObject::SceneObject(Engine& engine, std::string name)
 
 SceneObject::~SceneObject() {
   MarkDead();
+  if (transform_.on_moved_list_) engine_.ForgetMovedWatch(transform_);
   // Components die before the object's own token is dropped, so their Refs
   // fail first; children go with their parent.
   components_.clear();
@@ -94,6 +95,8 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component, const
 SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   SceneObject& ref = *child;
   child->parent_ = this;
+  // The watches below the child now sit below this object too.
+  if (child->transform_.watched_below_ > 0) transform_.CountWatchesBelow(child->transform_.watched_below_);
   child->transform_.MarkReparented();
   children_.push_back(std::move(child));
   ref.SetSceneRecursive(scene_);
@@ -107,6 +110,9 @@ std::unique_ptr<SceneObject> SceneObject::DetachChild(SceneObject& child) {
     if (it->get() == &child) {
       std::unique_ptr<SceneObject> out = std::move(*it);
       children_.erase(it);
+      if (out->transform_.watched_below_ > 0) {
+        transform_.CountWatchesBelow(-static_cast<int64_t>(out->transform_.watched_below_));
+      }
       out->parent_ = nullptr;
       out->transform_.MarkReparented();
       engine_.MarkHierarchyDirty();

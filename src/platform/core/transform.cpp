@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/trig.h"
 
@@ -74,6 +75,27 @@ void Transform::MarkChanged() {
   const uint64_t stamp = g_latest_stamp.fetch_add(1, std::memory_order_relaxed) + 1;
   changed_at_ = stamp;
   for (Transform* t = this; t; t = t->parent()) t->subtree_changed_at_ = stamp;
+  if (watched_below_ > 0 && !on_moved_list_) {
+    on_moved_list_ = true;
+    owner_.engine().NoteMovedWatch(*this);
+  }
+}
+
+void Transform::CountWatchesBelow(int64_t delta) {
+  for (Transform* t = this; t; t = t->parent()) {
+    t->watched_below_ = static_cast<uint32_t>(static_cast<int64_t>(t->watched_below_) + delta);
+  }
+}
+
+void Transform::AddWatch() {
+  ++watches_;
+  CountWatchesBelow(1);
+}
+
+void Transform::RemoveWatch() {
+  if (watches_ == 0) return;
+  --watches_;
+  CountWatchesBelow(-1);
 }
 
 void Transform::MarkReparented() {

@@ -90,18 +90,35 @@ class Transform {
   static uint64_t HierarchyVersion();
   const Transform& root() const;
 
+  // Watches, for a system that mirrors the poses of objects that seldom move
+  // (the physics part's static colliders) and must not look at each of them
+  // every step: a change of a watched transform, or of any transform above
+  // one, puts the changed transform once on its engine's list of moved
+  // watches (Engine::TakeMovedWatches), until that list is taken.
+  void AddWatch();
+  void RemoveWatch();
+  bool watched() const { return watches_ > 0; }
+  // This transform or one below it is watched.
+  bool watchedBelow() const { return watched_below_ > 0; }
+
   static glm::quat QuatFromEuler(const glm::vec3& degrees);
   // Angles in [0, 360), as an editor shows them.
   static glm::vec3 EulerFromQuat(const glm::quat& q);
 
  private:
-  friend class SceneObject;  // marks a change of parent
+  friend class SceneObject;  // marks a change of parent, carries the watch counts
+  friend class Engine;       // takes the moved watches
   void MarkChanged();
   void MarkReparented();
+  // Adds `delta` watches below to this transform and every one above it.
+  void CountWatchesBelow(int64_t delta);
 
   SceneObject& owner_;
   uint64_t changed_at_ = 0;
   uint64_t subtree_changed_at_ = 0;
+  uint32_t watches_ = 0;
+  uint32_t watched_below_ = 0;
+  bool on_moved_list_ = false;
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};

@@ -3,18 +3,6 @@
 
 namespace platform {
 
-namespace {
-
-// Scene fields shared by every collider shape. The member pointers name the
-// base class, so they are converted to the shape's own type for its table.
-template <class Shape>
-Fields<Shape>& DescribeColliderFields(Fields<Shape>& f) {
-  return f.field("isTrigger", static_cast<bool Shape::*>(&Collider::isTrigger))
-      .field("center", static_cast<glm::vec3 Shape::*>(&Collider::center));
-}
-
-}  // namespace
-
 Collider::Collider() = default;
 
 Collider::~Collider() {
@@ -32,7 +20,7 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
-glm::vec3 Collider::WorldCenter() const { return WorldPose(transform()).Apply(center); }
+glm::vec3 Collider::WorldCenter() const { return WorldPose(transform()).Apply(center_); }
 
 void Collider::OnEnable() {
   if (!impl_) impl_ = std::make_unique<Impl>();
@@ -41,21 +29,60 @@ void Collider::OnEnable() {
   world.impl().AddCollider(*this);
 }
 
+void Collider::Reshaped() {
+  if (impl_ && impl_->world) impl_->world->impl().ColliderReshaped(*this);
+}
+
+void Collider::SetTrigger(bool trigger) {
+  is_trigger_ = trigger;
+  Reshaped();
+}
+
+void Collider::SetCenter(const glm::vec3& center) {
+  center_ = center;
+  Reshaped();
+}
+
+void BoxCollider::SetSize(const glm::vec3& size) {
+  size_ = size;
+  Reshaped();
+}
+
+void CapsuleCollider::SetRadius(float radius) {
+  radius_ = radius;
+  Reshaped();
+}
+
+void CapsuleCollider::SetHeight(float height) {
+  height_ = height;
+  Reshaped();
+}
+
+void CapsuleCollider::SetDirection(int direction) {
+  direction_ = direction;
+  Reshaped();
+}
+
+void SphereCollider::SetRadius(float radius) {
+  radius_ = radius;
+  Reshaped();
+}
+
 void Collider::OnDisable() {
   if (impl_ && impl_->world) impl_->world->impl().RemoveCollider(*this, true);
 }
 
-void BoxCollider::Describe(Fields<BoxCollider>& f) { DescribeColliderFields(f).field("size", &BoxCollider::size); }
+void BoxCollider::Describe(Fields<BoxCollider>& f) { DescribeShared(f).field("size", &BoxCollider::size_); }
 
 void CapsuleCollider::Describe(Fields<CapsuleCollider>& f) {
-  DescribeColliderFields(f)
-      .field("radius", &CapsuleCollider::radius)
-      .field("height", &CapsuleCollider::height)
-      .field("direction", &CapsuleCollider::direction);
+  DescribeShared(f)
+      .field("radius", &CapsuleCollider::radius_)
+      .field("height", &CapsuleCollider::height_)
+      .field("direction", &CapsuleCollider::direction_);
 }
 
 void SphereCollider::Describe(Fields<SphereCollider>& f) {
-  DescribeColliderFields(f).field("radius", &SphereCollider::radius);
+  DescribeShared(f).field("radius", &SphereCollider::radius_);
 }
 
 FARM_REGISTER_TYPE(BoxCollider);

@@ -45,8 +45,12 @@ class Collider : public Component {
   // Out of line, so code that makes colliders never needs the Impl.
   Collider();
   ~Collider() override;
-  bool isTrigger = false;
-  glm::vec3 center{0.0f};
+  // The shape's values are set through these, so the physics world hears of
+  // a change and need not look at every collider before every step.
+  bool isTrigger() const { return is_trigger_; }
+  void SetTrigger(bool trigger);
+  const glm::vec3& center() const { return center_; }
+  void SetCenter(const glm::vec3& center);
 
   // The rigid body on this object or the nearest ancestor, if any.
   Rigidbody* attachedRigidbody() const;
@@ -62,29 +66,55 @@ class Collider : public Component {
 
  protected:
   friend class PhysicsWorld;
+  // Tells the world a shape value changed; it binds the collider again
+  // before its next step.
+  void Reshaped();
+  template <class Shape>
+  static Fields<Shape>& DescribeShared(Fields<Shape>& f) {
+    return f.field("isTrigger", static_cast<bool Shape::*>(&Collider::is_trigger_))
+        .field("center", static_cast<glm::vec3 Shape::*>(&Collider::center_));
+  }
   std::unique_ptr<Impl> impl_;
   uint64_t id_ = 0;
+  bool is_trigger_ = false;
+  glm::vec3 center_{0.0f};
 };
 
 class BoxCollider : public Collider {
  public:
-  glm::vec3 size{1.0f};
+  const glm::vec3& size() const { return size_; }
+  void SetSize(const glm::vec3& size);
   static void Describe(Fields<BoxCollider>& f);
+
+ private:
+  glm::vec3 size_{1.0f};
 };
 
 // Upright by default (direction 1 = y axis).
 class CapsuleCollider : public Collider {
  public:
-  float radius = 0.5f;
-  float height = 2.0f;
-  int direction = 1;
+  float radius() const { return radius_; }
+  void SetRadius(float radius);
+  float height() const { return height_; }
+  void SetHeight(float height);
+  int direction() const { return direction_; }
+  void SetDirection(int direction);
   static void Describe(Fields<CapsuleCollider>& f);
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  int direction_ = 1;
 };
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void SetRadius(float radius);
   static void Describe(Fields<SphereCollider>& f);
+
+ private:
+  float radius_ = 0.5f;
 };
 
 class Rigidbody : public Component {

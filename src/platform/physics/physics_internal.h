@@ -71,6 +71,7 @@ struct Collider::Impl {
   size_t live_index = 0;
   Binding binding = Binding::Unbound;
   bool bound_as_trigger = false;
+  bool reshaped = false;      // on the world's list of colliders whose shape values were set
   Rigidbody* body = nullptr;  // for BodySolid and BodyTrigger
   ShapeParams params;
   glm::vec3 bound_center{0.0f};
@@ -185,6 +186,7 @@ class PhysicsWorld::Impl {
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb);
   void BodyModeChanged(Rigidbody& rb);  // kinematic flag or mass changed: re-add
+  void ColliderReshaped(Collider& c);   // a shape value was set
   uint64_t NewId() { return next_id_++; }
   // Constraint factors and velocities after SetConstraints.
   void ApplyConstraints(Rigidbody& rb);
@@ -220,6 +222,8 @@ class PhysicsWorld::Impl {
 
   void BuildBulletWorld();
   void CheckAndSyncColliders();
+  void CollectCandidates();
+  void CollectStaticsBelow(const Transform& t);
   void RetireShape(std::unique_ptr<btCollisionShape> shape);
   void DropContactsOf(Collider& c, bool raise_exits);
   void FreshWorldIfEmpty();
@@ -259,6 +263,10 @@ class PhysicsWorld::Impl {
 
   std::vector<Collider*> live_;     // every collider in the world, bound or not
   std::vector<Collider*> unbound_;  // joined since the last refresh, or orphaned by a body
+  std::vector<Collider*> reshaped_;       // their shape values were set since the last step
+  std::vector<Collider*> body_triggers_;  // bound as triggers riding on bodies
+  std::vector<Collider*> candidates_;     // this step's to look at (CheckAndSyncColliders)
+  std::vector<Transform*> moved_watches_;
   std::vector<Rigidbody*> bodies_;  // in the order they joined
   std::vector<std::unique_ptr<ActionAdapter>> actions_;
   // Shapes a body's compound may still point at until it is rebuilt.

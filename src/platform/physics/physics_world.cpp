@@ -208,6 +208,10 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool raise_exits) {
   if (!ci || ci->world != &owner_) return;
   Unbind(c);
   std::erase(unbound_, &c);
+  if (ci->reshaped) {
+    std::erase(reshaped_, &c);
+    ci->reshaped = false;
+  }
   Collider* moved = live_.back();
   live_[ci->live_index] = moved;
   moved->impl()->live_index = ci->live_index;
@@ -236,10 +240,12 @@ void PhysicsWorld::Impl::Unbind(Collider& c) {
       return;
     case Binding::Static:
       world_->removeCollisionObject(ci.object.get());
+      c.transform().RemoveWatch();
       break;
     case Binding::BodyTrigger:
       world_->removeCollisionObject(ci.object.get());
       std::erase(ci.body->impl()->triggers, &c);
+      std::erase(body_triggers_, &c);
       break;
     case Binding::BodySolid:
       std::erase(ci.body->impl()->solids, &c);
@@ -258,13 +264,13 @@ void PhysicsWorld::Impl::Bind(Collider& c) {
   const Pose pose = WorldPose(c.transform());
   ci.params = ShapeParamsOf(c, pose.scale);
   ci.shape = MakeShape(ci.params);
-  ci.bound_as_trigger = c.isTrigger;
-  ci.bound_center = c.center;
+  ci.bound_as_trigger = c.isTrigger();
+  ci.bound_center = c.center();
   ci.last_pose = pose;
   Rigidbody* rb = c.attachedRigidbody();
   if (!rb) {
     BindStatic(c, pose);
-  } else if (c.isTrigger) {
+  } else if (c.isTrigger()) {
     BindBodyTrigger(c, *rb, pose);
   } else {
     ci.binding = Collider::Impl::Binding::BodySolid;
@@ -277,17 +283,19 @@ void PhysicsWorld::Impl::Bind(Collider& c) {
 void PhysicsWorld::Impl::BindStatic(Collider& c, const Pose& pose) {
   Collider::Impl& ci = *c.impl();
   ci.binding = Collider::Impl::Binding::Static;
-  ci.tag = ObjectTag{c.isTrigger ? ObjectTag::Kind::StaticTrigger : ObjectTag::Kind::StaticSolid, &c, nullptr};
+  ci.tag = ObjectTag{c.isTrigger() ? ObjectTag::Kind::StaticTrigger : ObjectTag::Kind::StaticSolid, &c, nullptr};
   ci.object = std::make_unique<btCollisionObject>();
   ci.object->setCollisionShape(ci.shape.get());
-  ci.object->setWorldTransform(ColliderWorldTransform(pose, c.center));
+  ci.object->setWorldTransform(ColliderWorldTransform(pose, c.center()));
   int flags = btCollisionObject::CF_STATIC_OBJECT;
-  if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   ci.object->setCollisionFlags(flags);
   ci.object->setUserPointer(&ci.tag);
   AddObject(*ci.object);
   // Asleep, so the step does not re-box it; a moving body still meets it.
   ci.object->setActivationState(ISLAND_SLEEPING);
+  // Looked at again only when its transform or one above it changes.
+  c.transform().AddWatch();
 }
 
 void PhysicsWorld::Impl::BindBodyTrigger(Collider& c, Rigidbody& rb, const Pose& pose) {
@@ -297,33 +305,69 @@ void PhysicsWorld::Impl::BindBodyTrigger(Collider& c, Rigidbody& rb, const Pose&
   ci.tag = ObjectTag{ObjectTag::Kind::BodyTrigger, &c, &rb};
   ci.object = std::make_unique<btCollisionObject>();
   ci.object->setCollisionShape(ci.shape.get());
-  ci.object->setWorldTransform(ColliderWorldTransform(pose, c.center));
+  ci.object->setWorldTransform(ColliderWorldTransform(pose, c.center()));
   ci.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   ci.object->setUserPointer(&ci.tag);
   ci.object->forceActivationState(DISABLE_DEACTIVATION);
   rb.impl()->triggers.push_back(&c);
+  body_triggers_.push_back(&c);
   AddObject(*ci.object);
 }
 
-// One pass over the colliders before each step: one whose trigger flag,
-// centre or size changed is bound again (with its current pose, by the
-// refresh that follows); the others follow their transforms.
+void PhysicsWorld::Impl::ColliderReshaped(Collider& c) {
+  Collider::Impl& ci = *c.impl();
+  if (ci.reshaped) return;
+  ci.reshaped = true;
+  reshaped_.push_back(&c);
+}
+
+void PhysicsWorld::Impl::CollectStaticsBelow(const Transform& t) {
+  if (t.watched()) {
+    for (const auto& component : t.sceneObject().components()) {
+      auto* c = dynamic_cast<Collider*>(component.get());
+      if (c && c->impl() && c->impl()->world == &owner_ && c->impl()->binding == Collider::Impl::Binding::Static) {
+        candidates_.push_back(c);
+      }
+    }
+  }
+  for (int i = 0; i < t.childCount(); ++i) {
+    const Transform& child = t.child(i);
+    if (child.watchedBelow()) CollectStaticsBelow(child);
+  }
+}
+
+// The colliders something may have happened to since the last step: those
+// whose shape values were set, the triggers riding on bodies, and the static
+// ones on watched transforms that moved or had something above them move.
+// In the order of live_, the order a pass over every collider would take, so
+// Bullet meets the changes in the same order as it always did.
+void PhysicsWorld::Impl::CollectCandidates() {
+  candidates_.clear();
+  for (Collider* c : reshaped_) {
+    c->impl()->reshaped = false;
+    candidates_.push_back(c);
+  }
+  reshaped_.clear();
+  candidates_.insert(candidates_.end(), body_triggers_.begin(), body_triggers_.end());
+  engine_.TakeMovedWatches(moved_watches_);
+  for (const Transform* t : moved_watches_) CollectStaticsBelow(*t);
+  std::sort(candidates_.begin(), candidates_.end(),
+            [](const Collider* a, const Collider* b) { return a->impl()->live_index < b->impl()->live_index; });
+  candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+}
+
+// Before each step, over the colliders that may have changed: one whose
+// trigger flag, centre or size changed is bound again (with its current
+// pose, by the refresh that follows); the others follow their transforms.
 void PhysicsWorld::Impl::CheckAndSyncColliders() {
   using Binding = Collider::Impl::Binding;
   const uint64_t hierarchy = Transform::HierarchyVersion();
-  // This pass is bound by memory: each collider and its state live in heap
-  // blocks of their own, so the ones a few colliders ahead are asked for
-  // early (the collider first, its state once the collider has arrived).
-  constexpr size_t kAhead = 6;
-  const size_t count = live_.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + 2 * kAhead < count) __builtin_prefetch(live_[i + 2 * kAhead]);
-    if (i + kAhead < count) __builtin_prefetch(live_[i + kAhead]->impl());
-    Collider* c = live_[i];
+  CollectCandidates();
+  for (Collider* c : candidates_) {
     Collider::Impl& ci = *c->impl();
     if (ci.binding == Binding::Unbound) continue;
-    const bool changed = c->isTrigger != ci.bound_as_trigger || c->center != ci.bound_center ||
-                         ShapeChanged(*c, ci.params);
+    const bool changed =
+        c->isTrigger() != ci.bound_as_trigger || c->center() != ci.bound_center || ShapeChanged(*c, ci.params);
     if (changed) {
       Unbind(*c);
       unbound_.push_back(c);
@@ -503,7 +547,7 @@ void PhysicsWorld::Impl::RebuildBodyShape(Rigidbody& rb) {
   auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(ri.solids.size()));
   for (Collider* c : ri.solids) {
     const Pose pose = WorldPose(c->transform());
-    const glm::vec3 offset = to_body * (pose.Apply(c->center) - body_pose.position);
+    const glm::vec3 offset = to_body * (pose.Apply(c->center()) - body_pose.position);
     const glm::quat turn = to_body * pose.rotation;
     compound->addChildShape(btTransform(ToBt(turn), ToBt(offset)), c->impl()->shape.get());
   }
@@ -558,7 +602,7 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c) {
     ci.object->setCollisionShape(ci.shape.get());
   }
   ci.last_pose = pose;
-  const btTransform t = ColliderWorldTransform(pose, c.center);
+  const btTransform t = ColliderWorldTransform(pose, c.center());
   ci.object->setWorldTransform(t);
   if (ci.binding == Binding::Static) {
     world_->updateSingleAabb(ci.object.get());

@@ -27,14 +27,14 @@ ShapeParams ShapeParamsOf(const Collider& c, const glm::vec3& scale) {
   p.kind = kNone;  // a bare Collider has no shape of its own
   if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
     p.kind = kBox;
-    p.dims = box->size;
+    p.dims = box->size();
   } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
     p.kind = kSphere;
-    p.dims = glm::vec3(sphere->radius, 0.0f, 0.0f);
+    p.dims = glm::vec3(sphere->radius(), 0.0f, 0.0f);
   } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
     p.kind = kCapsule;
-    p.dims = glm::vec3(capsule->radius, capsule->height, 0.0f);
-    p.direction = std::clamp(capsule->direction, 0, 2);
+    p.dims = glm::vec3(capsule->radius(), capsule->height(), 0.0f);
+    p.direction = std::clamp(capsule->direction(), 0, 2);
   }
   return p;
 }

@@ -21,14 +21,12 @@ inline bool ShapeChanged(const Collider& c, const ShapeParams& bound) {
   switch (bound.kind) {
     case ShapeKind::kNone:
       return false;
-    case ShapeKind::kBox:
-      return static_cast<const BoxCollider&>(c).size != bound.dims;
-    case ShapeKind::kSphere:
-      return static_cast<const SphereCollider&>(c).radius != bound.dims.x;
+    case ShapeKind::kBox: return static_cast<const BoxCollider&>(c).size() != bound.dims;
+    case ShapeKind::kSphere: return static_cast<const SphereCollider&>(c).radius() != bound.dims.x;
     default: {
       const auto& capsule = static_cast<const CapsuleCollider&>(c);
-      return capsule.radius != bound.dims.x || capsule.height != bound.dims.y ||
-             std::clamp(capsule.direction, 0, 2) != bound.direction;
+      return capsule.radius() != bound.dims.x || capsule.height() != bound.dims.y ||
+             std::clamp(capsule.direction(), 0, 2) != bound.direction;
     }
   }
 }

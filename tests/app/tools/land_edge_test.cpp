@@ -38,7 +38,7 @@ class LandEdgeFill : public ::testing::Test {
   platform::BoxCollider& Solid(SceneObject& object, glm::vec3 centre, glm::vec3 size) {
     object.transform().SetLocalPosition(centre);
     auto& box = object.AddComponent<platform::BoxCollider>();
-    box.size = size;
+    box.SetSize(size);
     return box;
   }
   // A wall 0.2 m thick and 2 m tall from (x0, z0) to (x1, z1), axis-aligned.
@@ -96,7 +96,7 @@ TEST_F(LandEdgeFill, OnlyFixedSolidsInABodysHeightAreWalls) {
   Ring(10.0f, 14.0f);
   // In the gap, in turn: a trigger, a kerb, a beam overhead, a parked
   // vehicle, a walker on its path: none closes it.
-  Wall("Trigger", 30.0f, 9.9f, 30.0f, 14.1f).isTrigger = true;
+  Wall("Trigger", 30.0f, 9.9f, 30.0f, 14.1f).SetTrigger(true);
   Solid(engine.CreateObject("Kerb"), {30.0f, 0.1f, 12.0f}, {0.2f, 0.2f, 4.2f});
   Solid(engine.CreateObject("Beam"), {30.0f, 3.0f, 12.0f}, {0.2f, 0.4f, 4.2f});
   SceneObject& parked = engine.CreateObject("Parked");

@@ -73,7 +73,7 @@ class FieldScene : public farmtest::EngineFixture {
     piece.AddComponent<platform::MeshRenderer>().material = start_soil;
     SceneObject& tile = engine.CreateChild(piece, "Tile");
     tile.SetTag("Field");
-    tile.AddComponent<platform::BoxCollider>().isTrigger = true;
+    tile.AddComponent<platform::BoxCollider>().SetTrigger(true);
     engine.CreateChild(piece, "Seeded").SetActive(seeded);
     engine.CreateChild(piece, "Standing").SetActive(standing);
     engine.CreateChild(piece, "Cut").SetActive(false);

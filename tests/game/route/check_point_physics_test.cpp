@@ -30,9 +30,9 @@ TEST_F(CheckPointPhysics, DrivingThroughTheRouteAdvancesItWorksTheFieldAndFinish
   Build({.level = 3, .checkpoints = 3});
   Checkpoint(3, 2).SetTag("Finish");
   platform::Collider& field = Trigger("Work", {0.0f, 0.0f, 30.0f});
-  static_cast<platform::BoxCollider&>(field).size = {4.0f, 2.0f, 4.0f};
+  static_cast<platform::BoxCollider&>(field).SetSize({4.0f, 2.0f, 4.0f});
   body->SetKinematic(true);
-  vehicle->AddComponent<platform::BoxCollider>().size = {2.0f, 1.0f, 3.0f};
+  vehicle->AddComponent<platform::BoxCollider>().SetSize({2.0f, 1.0f, 3.0f});
   vehicle->AddComponent<ConstantDrive>().velocity = {0.0f, 0.0f, 10.0f};
 
   // Checkpoint 0 stands at z = 20: reached after about 1.8 s.

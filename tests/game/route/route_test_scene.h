@@ -108,7 +108,7 @@ class RouteWorld : public farmtest::TestWorld {
     o.transform().SetPosition(position);
     o.transform().SetLocalEulerAngles({0.0f, yaw_degrees, 0.0f});
     auto& box = AddBox(o);
-    box.isTrigger = true;
+    box.SetTrigger(true);
     return box;
   }
   // Something the vehicle can run into: a box collider, and for animals and
@@ -292,7 +292,7 @@ class RouteWorld : public farmtest::TestWorld {
         SceneObject& c = Child(route, "C" + std::to_string(i));
         c.SetTag("Check");
         c.transform().SetPosition({0.0f, 0.0f, 20.0f * static_cast<float>(i + 1)});
-        AddBox(c).isTrigger = true;
+        AddBox(c).SetTrigger(true);
       }
       routes.push_back(&route);
       path->CheckPointManage.push_back(route.transform());

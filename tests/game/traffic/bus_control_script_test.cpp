@@ -58,7 +58,7 @@ class BusTest : public farmtest::EngineFixture {
     SceneObject& other = engine.CreateObject("Trigger " + tag);
     other.SetTag(tag);
     auto& collider = other.AddComponent<platform::BoxCollider>();
-    collider.isTrigger = true;
+    collider.SetTrigger(true);
     engine.Guard(bus, "OnTriggerEnter", [&] { bus.OnTriggerEnter(collider); });
   }
 

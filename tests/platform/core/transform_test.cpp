@@ -212,6 +212,93 @@ TEST_F(Transforms, ChangeStampsCoverTheObjectItsAncestorsAndNewParents) {
   EXPECT_EQ(&grandchild.transform().root(), &parent.transform());
 }
 
+// A watched transform is listed once when it or a transform above it
+// changes, so a system can look at the few that moved instead of them all.
+TEST_F(Transforms, MovedWatchesNameTheChangedTransformAboveAWatchOnce) {
+  SceneObject& watched = engine.CreateChild(child, "Watched");
+  SceneObject& sibling = engine.CreateChild(child, "Sibling");
+  SceneObject& leaf = engine.CreateChild(watched, "Leaf");
+  SceneObject& other = engine.CreateObject("Other");
+  watched.transform().AddWatch();
+  struct Change {
+    const char* what;
+    std::function<void()> act;
+    std::vector<const SceneObject*> listed;
+  };
+  const std::vector<Change> changes = {
+      {"its own place, twice",
+       [&] {
+         watched.transform().SetLocalPosition({1, 0, 0});
+         watched.transform().SetLocalPosition({2, 0, 0});
+       },
+       {&watched}},
+      {"its parent's turn",
+       [&] {
+         child.transform().SetLocalEulerAngles({0, 30, 0});
+       },
+       {&child}},
+      {"the root, then the object",
+       [&] {
+         parent.transform().SetLocalScale({2, 2, 2});
+         watched.transform().Rotate({0, 1, 0}, 10.0f);
+       },
+       {&parent, &watched}},
+      {"a sibling",
+       [&] {
+         sibling.transform().SetLocalPosition({0, 1, 0});
+       },
+       {}},
+      {"a child below it",
+       [&] {
+         leaf.transform().SetLocalPosition({0, 1, 0});
+       },
+       {}},
+      {"another tree",
+       [&] {
+         other.transform().SetLocalPosition({5, 0, 0});
+       },
+       {}},
+      {"a move to another tree", [&] { other.AddChild(child.DetachChild(watched)); }, {&watched}},
+      {"the old tree after the move",
+       [&] {
+         parent.transform().SetLocalPosition({0, 3, 0});
+       },
+       {}},
+      {"the new tree after the move",
+       [&] {
+         other.transform().SetLocalPosition({6, 0, 0});
+       },
+       {&other}},
+  };
+  std::vector<Transform*> moved;
+  engine.TakeMovedWatches(moved);
+  for (const Change& change : changes) {
+    change.act();
+    engine.TakeMovedWatches(moved);
+    std::vector<const SceneObject*> listed;
+    for (const Transform* t : moved) listed.push_back(&t->sceneObject());
+    EXPECT_EQ(listed, change.listed) << change.what;
+  }
+  watched.transform().RemoveWatch();
+  other.transform().SetLocalPosition({7, 0, 0});
+  engine.TakeMovedWatches(moved);
+  EXPECT_TRUE(moved.empty()) << "a watch removed";
+}
+
+// A listed transform destroyed before the list is taken leaves it.
+TEST_F(Transforms, AMovedWatchDestroyedBeforeItIsTakenIsNotListed) {
+  SceneObject& watched = engine.CreateChild(child, "Watched");
+  watched.transform().AddWatch();
+  watched.transform().SetLocalPosition({1, 0, 0});
+  parent.transform().SetLocalPosition({0, 1, 0});
+  platform::Destroy(watched);
+  Step();
+  std::vector<Transform*> moved;
+  engine.TakeMovedWatches(moved);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0], &parent.transform());
+}
+
 TEST_F(Transforms, HierarchyThroughTheTransform) {
   EXPECT_EQ(child.transform().parent(), &parent.transform());
   EXPECT_EQ(parent.transform().parent(), nullptr);

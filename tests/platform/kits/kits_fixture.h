@@ -43,7 +43,7 @@ class KitsFixture : public farmtest::EngineFixture {
   SceneObject& Road(float half = 2000.0f) {
     SceneObject& g = engine.CreateObject("Road");
     g.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
-    g.AddComponent<BoxCollider>().size = {2 * half, 1.0f, 2 * half};
+    g.AddComponent<BoxCollider>().SetSize({2 * half, 1.0f, 2 * half});
     return g;
   }
 
@@ -51,7 +51,7 @@ class KitsFixture : public farmtest::EngineFixture {
   VehicleController& Vehicle(glm::vec3 at = {0, 1.4f, 0}, bool use_input = false) {
     SceneObject& v = engine.CreateObject("Tractor");
     v.transform().SetLocalPosition(at);
-    v.AddComponent<BoxCollider>().size = {2, 1, 4};
+    v.AddComponent<BoxCollider>().SetSize({2, 1, 4});
     auto& rb = v.AddComponent<Rigidbody>();
     rb.mass = 1200.0f;
     auto& vc = v.AddComponent<VehicleController>();

@@ -143,8 +143,8 @@ TEST_F(Vehicle, DrivesOverATriggerPadWithEveryWheelDown) {
   SceneObject& pad = engine.CreateObject("Pad");
   pad.transform().SetLocalPosition({0, 1.0f, 30});
   auto& box = pad.AddComponent<BoxCollider>();
-  box.size = {8, 2.0f, 6};
-  box.isTrigger = true;
+  box.SetSize({8, 2.0f, 6});
+  box.SetTrigger(true);
   Listen(pad);
   car->SetInputs(0.5f, 0, 0);
   int fewest_wheels = 4;

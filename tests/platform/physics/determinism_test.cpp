@@ -11,7 +11,7 @@ namespace {
 void BuildHeap(platform::Engine& engine) {
   SceneObject& ground = engine.CreateObject("Ground");
   ground.transform().SetLocalPosition({0, -0.5f, 0});
-  ground.AddComponent<BoxCollider>().size = {40, 1, 40};
+  ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
   for (int i = 0; i < 12; ++i) {
     SceneObject& box = engine.CreateObject("Box" + std::to_string(i));
     platform::Random& r = engine.random();

@@ -57,7 +57,7 @@ class PhysicsFixture : public farmtest::EngineFixture {
   SceneObject& Ground(float half = 50.0f) {
     SceneObject& g = engine.CreateObject("Ground");
     g.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
-    g.AddComponent<BoxCollider>().size = {2 * half, 1.0f, 2 * half};
+    g.AddComponent<BoxCollider>().SetSize({2 * half, 1.0f, 2 * half});
     return g;
   }
 
@@ -65,8 +65,8 @@ class PhysicsFixture : public farmtest::EngineFixture {
     SceneObject& o = engine.CreateObject(name);
     o.transform().SetLocalPosition(at);
     auto& box = o.AddComponent<BoxCollider>();
-    box.size = size;
-    box.isTrigger = trigger;
+    box.SetSize(size);
+    box.SetTrigger(trigger);
     return o;
   }
 

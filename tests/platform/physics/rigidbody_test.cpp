@@ -138,7 +138,7 @@ TEST_F(Bodies, ChildCollidersFormOneBodyThatRestsOnThem) {
   cart.transform().SetLocalPosition({0, 4, 0});
   SceneObject& base = engine.CreateChild(cart, "Base");
   base.transform().SetLocalPosition({0, -1, 0});
-  base.AddComponent<BoxCollider>().size = {2, 0.5f, 2};
+  base.AddComponent<BoxCollider>().SetSize({2, 0.5f, 2});
   cart.AddComponent<Rigidbody>();
   Step(200);
   EXPECT_NEAR(cart.transform().position().y, 1.25f, 0.05f);

@@ -20,7 +20,7 @@ TEST_F(SolidRays, NearbySolidsGiveTheSameHitsAsTheFullRay) {
   cart.transform().SetLocalPosition({0, 1.5f, -1.5f});
   auto& body = cart.AddComponent<Rigidbody>();
   body.SetKinematic(true);
-  engine.CreateChild(cart, "Bed").AddComponent<BoxCollider>().size = {3, 0.2f, 1};
+  engine.CreateChild(cart, "Bed").AddComponent<BoxCollider>().SetSize({3, 0.2f, 1});
   Step();
 
   btCollisionWorld& world = this->world().impl().world();

@@ -165,7 +165,7 @@ TEST_F(Triggers, ChildColliderOfABodyIsHeardOnTheChildAndOnTheBodyObject) {
   box = &BodyBox("Vehicle", {0, 0, -4});
   SceneObject& tool = engine.CreateChild(*box, "Tool");
   tool.transform().SetLocalPosition({0, 0, 1});
-  tool.AddComponent<BoxCollider>().isTrigger = true;
+  tool.AddComponent<BoxCollider>().SetTrigger(true);
   Listen(*box);
   Listen(tool);
   box->GetComponent<Rigidbody>()->SetVelocity({0, 0, 5});
@@ -189,7 +189,7 @@ TEST_F(Triggers, EntersOfOneStepComeInColliderOrder) {
   SceneObject& first = StaticBox("First", {1, 0, 0}, {1, 1, 1}, true);
   SceneObject& second = StaticBox("Second", {-1, 0, 0}, {1, 1, 1}, true);
   box = &BodyBox("Box", {0, 0, 0});
-  box->GetComponent<BoxCollider>()->size = {2.5f, 1, 1};
+  box->GetComponent<BoxCollider>()->SetSize({2.5f, 1, 1});
   Listen(first);
   Listen(second);
   Step();
@@ -202,13 +202,13 @@ TEST_F(Triggers, ShapeFollowsSizeAndCentreChanges) {
   Listen(*trigger);
   Step(2);
   EXPECT_TRUE(journal.empty());
-  trigger->GetComponent<BoxCollider>()->center = {2.5f, 0, 0};
+  trigger->GetComponent<BoxCollider>()->SetCenter({2.5f, 0, 0});
   Step();
   EXPECT_EQ(TakeJournal(), (Lines{"Trigger enter Box"}));
-  trigger->GetComponent<BoxCollider>()->center = {0, 0, 0};
+  trigger->GetComponent<BoxCollider>()->SetCenter({0, 0, 0});
   Step();
   EXPECT_EQ(TakeJournal(), (Lines{"Trigger exit Box"}));
-  trigger->GetComponent<BoxCollider>()->size = {7, 1, 1};
+  trigger->GetComponent<BoxCollider>()->SetSize({7, 1, 1});
   Step();
   EXPECT_EQ(TakeJournal(), (Lines{"Trigger enter Box"}));
 }
@@ -220,7 +220,7 @@ TEST_F(Triggers, AStaticTriggerFollowsTheObjectsAboveIt) {
   SceneObject& holder = engine.CreateChild(root, "Holder");
   trigger = &engine.CreateChild(holder, "Trigger");
   auto& shape = trigger->AddComponent<BoxCollider>();
-  shape.isTrigger = true;
+  shape.SetTrigger(true);
   holder.transform().SetLocalPosition({10, 0, 0});
   box = &BodyBox("Box", {0, 0, 0});
   Listen(*trigger);
@@ -240,19 +240,49 @@ TEST_F(Triggers, AStaticTriggerFollowsTheObjectsAboveIt) {
   Step(3);  // moves in other trees leave it where it is
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(trigger->transform().position(), glm::vec3(0, 0, 10));
+
+  // Moved into another tree, it follows that tree and no longer its old one.
+  SceneObject& carrier = engine.CreateObject("Carrier");
+  carrier.transform().SetLocalPosition({0, 0, 10});
+  carrier.AddChild(holder.DetachChild(*trigger));
+  Step();
+  EXPECT_TRUE(journal.empty());
+  root.transform().SetLocalPosition({0, 0, 0});
+  Step();
+  EXPECT_TRUE(journal.empty()) << "the old tree still moved it";
+  carrier.transform().SetLocalPosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(TakeJournal(), (Lines{"Trigger enter Box"}));
+}
+
+// A static collider moved and destroyed in one frame: the world must not
+// look for it at the next step.
+TEST_F(Triggers, AStaticColliderMovedAndDestroyedInOneFrameIsForgotten) {
+  SceneObject& holder = engine.CreateObject("Holder");
+  SceneObject& doomed = engine.CreateChild(holder, "Doomed");
+  doomed.AddComponent<BoxCollider>().SetTrigger(true);
+  trigger = &StaticBox("Trigger", {10, 0, 0}, {1, 1, 1}, true);
+  box = &BodyBox("Box", {0, 0, 0});
+  Listen(*trigger);
+  Step(2);
+  holder.transform().SetLocalPosition({5, 0, 0});
+  platform::Destroy(holder);
+  trigger->transform().SetLocalPosition({0, 0, 0});
+  Step(2);
+  EXPECT_EQ(TakeJournal(), (Lines{"Trigger enter Box"}));
 }
 
 TEST_F(Triggers, SphereAndCapsuleTriggersUseTheirShapes) {
   // The bounding boxes overlap in both places; only the shapes tell them apart.
   SceneObject& ball = engine.CreateObject("Ball");
-  ball.AddComponent<platform::SphereCollider>().radius = 1.0f;
-  ball.GetComponent<platform::SphereCollider>()->isTrigger = true;
+  ball.AddComponent<platform::SphereCollider>().SetRadius(1.0f);
+  ball.GetComponent<platform::SphereCollider>()->SetTrigger(true);
   SceneObject& pill = engine.CreateObject("Pill");
   pill.transform().SetLocalPosition({10, 0, 0});
   auto& capsule = pill.AddComponent<platform::CapsuleCollider>();
-  capsule.isTrigger = true;
-  capsule.radius = 0.5f;
-  capsule.height = 4.0f;  // reaches y = +-2
+  capsule.SetTrigger(true);
+  capsule.SetRadius(0.5f);
+  capsule.SetHeight(4.0f);  // reaches y = +-2
   Listen(ball);
   Listen(pill);
   box = &BodyBox("Box", {1.1f, 1.1f, 0});  // corner at (0.6, 0.6): 0.85 from the centre
