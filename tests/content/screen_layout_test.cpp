@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/tools/check_command.h"
 #include "app/cli/exit_codes.h"
+#include "app/tools/arrow_place.h"
+#include "app/tools/check_command.h"
 #include "game/cutscene/dialogue_script.h"
 #include "game/fieldwork/field_bar_caption.h"
 #include "game/level/game_manager.h"
@@ -157,6 +159,38 @@ TEST(ScreenLayout, TheCountdownPauseAndDriveButtonsKeepClearOfTheBanners) {
       EXPECT_FALSE(Overlap(level.Rect(popup).ScreenRect(), level.Rect(control).ScreenRect())) << popup << " hides "
                                                                                               << control;
     }
+  }
+}
+
+// The window's settings gear is drawn over the main menu's first screen and
+// the pause panel, where the scenes know nothing of it: the check looks for
+// what it would cover there, the HUD seen through the pause panel included.
+TEST(ScreenLayout, TheSettingsGearCoversNothingOfItsScreens) {
+  ShippedScreen level("SampleScene");
+  ShippedScreen menu("MainMenu");
+  auto named = [](const std::vector<platform::LayoutFault>& faults) {
+    std::vector<std::string> paths;
+    for (const platform::LayoutFault& fault : faults) paths.push_back(fault.path);
+    return paths;
+  };
+  EXPECT_EQ(named(farmapp::CheckSettingsGearClear(level.engine)), std::vector<std::string>{});
+  EXPECT_EQ(named(farmapp::CheckSettingsGearClear(menu.engine)), std::vector<std::string>{});
+  const glm::vec4 resume = level.Rect("Canvas/LevelPausePanal/Resume").ScreenRect();
+  struct Case {
+    const char* what;
+    glm::vec4 gear;
+    const char* covered;
+  } cases[] = {
+      {"where it sat over the countdown", {20, 520, 76, 76}, "Canvas/Timer"},
+      {"over the pause panel's Resume", {resume.x, resume.y, 40, 40}, "Canvas/LevelPausePanal/Resume"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<platform::LayoutFault> faults = farmapp::CheckSettingsGearClear(level.engine, c.gear);
+    const std::vector<std::string> paths = named(faults);
+    EXPECT_NE(std::find(paths.begin(), paths.end(), c.covered), paths.end()) << ::testing::PrintToString(paths);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_NE(faults[0].what.find("lies under the settings gear of"), std::string::npos) << faults[0].what;
   }
 }
 

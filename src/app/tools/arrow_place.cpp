@@ -144,4 +144,39 @@ std::vector<platform::LayoutFault> CheckGuideArrowClear(platform::Engine& scene)
   return faults;
 }
 
+namespace {
+
+// Shown while `screen` is: every object from it up to its canvas active, the
+// screen itself counted as shown; not a whole-screen backdrop.
+bool ShownWith(const SceneObject& object, const SceneObject& screen) {
+  if (object.GetComponent<platform::Canvas>() || !Shows(object)) return false;
+  if (FillsScreen(object.GetComponent<platform::UIRect>()->ScreenRect())) return false;
+  for (const SceneObject* o = &object; o; o = o->parent()) {
+    if (o == &screen) return true;
+    if (!o->activeSelf()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<platform::LayoutFault> CheckSettingsGearClear(platform::Engine& scene, const glm::vec4& gear) {
+  std::vector<platform::LayoutFault> faults;
+  for (const char* path : kSettingsGearScreens) {
+    const SceneObject* screen = scene.FindByPath(path);
+    if (!screen) continue;
+    for (platform::UIRect* rect : scene.FindObjectsOfType<platform::UIRect>(true)) {
+      const SceneObject& object = rect->sceneObject();
+      if (&object == screen || !ShownWith(object, *screen) || !Overlap(rect->ScreenRect(), gear)) continue;
+      char where[160];
+      std::snprintf(where, sizeof where,
+                    "lies under the settings gear of %s, drawn at %.0f..%.0f x %.0f..%.0f (from the top)", path, gear.x,
+                    gear.x + gear.z, platform::UIRect::kReferenceScreen.y - gear.y - gear.w,
+                    platform::UIRect::kReferenceScreen.y - gear.y);
+      faults.push_back({object.Path(), where});
+    }
+  }
+  return faults;
+}
+
 }  // namespace farmapp

@@ -5,6 +5,10 @@
 // arrow turned every way it can point; and the HUD controls lying over it.
 // The player follows that arrow: the countdown, its bar, the pause control
 // and the drive controls must keep clear of it.
+//
+// Also the window's own settings gear, drawn over the main menu's first
+// screen and the pause panel: its place, and whatever of those screens (or
+// of the HUD seen through them) it would cover.
 
 #include <string>
 #include <vector>
@@ -31,5 +35,17 @@ std::vector<ArrowPlace> GuideArrowPlaces(platform::Engine& scene);
 // director's driving canvas) that lies over an arrow's place. Panels that
 // fill the screen, and what is on them, cover the game anyway and are left out.
 std::vector<platform::LayoutFault> CheckGuideArrowClear(platform::Engine& scene);
+
+// The gear's place on the reference screen (x, y, width, height, origin
+// bottom left): under the countdown and its bar at the top left, above the
+// drive controls, clear of the small banner of the top-left corner.
+inline constexpr glm::vec4 kSettingsGearRect{20.0f, 420.0f, 76.0f, 76.0f};
+// The screens the gear is drawn over.
+inline constexpr const char* kSettingsGearScreens[] = {"MenuCanvas/MainCanvas", "Canvas/LevelPausePanal"};
+
+// Everything shown with a gear's screen that lies under the gear: on the
+// screen, or shown in the scene as it loads (the HUD under the pause panel).
+std::vector<platform::LayoutFault> CheckSettingsGearClear(platform::Engine& scene,
+                                                          const glm::vec4& gear = kSettingsGearRect);
 
 }  // namespace farmapp

@@ -30,6 +30,7 @@ std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scen
     library->Build(scratch, scene);
     std::vector<platform::LayoutFault> faults = platform::CheckLayout(scratch);
     for (platform::LayoutFault& fault : CheckGuideArrowClear(scratch)) faults.push_back(std::move(fault));
+    for (platform::LayoutFault& fault : CheckSettingsGearClear(scratch)) faults.push_back(std::move(fault));
     for (const platform::LayoutFault& fault : faults) {
       platform::SceneFileError error;
       error.file = library->SceneFileName(scene);

@@ -7,6 +7,7 @@
 
 #include "app/render/graphics_quality.h"
 #include "app/render/render_scale.h"
+#include "app/tools/arrow_place.h"
 #include "app/window/hint_line.h"
 #include "app/window/keyboard_input.h"
 #include "app/window/rumble_cues.h"
@@ -26,9 +27,8 @@ namespace farmapp::window {
 
 namespace {
 
-// The gear's place on the reference screen, below the small banner that the
-// menu and the panels show in the top-left corner.
-constexpr glm::vec4 kGearRect{20.0f, 520.0f, 76.0f, 76.0f};
+// Where the check of the screens' layout looks for it.
+constexpr glm::vec4 kGearRect = kSettingsGearRect;
 
 bool ActiveByPath(platform::Engine& engine, const char* path) {
   const platform::SceneObject* o = engine.FindByPath(path);

@@ -1,7 +1,7 @@
 #pragma once
 // The window's settings screen: music and effects volume, subtitles, full
-// screen, and the other parts' settings. It opens from a gear in the top-left
-// corner of the main menu's first screen and of the pause panel, is drawn by
+// screen, and the other parts' settings. It opens from a gear at the left
+// edge of the main menu's first screen and of the pause panel, is drawn by
 // the window (the game's scenes and rules know nothing of it), and keeps what
 // the player sets in the player's settings file, saved when it closes.
 //

@@ -547,7 +547,7 @@ TEST_F(WindowScreenshots, AnAddressOpensOnlyWhenThePlayerSaysYes) {
 // and what the player sets is in their settings file once they press "Done".
 TEST_F(WindowScreenshots, TheSettingsScreenKeepsWhatThePlayerSets) {
   const std::string clicks =
-      " --click 6:46,273"     // the gear
+      " --click 6:46,353"     // the gear
       " --click 7:227,247"    // "Subtitles", on by default
       " --click 7.2:508,277"  // "200 %", the largest text size
       " --click 8:241,568";   // "Done", below the keys of the controls
