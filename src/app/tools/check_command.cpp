@@ -8,13 +8,15 @@
 #include <sstream>
 
 #include "app/cli/cli.h"
-#include "app/session/data_folders.h"
 #include "app/cli/exit_codes.h"
+#include "app/session/data_folders.h"
 #include "app/tools/arrow_place.h"
 #include "app/tools/asset_file_check.h"
 #include "app/tools/level_report.h"
 #include "app/tools/panel_exits.h"
+#include "app/tools/settings_rows.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/scene/file_watcher.h"
 #include "platform/scene/scene_files.h"
 #include "platform/ui/ui.h"
@@ -39,6 +41,15 @@ std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scen
       error.message = fault.what;
       errors.push_back(std::move(error));
     }
+  }
+  // The window's settings screen, with the bindings a new player has.
+  for (const platform::LayoutFault& fault : CheckSettingsRows(platform::Bindings())) {
+    platform::SceneFileError error;
+    error.file = "settings screen";
+    error.subject_kind = "row";
+    error.subject = fault.path;
+    error.message = fault.what;
+    errors.push_back(std::move(error));
   }
   return errors;
 }

@@ -8,6 +8,7 @@
 #include "app/render/graphics_quality.h"
 #include "app/render/render_scale.h"
 #include "app/tools/arrow_place.h"
+#include "app/tools/settings_rows.h"
 #include "app/window/hint_line.h"
 #include "app/window/keyboard_input.h"
 #include "app/window/rumble_cues.h"
@@ -26,6 +27,9 @@ namespace trig = platform::trig;
 namespace farmapp::window {
 
 namespace {
+
+static_assert(kSettingsRowFont == static_cast<float>(UiFonts::kWidgetSize),
+              "the rows are measured at the size the toolkit draws them");
 
 // Where the check of the screens' layout looks for it.
 constexpr glm::vec4 kGearRect = kSettingsGearRect;
@@ -191,15 +195,28 @@ void SettingsScreen::PaintControls(float scale) {
   ImGui::BeginChild("##controls", ImVec2(0, -2.0f * ImGui::GetFrameHeightWithSpacing()), true);
   for (platform::Action action : platform::Bindings::AllActions()) {
     const int index = static_cast<int>(action);
-    std::string keys;
-    for (platform::Key key : bindings.keys(action))
-      keys += (keys.empty() ? "" : ", ") + std::string(platform::KeyName(key));
+    const std::string keys = SettingsKeysText(bindings, index);
     ImGui::PushID(index);
-    ImGui::TextUnformatted(platform::Bindings::Label(action));
-    ImGui::SameLine(260.0f * scale);
-    ImGui::TextUnformatted(rebinding_ == index ? "..." : (keys.empty() ? "(none)" : keys.c_str()));
-    ImGui::SameLine(520.0f * scale);
+    const float left = ImGui::GetCursorPosX();
+    const float top = ImGui::GetCursorPosY();
+    const float line = ImGui::GetTextLineHeight();
+    // Three columns, each of its own lines wrapped as the layout check
+    // measures them; the row is as tall as its tallest column.
+    auto column = [&](float x, const std::vector<std::string>& lines) {
+      for (size_t i = 0; i < lines.size(); ++i) {
+        ImGui::SetCursorPos(ImVec2(left + x * scale, top + static_cast<float>(i) * line));
+        ImGui::TextUnformatted(lines[i].c_str());
+      }
+      return lines.size();
+    };
+    const size_t name_lines = column(0.0f, SettingsNameLines(platform::Bindings::Label(action)));
+    const size_t key_lines = column(kSettingsKeysColumn, rebinding_ == index ? std::vector<std::string>{"..."}
+                                                         : keys.empty()      ? std::vector<std::string>{"(none)"}
+                                                                             : SettingsKeyLines(keys));
+    ImGui::SetCursorPos(ImVec2(left + kSettingsButtonColumn * scale, top));
     if (ImGui::SmallButton("Change")) rebinding_ = index;
+    const size_t lines = std::max<size_t>(1, std::max(name_lines, key_lines));
+    ImGui::SetCursorPosY(top + static_cast<float>(lines) * line + ImGui::GetStyle().ItemSpacing.y);
     ImGui::PopID();
   }
   ImGui::EndChild();
