@@ -37,7 +37,8 @@ TEST(SettingsRows, LongNamesAndKeysWrapWithinTheirColumns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<std::string> lines = c.keys ? farmapp::SettingsKeyLines(c.text) : farmapp::SettingsNameLines(c.text);
+    const std::vector<std::string> lines =
+        c.keys ? farmapp::SettingsKeyLines(c.text) : farmapp::SettingsNameLines(c.text);
     EXPECT_EQ(lines.size(), c.lines);
     const float room = c.keys ? kSettingsButtonColumn - kSettingsKeysColumn : kSettingsKeysColumn;
     EXPECT_LE(Widest(lines), room - kSettingsColumnGap);
@@ -51,9 +52,9 @@ TEST(SettingsRows, TheCheckFindsNoTextRunningIntoTheNextColumn) {
   many.SetKeys(platform::Action::Throttle, {platform::Key::W, platform::Key::Up, platform::Key::Space,
                                             platform::Key::Return, platform::Key::KeypadEnter, platform::Key::Tab});
   EXPECT_TRUE(farmapp::CheckSettingsRows(many).empty());
-  EXPECT_GT(farmapp::SettingsKeyLines(farmapp::SettingsKeysText(many, static_cast<int>(platform::Action::Throttle)))
-                .size(),
-            1u);
+  EXPECT_GT(
+      farmapp::SettingsKeyLines(farmapp::SettingsKeysText(many, static_cast<int>(platform::Action::Throttle))).size(),
+      1u);
 }
 
 }  // namespace
