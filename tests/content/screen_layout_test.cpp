@@ -249,10 +249,11 @@ class ScenesCopy : public ::testing::Test {
     text.replace(at, from.size(), to);
     std::ofstream(dir_ / file) << text;
   }
-  std::pair<int, std::string> Check() {
+  std::pair<int, std::string> Check(int text_size = 100) {
     std::ostringstream out;
     farmapp::CheckOptions options;
     options.scenes_dir = dir_.string();
+    options.text_size = text_size;
     const int code = farmapp::RunCheck(options, out);
     return {code, out.str()};
   }
@@ -289,6 +290,27 @@ TEST_F(ScenesCopy, CheckNamesALabelTooSmallForItsText) {
 
 TEST(ScreenLayout, TheShippedScenesHaveNoLayoutErrors) {
   EXPECT_TRUE(farmapp::CheckScreenLayouts(kScenes.string()).empty());
+}
+
+TEST(ScreenLayout, EveryScreenFitsAtEveryTextSize) {
+  for (int percent : {100, 150, 200}) {
+    SCOPED_TRACE(std::to_string(percent) + " %");
+    for (const platform::SceneFileError& error : farmapp::CheckScreenLayouts(kScenes.string(), percent)) {
+      ADD_FAILURE() << error.ToString();
+    }
+  }
+}
+
+TEST_F(ScenesCopy, CheckAtALargerTextSizeNamesALabelThatNoLongerFits) {
+  // "Rate" fits its button at 100 %; a longer label fits at 100 % too, but
+  // not once the text is twice as large.
+  Replace("MainMenu.scene.json", R"("Label#Text.text": "Rate")", R"("Label#Text.text": "Rate us now")");
+  EXPECT_EQ(Check().first, farmapp::kExitOk);
+  const auto [code, text] = Check(200);
+  EXPECT_EQ(code, farmapp::kExitFailure);
+  EXPECT_NE(text.find("object \"MenuCanvas/MainCanvas/Rate/Label\": the text \"Rate us now\" needs"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("at text size 200 %"), std::string::npos) << text;
 }
 
 }  // namespace

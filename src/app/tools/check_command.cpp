@@ -23,14 +23,14 @@
 
 namespace farmapp {
 
-std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scenes_dir) {
+std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scenes_dir, int text_size) {
   std::vector<platform::SceneFileError> errors;
   const auto library = platform::SceneLibrary::Open(scenes_dir);
   for (const std::string& scene : library->build_list()) {
     platform::Engine scratch;
     scratch.BeginBatch();  // built, never awoken: the layout is the scene file's
     library->Build(scratch, scene);
-    std::vector<platform::LayoutFault> faults = platform::CheckLayout(scratch);
+    std::vector<platform::LayoutFault> faults = platform::CheckLayout(scratch, static_cast<float>(text_size) / 100.0f);
     for (platform::LayoutFault& fault : CheckGuideArrowClear(scratch)) faults.push_back(std::move(fault));
     for (platform::LayoutFault& fault : CheckSettingsGearClear(scratch)) faults.push_back(std::move(fault));
     for (const platform::LayoutFault& fault : faults) {
@@ -86,12 +86,13 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
   if (report.errors.empty()) {
     out << "check: " << scene_count << " of " << options.scenes_dir << " load\n";
     const int asset_files_code = CheckAssetFilesOf(options, out, err);
-    const std::vector<platform::SceneFileError> layout = CheckScreenLayouts(options.scenes_dir);
+    const std::vector<platform::SceneFileError> layout = CheckScreenLayouts(options.scenes_dir, options.text_size);
     for (const platform::SceneFileError& error : layout) err << error.ToString() << "\n";
     if (!layout.empty()) {
       out << "check: " << layout.size() << (layout.size() == 1 ? " screen layout error" : " screen layout errors")
           << " on the " << platform::UIRect::kReferenceScreen.x << " x " << platform::UIRect::kReferenceScreen.y
-          << " screen\n";
+          << " screen" << (options.text_size != 100 ? " at text size " + std::to_string(options.text_size) + " %" : "")
+          << "\n";
     }
     const std::vector<platform::SceneFileError> stuck = CheckPanelExits(options.scenes_dir);
     for (const platform::SceneFileError& error : stuck) out << error.ToString() << "\n";
@@ -197,6 +198,10 @@ void AddCheckCommand(CLI::App& app, CommandAction& action) {
   AddDataOptions(*check, *data);
   check->add_flag("--watch", options->watch,
                   "Check again whenever a file of the scenes folder is saved, printing only what changed");
+  check
+      ->add_option("--text-size", options->text_size,
+                   "Lay the screens out at the player's text size, in per cent (100, 150 or 200; default 100)")
+      ->check(CLI::IsMember({100, 150, 200}));
   check->callback([options, data, &action] {
     action = [options, data] {
       if (!FindProgramDataFolders(data->scenes, data->assets, options->scenes_dir, options->assets_dir, std::cerr)) {

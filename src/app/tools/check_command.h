@@ -17,12 +17,14 @@ struct CheckOptions {
   // Empty: the files are not opened (only the table is read).
   std::string assets_dir;
   bool watch = false;  // check again on every save, printing what changed
+  int text_size = 100;  // the player's text size the screens are laid out at, in per cent
 };
 
 // Every button and label of the build list's scenes that lies partly outside
 // the reference screen, or whose text does not fit its rectangle: one error
 // naming the scene file and the object for each. The scenes must load.
-std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scenes_dir);
+// `text_size` is the player's text size in per cent.
+std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scenes_dir, int text_size = 100);
 
 // Prints one "file:line:column: ..." line per fault (and one "file: ..."
 // line per clip or model file that does not read) to `err`, and the

@@ -311,9 +311,10 @@ void SettingsScreen::PaintTextSize() {
   }
 }
 
-float SettingsScreen::TextScale() const {
-  // A hand-edited file may hold anything: held to the sizes the screens are checked at.
-  return std::clamp(static_cast<float>(live_.GetNumber(kTextSizeKey, 100.0)), 100.0f, 200.0f) / 100.0f;
+float TextScaleFrom(const platform::Settings& settings) {
+  return std::clamp(static_cast<float>(settings.GetNumber(kTextSizeKey, 100.0)), 100.0f, 200.0f) / 100.0f;
 }
+
+float SettingsScreen::TextScale() const { return TextScaleFrom(live_); }
 
 }  // namespace farmapp::window

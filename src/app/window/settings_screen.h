@@ -30,6 +30,9 @@ inline constexpr const char* kSubtitlesKey = "subtitles.enabled";
 inline constexpr const char* kSpeechVolumeKey = "audio.speech_volume";
 // The player's text size, in per cent of the designed size: 100, 150 or 200.
 inline constexpr const char* kTextSizeKey = "ui.text_size";
+// The text size as a factor (1 = 100 %); a hand-edited file may hold
+// anything, so it is held to the sizes the screens are checked at.
+float TextScaleFrom(const platform::Settings& settings);
 inline constexpr const char* kFullScreenKey = "window.fullscreen";
 
 class SettingsScreen {

@@ -8,11 +8,13 @@
 #include <imgui.h>
 
 #include "app/window/hud_device.h"
+#include "app/window/settings_screen.h"
 #include "app/window/ui_fonts.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
 #include "platform/kits/kits.h"
 #include "platform/render/render.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 
 namespace farmapp::window {
@@ -36,9 +38,9 @@ struct ScreenMap {
 // The lines the scene checker measured, each centred, the block centred in
 // the rectangle: wrapped in canvas units, so a label wraps the same way in
 // every window.
-void PaintText(ImDrawList& draw, const platform::Text& text, ImVec2 lo, ImVec2 hi, float scale) {
+void PaintText(ImDrawList& draw, const platform::Text& text, ImVec2 lo, ImVec2 hi, float scale, float text_scale) {
   if (text.text.empty()) return;
-  const float canvas_size = static_cast<float>(text.fontSize);
+  const float canvas_size = platform::ScaledFontSize(static_cast<float>(text.fontSize), text_scale);
   const float size = std::max(6.0f, canvas_size * scale);
   const ImU32 ink = Colour(text.color);
   const bool light = 0.299f * text.color.r + 0.587f * text.color.g + 0.114f * text.color.b > 0.6f;
@@ -200,6 +202,8 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size, bo
   ui->SetWindowSize(window_size);
   const ScreenMap map{ui->scaler()};
   const float scale = ui->scaler().scale();
+  const auto* settings = engine.TryService<platform::Settings>();
+  const float text_scale = settings ? TextScaleFrom(*settings) : 1.0f;
   ImDrawList& draw = *ImGui::GetBackgroundDrawList();
   for (platform::UIRect* rect : ui->DrawOrder()) {
     platform::SceneObject& object = rect->sceneObject();
@@ -232,7 +236,7 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size, bo
       PaintKnob(draw, *stick, lo, hi, alpha);
     }
     if (auto* text = object.GetComponent<platform::Text>(); text && text->enabled()) {
-      PaintText(draw, *text, lo, hi, scale);
+      PaintText(draw, *text, lo, hi, scale, text_scale);
     }
     if (locked) PaintLock(draw, lo, hi);
   }

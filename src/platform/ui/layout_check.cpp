@@ -41,7 +41,18 @@ bool RectInside(const glm::vec4& inner, const glm::vec4& outer) {
          inner.x + inner.z <= outer.x + outer.z + kSlack && inner.y + inner.w <= outer.y + outer.w + kSlack;
 }
 
-std::vector<LayoutFault> CheckLayout(Engine& engine) {
+namespace {
+
+// "24", or "36" at 150 %, "28.5" where the size is not whole.
+std::string FontSizeName(float size) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%g", static_cast<double>(size));
+  return text;
+}
+
+}  // namespace
+
+std::vector<LayoutFault> CheckLayout(Engine& engine, float text_scale) {
   std::vector<LayoutFault> faults;
   const UISystem* ui = engine.TryService<UISystem>();
   const glm::vec2 canvas = ui ? ui->scaler().canvasSize() : UIRect::kReferenceScreen;
@@ -56,11 +67,12 @@ std::vector<LayoutFault> CheckLayout(Engine& engine) {
                                            Size(canvas) + " screen (" + Describe(r) + ")"});
     }
     if (text && !text->text.empty()) {
-      const TextFit fit = FitText(text->text, static_cast<float>(text->fontSize), glm::vec2(r.z, r.w));
+      const float font_size = ScaledFontSize(static_cast<float>(text->fontSize), text_scale);
+      const TextFit fit = FitText(text->text, font_size, glm::vec2(r.z, r.w));
       if (!fit.fits) {
         faults.push_back({object.Path(), "the text \"" + text->text + "\" needs " + Size(fit.needed) +
-                                             " at font size " + std::to_string(text->fontSize) +
-                                             " but its rectangle is " + Size(glm::vec2(r.z, r.w))});
+                                             " at font size " + FontSizeName(font_size) + " but its rectangle is " +
+                                             Size(glm::vec2(r.z, r.w))});
       }
     }
   });

@@ -19,7 +19,9 @@ struct LayoutFault {
   std::string what;  // what is wrong, in a sentence without the path
 };
 
-std::vector<LayoutFault> CheckLayout(Engine& engine);
+// `text_scale` is the player's text size (1 = 100 %): every label's font
+// size is measured that much larger.
+std::vector<LayoutFault> CheckLayout(Engine& engine, float text_scale = 1.0f);
 
 // True when `inner` lies whole inside `outer` (both corner and size).
 bool RectInside(const glm::vec4& inner, const glm::vec4& outer);

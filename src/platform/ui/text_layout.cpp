@@ -41,6 +41,11 @@ std::string_view Trimmed(std::string_view s) {
 
 }  // namespace
 
+float ScaledFontSize(float font_size, float text_scale) {
+  if (font_size >= kLargeTextSize) return font_size;
+  return std::max(font_size, std::min(font_size * text_scale, kLargeTextSize));
+}
+
 std::vector<std::string> WrapText(std::string_view text, float font_size, float width) {
   std::vector<std::string> lines;
   size_t at = 0;

@@ -21,6 +21,13 @@ float TextWidth(std::string_view text, float font_size);
 // than the width stands on a line of its own (and does not fit).
 std::vector<std::string> WrapText(std::string_view text, float font_size, float width);
 
+// A label's font size at the player's text size (`text_scale`, 1 = 100 %):
+// text grows with it up to the titles' size, and text already that large
+// (titles, the timer, banners) stays as it is, so the larger sizes help the
+// small text without pushing headings off their panels.
+inline constexpr float kLargeTextSize = 48.0f;
+float ScaledFontSize(float font_size, float text_scale);
+
 struct TextFit {
   bool fits = true;
   glm::vec2 needed{0.0f};  // the wrapped text's width and height

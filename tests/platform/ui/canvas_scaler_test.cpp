@@ -112,6 +112,21 @@ TEST(TextLayout, MeasuresEachGlyphWithTheFontsOwnAdvance) {
   EXPECT_FLOAT_EQ(width("\xF0\x9F\x9A\x9C"), platform::GlyphAdvance(0xFFFD) * size) << "beyond 16 bits";
 }
 
+TEST(TextLayout, TheTextSizeGrowsSmallTextUpToTheTitlesSize) {
+  const struct {
+    float font, scale, scaled;
+  } cases[] = {
+      {24, 1.0f, 24}, {24, 1.5f, 36}, {24, 2.0f, 48},  // body text: the whole step
+      {30, 2.0f, 48},                                  // up to the titles' size, no further
+      {48, 2.0f, 48}, {72, 1.5f, 72},                  // titles stay as they are
+      {24, 0.5f, 24},                                  // never smaller than designed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.font) + " at " + std::to_string(c.scale));
+    EXPECT_FLOAT_EQ(platform::ScaledFontSize(c.font, c.scale), c.scaled);
+  }
+}
+
 TEST(TextLayout, FitsAgainstTheWidthAndLinesAgainstTheHeight) {
   const float two_words = platform::TextWidth("Good Bye", 13.0f) + 0.5f;
   EXPECT_TRUE(platform::FitText("Good Bye my friend", 13.0f, {two_words, 26}).fits);   // two lines of 13
