@@ -144,15 +144,37 @@ int ReplayView::FramesThisTurn() {
   return frames;
 }
 
-namespace {
-
-ImU32 OutcomeColour(LevelOutcome outcome) {
+glm::vec3 OutcomeColour(LevelOutcome outcome) {
   switch (outcome) {
-    case LevelOutcome::Complete: return IM_COL32(70, 200, 90, 255);
-    case LevelOutcome::Failed: return IM_COL32(220, 70, 60, 255);
+    case LevelOutcome::Complete: return {40, 170, 250};
+    case LevelOutcome::Failed: return {240, 120, 20};
     case LevelOutcome::None: break;
   }
-  return IM_COL32(230, 200, 80, 255);
+  return {250, 235, 150};  // running, not yet ended
+}
+
+namespace {
+
+ImU32 Packed(glm::vec3 c, int alpha = 255) {
+  return IM_COL32(static_cast<int>(c.r), static_cast<int>(c.g), static_cast<int>(c.b), alpha);
+}
+
+// An outcome's badge: a disc of its colour on a dark ring, with a tick for a
+// level completed and a cross for one failed, so the shape tells it too.
+void PaintOutcomeBadge(ImDrawList& draw, ImVec2 c, LevelOutcome outcome) {
+  constexpr float kRadius = 8.0f;
+  draw.AddCircleFilled(c, kRadius + 1.5f, IM_COL32(20, 20, 20, 255), 16);
+  draw.AddCircleFilled(c, kRadius, Packed(OutcomeColour(outcome)), 16);
+  const ImU32 ink = IM_COL32(20, 20, 20, 255);
+  const float r = kRadius * 0.55f;
+  if (outcome == LevelOutcome::Complete) {
+    const ImVec2 tick[] = {ImVec2(c.x - r, c.y), ImVec2(c.x - r * 0.3f, c.y + r * 0.7f),
+                           ImVec2(c.x + r, c.y - r * 0.7f)};
+    draw.AddPolyline(tick, 3, ink, 0, 2.5f);
+  } else {
+    draw.AddLine(ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), ink, 2.5f);
+    draw.AddLine(ImVec2(c.x - r, c.y + r), ImVec2(c.x + r, c.y - r), ink, 2.5f);
+  }
 }
 
 }  // namespace
@@ -187,11 +209,11 @@ void ReplayView::PaintTimeline(float width, float height) {
         if (i + 1 < marks_.size()) end = marks_[i + 1].frame;
         const LevelOutcome outcome = i + 1 < marks_.size() ? marks_[i + 1].outcome : LevelOutcome::None;
         draw->AddRectFilled(ImVec2(x, y0 + 3.0f), ImVec2(x0 + per_frame * static_cast<float>(end), y1 - 3.0f),
-                            (OutcomeColour(outcome) & 0x00FFFFFF) | 0x90000000);
+                            Packed(OutcomeColour(outcome), 0x90));
         std::snprintf(label, sizeof label, "L%d", mark.level);
         draw->AddText(ImVec2(x + 3.0f, y0 - 1.0f), IM_COL32(255, 255, 255, 255), label);
       } else {
-        draw->AddRectFilled(ImVec2(x - 2.0f, y0 - 4.0f), ImVec2(x + 2.0f, y1 + 4.0f), OutcomeColour(mark.outcome));
+        PaintOutcomeBadge(*draw, ImVec2(x, (y0 + y1) * 0.5f), mark.outcome);
       }
     }
     const float now = x0 + per_frame * static_cast<float>(std::min(tally_.frames(), length_));

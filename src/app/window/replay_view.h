@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "app/tools/level_watch.h"
 #include "app/window/run_mode.h"
 #include "app/window/run_tally.h"
@@ -39,6 +41,11 @@ struct TimelineMark {
   int level = 0;
   LevelOutcome outcome = LevelOutcome::None;  // None: the level's first frame
 };
+
+// The timeline's colour of an outcome (None: a level still running), in
+// 0..255 sRGB: blue for completed and orange for failed, which stay apart
+// for red-green colour-blind players; the marks carry a tick or a cross too.
+glm::vec3 OutcomeColour(LevelOutcome outcome);
 
 // Plays the recording once headless, as the window will, and returns where
 // its levels begin and their outcomes come, and its length in frames.
