@@ -549,7 +549,20 @@ def land_edge():
     ]
     # The workshop's walls: its model stands across the east road's end.
     workshop = obj("WorkshopWalls", pos=[252, 0, 200], comps=[box([16, 8, 20], [0, 4, 0])])
-    return obj("LandEdge", children=[obj("Hedges", children=hedges), obj("RoadEnds", children=fences + [workshop])])
+    return obj("LandEdge", children=[obj("Hedges", children=hedges), obj("RoadEnds", children=fences + [workshop]),
+                                     river_bank()])
+
+
+def river_bank():
+    # The river's south and east banks face the east field, where a vehicle
+    # turning out of the field at speed met the water before its driver knew
+    # it was there: a fence keeps it out. The bank along the main road stays
+    # open, where the water is seen from far off.
+    return obj("RiverBank", children=[
+        wall("South", "Wood", 21, 98, 32, 98, 0.4, 1.2),
+        wall("East", "Wood", 32, 98, 32, 187, 0.4, 1.2),
+        wall("North", "Wood", 21, 187, 32, 187, 0.4, 1.2),
+    ])
 
 
 def fields():
