@@ -288,6 +288,44 @@ TEST_F(ScenesCopy, CheckNamesALabelTooSmallForItsText) {
       << text;
 }
 
+// A button's size on a screen is its canvas size times the screen's scale:
+// the same button is big enough on a desktop and too small on a phone held
+// sideways, whose 390 pixels of height show the 720 of the canvas.
+TEST(ScreenLayout, TouchSizesAreMeasuredOnTheScreenTheyAreShownOn) {
+  ShippedScreen menu("MainMenu");
+  const std::string rate = "MenuCanvas/MainCanvas/Rate";  // 180 x 60 on the canvas
+  struct Case {
+    const char* what;
+    glm::vec2 screen;
+    float min_size;
+    const char* rate_fault;  // null: Rate is big enough
+  } cases[] = {
+      {"the reference screen", {1280, 720}, 44, nullptr},
+      {"a phone held sideways", platform::kPhoneScreen, 44,
+       "the button is 98 x 32 pixels on a 844 x 390 phone screen, under the 44 x 44 a finger needs"},
+      {"a phone held sideways, asking 30", platform::kPhoneScreen, 30, nullptr},
+      {"twice the reference", {2560, 1440}, 100, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string found;
+    for (const platform::LayoutFault& fault : platform::CheckTouchSizes(menu.engine, c.screen, c.min_size)) {
+      if (fault.path == rate) found = fault.what;
+    }
+    EXPECT_EQ(found, c.rate_fault ? c.rate_fault : "");
+  }
+}
+
+TEST_F(ScenesCopy, CheckWarnsOfButtonsTooSmallForAFingerWithoutFailing) {
+  const auto [code, text] = Check();
+  EXPECT_EQ(code, farmapp::kExitOk) << text;
+  EXPECT_NE(text.find("warning: " + (dir_ / "MainMenu.scene.json").string() +
+                      ": object \"MenuCanvas/MainCanvas/Rate\": the button is 98 x 32 pixels"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" under 44 x 44 pixels on a 844 x 390 phone screen"), std::string::npos) << text;
+}
+
 TEST(ScreenLayout, TheShippedScenesHaveNoLayoutErrors) {
   EXPECT_TRUE(farmapp::CheckScreenLayouts(kScenes.string()).empty());
 }

@@ -54,6 +54,25 @@ std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scen
   return errors;
 }
 
+std::vector<platform::SceneFileError> CheckTouchSizes(const std::string& scenes_dir) {
+  std::vector<platform::SceneFileError> small;
+  const auto library = platform::SceneLibrary::Open(scenes_dir);
+  for (const std::string& scene : library->build_list()) {
+    platform::Engine scratch;
+    scratch.BeginBatch();
+    library->Build(scratch, scene);
+    for (const platform::LayoutFault& fault : platform::CheckTouchSizes(scratch)) {
+      platform::SceneFileError error;
+      error.file = library->SceneFileName(scene);
+      error.subject_kind = "object";
+      error.subject = fault.path;
+      error.message = fault.what;
+      small.push_back(std::move(error));
+    }
+  }
+  return small;
+}
+
 namespace {
 
 // Opens every clip and model the asset table names; lists the ones that do
@@ -99,6 +118,15 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
     if (!stuck.empty()) {
       out << "check: " << stuck.size() << (stuck.size() == 1 ? " panel" : " panels")
           << " a mouse or a finger cannot go back from\n";
+    }
+    // Told, not failed: the screens are laid out for the reference screen,
+    // and a phone's small buttons still work, only less surely.
+    const std::vector<platform::SceneFileError> small = CheckTouchSizes(options.scenes_dir);
+    for (const platform::SceneFileError& error : small) err << "warning: " << error.ToString() << "\n";
+    if (!small.empty()) {
+      out << "check: " << small.size() << (small.size() == 1 ? " button" : " buttons") << " under "
+          << platform::kMinTouchSize << " x " << platform::kMinTouchSize << " pixels on a " << platform::kPhoneScreen.x
+          << " x " << platform::kPhoneScreen.y << " phone screen\n";
     }
     const int layout_code = layout.empty() && stuck.empty() && asset_files_code == kExitOk ? kExitOk : kExitFailure;
     const LevelReport levels = BuildLevelReport(options.scenes_dir);

@@ -26,6 +26,12 @@ struct CheckOptions {
 // `text_size` is the player's text size in per cent.
 std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scenes_dir, int text_size = 100);
 
+// Every button of the build list's scenes smaller than a finger needs
+// (platform::kMinTouchSize) on the smallest phone held sideways
+// (platform::kPhoneScreen). RunCheck prints them as warnings: they do not
+// fail the check.
+std::vector<platform::SceneFileError> CheckTouchSizes(const std::string& scenes_dir);
+
 // Prints one "file:line:column: ..." line per fault (and one "file: ..."
 // line per clip or model file that does not read) to `err`, and the
 // levels' report and the summary to `out`. Returns kExitScenesDoNotLoad when

@@ -79,4 +79,23 @@ std::vector<LayoutFault> CheckLayout(Engine& engine, float text_scale) {
   return faults;
 }
 
+std::vector<LayoutFault> CheckTouchSizes(Engine& engine, glm::vec2 window, float min_size) {
+  std::vector<LayoutFault> faults;
+  // A control's size in canvas units does not change with the window (the
+  // scaler scales the whole canvas), so the phone's scale alone tells its size there.
+  const float scale = CanvasScaler(window).scale();
+  engine.ForEachObject([&](SceneObject& object) {
+    const UIRect* rect = object.GetComponent<UIRect>();
+    if (!rect || !object.GetComponent<Button>() || object.GetComponent<Canvas>() || !UnderCanvas(object)) return;
+    const glm::vec4 r = rect->ScreenRect();
+    const glm::vec2 shown = glm::vec2(r.z, r.w) * scale;
+    if (shown.x + kSlack < min_size || shown.y + kSlack < min_size) {
+      faults.push_back({object.Path(), "the button is " + Size(shown) + " pixels on a " + Size(window) +
+                                           " phone screen, under the " + Size(glm::vec2(min_size)) +
+                                           " a finger needs"});
+    }
+  });
+  return faults;
+}
+
 }  // namespace platform

@@ -23,6 +23,17 @@ struct LayoutFault {
 // size is measured that much larger.
 std::vector<LayoutFault> CheckLayout(Engine& engine, float text_scale = 1.0f);
 
+// A finger needs a control of about 44 x 44 page pixels (a phone's CSS
+// pixels) to hit it surely; the smallest phone held sideways shows the
+// game's screen in 844 x 390 of them.
+inline constexpr glm::vec2 kPhoneScreen{844.0f, 390.0f};
+inline constexpr float kMinTouchSize = 44.0f;
+
+// Every button smaller than `min_size` on either side when the canvas is
+// scaled to a window of `window` pixels, as a phone shows it.
+std::vector<LayoutFault> CheckTouchSizes(Engine& engine, glm::vec2 window = kPhoneScreen,
+                                         float min_size = kMinTouchSize);
+
 // True when `inner` lies whole inside `outer` (both corner and size).
 bool RectInside(const glm::vec4& inner, const glm::vec4& outer);
 
