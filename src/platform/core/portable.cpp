@@ -93,9 +93,12 @@ std::from_chars_result ReadDouble(const char* first, const char* last, double& o
   return {first + (end - text.c_str()), std::errc()};
 }
 
-std::to_chars_result WriteDouble(char* first, char* last, double value) {
-  // The fewest significant digits that read back as the same double, in
-  // plain or exponent form, whichever is shorter (as to_chars picks).
+namespace {
+
+// The fewest significant digits that read back as `value` through `read`, in
+// plain or exponent form, whichever is shorter (as to_chars picks).
+template <class Number, class Read>
+std::to_chars_result WriteShortest(char* first, char* last, Number value, Read read) {
   char buffer[400];
   if (std::isnan(value)) {
     std::snprintf(buffer, sizeof buffer, "%s", std::signbit(value) ? "-nan" : "nan");
@@ -104,12 +107,12 @@ std::to_chars_result WriteDouble(char* first, char* last, double value) {
   } else {
     char exponent[64];
     for (int precision = 0; precision <= 16; ++precision) {
-      std::snprintf(exponent, sizeof exponent, "%.*e", precision, value);
-      if (std::strtod(exponent, nullptr) == value) break;
+      std::snprintf(exponent, sizeof exponent, "%.*e", precision, static_cast<double>(value));
+      if (read(exponent) == value) break;
     }
     for (int decimals = 0; decimals <= 340; ++decimals) {
-      std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-      if (std::strtod(buffer, nullptr) == value) break;
+      std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+      if (read(buffer) == value) break;
     }
     if (std::strlen(exponent) < std::strlen(buffer)) std::snprintf(buffer, sizeof buffer, "%s", exponent);
   }
@@ -117,6 +120,16 @@ std::to_chars_result WriteDouble(char* first, char* last, double value) {
   if (static_cast<size_t>(last - first) < length) return {last, std::errc::value_too_large};
   std::memcpy(first, buffer, length);
   return {first + length, std::errc()};
+}
+
+}  // namespace
+
+std::to_chars_result WriteDouble(char* first, char* last, double value) {
+  return WriteShortest(first, last, value, [](const char* text) { return std::strtod(text, nullptr); });
+}
+
+std::to_chars_result WriteFloat(char* first, char* last, float value) {
+  return WriteShortest(first, last, value, [](const char* text) { return std::strtof(text, nullptr); });
 }
 
 bool RenameNoReplaceCall(const char* from, const char* to) {

@@ -41,6 +41,8 @@ std::from_chars_result ReadDouble(const char* first, const char* last, double& o
 
 // The shortest text that reads back as the same double.
 std::to_chars_result WriteDouble(char* first, char* last, double value);
+// The shortest text that reads back as the same float.
+std::to_chars_result WriteFloat(char* first, char* last, float value);
 
 // std::from_chars for every arithmetic type, on every build.
 template <class T>
@@ -65,6 +67,15 @@ inline std::to_chars_result ToChars(char* first, char* last, double value) {
   return std::to_chars(first, last, value);
 #else
   return WriteDouble(first, last, value);
+#endif
+}
+
+// std::to_chars of a float (shortest form), on every build.
+inline std::to_chars_result ToChars(char* first, char* last, float value) {
+#ifndef __EMSCRIPTEN__
+  return std::to_chars(first, last, value);
+#else
+  return WriteFloat(first, last, value);
 #endif
 }
 

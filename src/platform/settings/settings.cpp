@@ -8,6 +8,7 @@
 
 #include "platform/core/file_text.h"
 #include "platform/core/log.h"
+#include "platform/core/portable.h"
 
 namespace platform {
 
@@ -92,9 +93,9 @@ std::string NumberText(double value) {
 double Settings::NumberAsTyped(float value) {
   if (!std::isfinite(value)) return static_cast<double>(value);
   char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, value);
+  const auto written = portable::ToChars(text, text + sizeof text, value);
   double read = static_cast<double>(value);
-  std::from_chars(text, written.ptr, read);
+  portable::FromChars(text, written.ptr, read);
   return read;
 }
 

@@ -61,6 +61,23 @@ INSTANTIATE_TEST_SUITE_P(Numbers, WriteDoubleMatchesToChars,
         std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
         std::numeric_limits<double>::infinity()));
 
+// The settings keep a float as the player typed it (0.2, not 0.20000000298023224).
+class WriteFloatMatchesToChars : public ::testing::TestWithParam<float> {};
+
+TEST_P(WriteFloatMatchesToChars, SameShortestText) {
+  const float value = GetParam();
+  char want[64], got[64];
+  auto expected = std::to_chars(want, want + sizeof want, value);
+  auto actual = WriteFloat(got, got + sizeof got, value);
+  ASSERT_EQ(actual.ec, std::errc());
+  EXPECT_EQ(std::string(got, actual.ptr), std::string(want, expected.ptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, WriteFloatMatchesToChars,
+    ::testing::Values(0.0f, 0.2f, 0.25f, 0.1f, -3.75f, 0.9f, 1e20f, 123456.0f, 1e-7f, 1.0f / 3.0f,
+        std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::infinity()));
+
 TEST(WriteDouble, RefusesTooSmallABuffer) {
   char buffer[3];
   EXPECT_EQ(WriteDouble(buffer, buffer + sizeof buffer, 1234.5).ec, std::errc::value_too_large);
