@@ -74,9 +74,9 @@ TEST_P(WriteFloatMatchesToChars, SameShortestText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, WriteFloatMatchesToChars,
-    ::testing::Values(0.0f, 0.2f, 0.25f, 0.1f, -3.75f, 0.9f, 1e20f, 123456.0f, 1e-7f, 1.0f / 3.0f,
-        std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
-        std::numeric_limits<float>::infinity()));
+                         ::testing::Values(0.0f, 0.2f, 0.25f, 0.1f, -3.75f, 0.9f, 1e20f, 123456.0f, 1e-7f, 1.0f / 3.0f,
+                                           std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+                                           std::numeric_limits<float>::infinity()));
 
 TEST(WriteDouble, RefusesTooSmallABuffer) {
   char buffer[3];
