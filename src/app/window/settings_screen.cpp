@@ -51,6 +51,20 @@ void DrawGear(ImDrawList& draw, ImVec2 centre, float radius, ImU32 ink, ImU32 ho
   draw.AddCircleFilled(centre, radius * 0.3f, hole, 16);
 }
 
+std::string PrimaryKeyText(const platform::Bindings& bindings, platform::Action action) {
+  const std::vector<platform::Key>& bound = bindings.keys(action);
+  return bound.empty() ? "(none)" : platform::KeyName(bound[platform::Bindings::kPrimary]);
+}
+
+// The secondary key, with any further keys the file gave the action.
+std::string SecondaryKeysText(const platform::Bindings& bindings, platform::Action action) {
+  const std::vector<platform::Key>& bound = bindings.keys(action);
+  std::string text;
+  for (size_t i = platform::Bindings::kSecondary; i < bound.size(); ++i)
+    text += (text.empty() ? "" : ", ") + std::string(platform::KeyName(bound[i]));
+  return text.empty() ? "(none)" : text;
+}
+
 }  // namespace
 
 SettingsScreen::SettingsScreen(platform::Engine& engine, platform::UserSettings& user, platform::Settings& live,
@@ -189,37 +203,82 @@ void SettingsScreen::PaintControls(float scale) {
   if (ImGui::SliderFloat("Gamepad rumble (0 = off)", &rumble, 0.0f, 1.0f, "%.2f")) {
     Set(kRumbleKey, platform::Settings::NumberAsTyped(rumble));
   }
-  ImGui::TextUnformatted(rebinding_ >= 0 ? "Press the new key (Escape keeps the old one)"
-                                         : "Keys: press Change, then the key");
+  if (pending_swap_) {
+    PaintPendingSwap();
+  } else {
+    ImGui::TextUnformatted(rebinding_ >= 0 ? "Press the new key (Escape keeps the old one)"
+                                           : "Keys (two an action): press one, then the new key");
+  }
   // The list scrolls in what is left above the closing row.
   ImGui::BeginChild("##controls", ImVec2(0, -2.0f * ImGui::GetFrameHeightWithSpacing()), true);
   for (platform::Action action : platform::Bindings::AllActions()) {
     const int index = static_cast<int>(action);
-    const std::string keys = SettingsKeysText(bindings, index);
     ImGui::PushID(index);
     const float left = ImGui::GetCursorPosX();
     const float top = ImGui::GetCursorPosY();
     const float line = ImGui::GetTextLineHeight();
-    // Three columns, each of its own lines wrapped as the layout check
-    // measures them; the row is as tall as its tallest column.
-    auto column = [&](float x, const std::vector<std::string>& lines) {
-      for (size_t i = 0; i < lines.size(); ++i) {
-        ImGui::SetCursorPos(ImVec2(left + x * scale, top + static_cast<float>(i) * line));
-        ImGui::TextUnformatted(lines[i].c_str());
-      }
-      return lines.size();
-    };
-    const size_t name_lines = column(0.0f, SettingsNameLines(platform::Bindings::Label(action)));
-    const size_t key_lines = column(kSettingsKeysColumn, rebinding_ == index ? std::vector<std::string>{"..."}
-                                                         : keys.empty()      ? std::vector<std::string>{"(none)"}
-                                                                             : SettingsKeyLines(keys));
+    // The name's lines wrapped as the layout check measures them; the keys
+    // column holds the primary and the secondary key, each its own button.
+    const std::vector<std::string> name_lines = SettingsNameLines(platform::Bindings::Label(action));
+    for (size_t i = 0; i < name_lines.size(); ++i) {
+      ImGui::SetCursorPos(ImVec2(left, top + static_cast<float>(i) * line));
+      ImGui::TextUnformatted(name_lines[i].c_str());
+    }
+    ImGui::SetCursorPos(ImVec2(left + kSettingsKeysColumn * scale, top));
+    PaintKeyButtons(action);
     ImGui::SetCursorPos(ImVec2(left + kSettingsButtonColumn * scale, top));
-    if (ImGui::SmallButton("Change")) rebinding_ = index;
-    const size_t lines = std::max<size_t>(1, std::max(name_lines, key_lines));
+    if (bindings.keys(action).size() > platform::Bindings::kSecondary && ImGui::SmallButton("Clear")) {
+      bindings.ClearSecondary(action);
+      SaveBindings();
+    }
+    const size_t lines = std::max<size_t>(1, name_lines.size());
     ImGui::SetCursorPosY(top + static_cast<float>(lines) * line + ImGui::GetStyle().ItemSpacing.y);
     ImGui::PopID();
   }
   ImGui::EndChild();
+}
+
+// The action, its primary key and its secondary (with any further keys the
+// file gave it), each with its own Change; Clear leaves the primary alone.
+void SettingsScreen::PaintKeyButtons(platform::Action action) {
+  const platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
+  const int index = static_cast<int>(action);
+  auto waiting = [&](size_t slot) { return rebinding_ == index && rebinding_slot_ == slot; };
+  // Each key is its own button: pressed, the screen waits for the new one.
+  auto key_button = [&](size_t slot, const std::string& text) {
+    const std::string shown = (waiting(slot) ? std::string("...") : text) + "##slot" + std::to_string(slot);
+    if (!ImGui::SmallButton(shown.c_str())) return;
+    rebinding_ = index;
+    rebinding_slot_ = slot;
+    pending_swap_.reset();
+  };
+  key_button(platform::Bindings::kPrimary, PrimaryKeyText(bindings, action));
+  ImGui::SameLine();
+  key_button(platform::Bindings::kSecondary, SecondaryKeysText(bindings, action));
+}
+
+void SettingsScreen::PaintPendingSwap() {
+  PendingSwap& swap = *pending_swap_;
+  if (swap.refused) {
+    ImGui::TextUnformatted("That key is the other action's only one: choose another");
+    ImGui::SameLine();
+    if (ImGui::SmallButton("OK")) pending_swap_.reset();
+    return;
+  }
+  ImGui::TextUnformatted(swap.question.c_str());
+  ImGui::SameLine();
+  if (ImGui::SmallButton("Swap")) {
+    platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
+    if (bindings.BindSwapping(swap.action, swap.slot, swap.key)) {
+      SaveBindings();
+      pending_swap_.reset();
+    } else {
+      swap.refused = true;
+    }
+    return;
+  }
+  ImGui::SameLine();
+  if (ImGui::SmallButton("Cancel")) pending_swap_.reset();
 }
 
 bool SettingsScreen::TakeKey(const SDL_Event& event) {
@@ -227,12 +286,22 @@ bool SettingsScreen::TakeKey(const SDL_Event& event) {
   platform::Key key;
   if (!KeyForScancode(event.key.keysym.scancode, key)) return true;  // a key the game has no name for
   escape_taken_ = key == platform::Key::Escape;
-  if (!escape_taken_) {
-    engine_.Service<platform::Input>().bindings().SetKeys(static_cast<platform::Action>(rebinding_), {key});
-    SaveBindings();
-  }
+  if (!escape_taken_) Rebind(static_cast<platform::Action>(rebinding_), rebinding_slot_, key);
   rebinding_ = -1;
   return true;
+}
+
+// A key no action needed at the same moment holds is bound at once; one
+// that would do two things waits for the player's answer.
+void SettingsScreen::Rebind(platform::Action action, size_t slot, platform::Key key) {
+  platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
+  const std::vector<platform::Action> clashes = bindings.Clashes(action, key);
+  if (clashes.empty()) {
+    bindings.BindAt(action, slot, key);
+    SaveBindings();
+    return;
+  }
+  pending_swap_ = PendingSwap{action, slot, key, platform::Bindings::ClashQuestion(key, clashes)};
 }
 
 bool SettingsScreen::TakeQualityChange() {

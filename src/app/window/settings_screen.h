@@ -10,11 +10,14 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
 
 namespace platform {
+enum class Action;
+enum class Key;
 class CanvasScaler;
 class Engine;
 class Settings;
@@ -70,6 +73,9 @@ class SettingsScreen {
   void PaintRenderScale();
   void PaintTextSize();
   void PaintControls(float scale);
+  void PaintKeyButtons(platform::Action action);
+  void PaintPendingSwap();
+  void Rebind(platform::Action action, size_t slot, platform::Key key);
   void SaveBindings();
   template <class T>
   void Set(const char* key, T value);
@@ -82,8 +88,20 @@ class SettingsScreen {
   bool changed_ = false;
   std::string message_;
   bool quality_changed_ = false;
-  // The index of the action whose key the screen waits for; -1: none.
+  // The index of the action whose key the screen waits for (-1: none), and
+  // which of its keys the new one takes.
   int rebinding_ = -1;
+  size_t rebinding_slot_ = 0;
+  // A key pressed for an action that another needed at the same moment
+  // holds: the screen asks whether to swap before binding it.
+  struct PendingSwap {
+    platform::Action action;
+    size_t slot = 0;
+    platform::Key key;
+    std::string question;
+    bool refused = false;  // the other action would be left with no key
+  };
+  std::optional<PendingSwap> pending_swap_;
   bool escape_taken_ = false;  // the Escape that ended a wait for a key closes nothing
   static constexpr int kFramesBetweenSubtitleLooks = 8;
   int subtitle_wait_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "platform/core/log.h"
@@ -94,6 +95,86 @@ bool Bindings::IsBound(Action action, Key key) const {
 void Bindings::ResetToDefaults() {
   for (const ActionInfo& info : Table()) keys_[Index(info.action)] = info.keys;
   dead_zone_ = kDefaultDeadZone;
+}
+
+namespace {
+
+// When an action is needed: while driving, on foot, in the menus.
+enum Moment : unsigned { kDriving = 1, kOnFoot = 2, kInMenus = 4 };
+
+unsigned MomentsOf(Action action) {
+  switch (action) {
+    case Action::Throttle:
+    case Action::Brake:
+    case Action::SteerLeft:
+    case Action::SteerRight:
+    case Action::Recover: return kDriving;
+    case Action::WalkForward:
+    case Action::WalkBack:
+    case Action::WalkLeft:
+    case Action::WalkRight:
+    case Action::TurnLeft:
+    case Action::TurnRight: return kOnFoot;
+    case Action::Pause: return kDriving | kOnFoot;
+    case Action::FullScreen: return kDriving | kOnFoot | kInMenus;
+    default: return kInMenus;  // back, confirm, the focus moves
+  }
+}
+
+}  // namespace
+
+std::vector<Action> Bindings::Clashes(Action action, Key key) const {
+  std::vector<Action> clashes;
+  for (Action other : AllActions()) {
+    if (other != action && (MomentsOf(other) & MomentsOf(action)) != 0 && IsBound(other, key)) clashes.push_back(other);
+  }
+  return clashes;
+}
+
+void Bindings::BindAt(Action action, size_t slot, Key key) {
+  std::vector<Key>& bound = keys_[Index(action)];
+  const auto held = std::find(bound.begin(), bound.end(), key);
+  if (slot >= bound.size()) {
+    if (held != bound.end()) return;  // already one of its keys
+    bound.push_back(key);
+    return;
+  }
+  if (held != bound.end()) *held = bound[slot];
+  bound[slot] = key;
+}
+
+bool Bindings::BindSwapping(Action action, size_t slot, Key key) {
+  const std::vector<Key>& bound = keys(action);
+  std::optional<Key> given_back;
+  if (slot < bound.size() && bound[slot] != key) given_back = bound[slot];
+  const std::vector<Action> clashes = Clashes(action, key);
+  for (Action other : clashes) {
+    if (!given_back && keys(other).size() == 1) return false;
+  }
+  for (Action other : clashes) {
+    std::vector<Key>& theirs = keys_[Index(other)];
+    const auto at = std::find(theirs.begin(), theirs.end(), key);
+    if (given_back && std::find(theirs.begin(), theirs.end(), *given_back) == theirs.end()) {
+      *at = *given_back;
+    } else {
+      theirs.erase(at);
+    }
+  }
+  BindAt(action, slot, key);
+  return true;
+}
+
+std::string Bindings::ClashQuestion(Key key, std::span<const Action> clashes) {
+  std::string actions;
+  for (size_t i = 0; i < clashes.size(); ++i) {
+    actions += (i == 0 ? "" : i + 1 == clashes.size() ? " and " : ", ") + std::string(Label(clashes[i]));
+  }
+  return std::string(KeyName(key)) + " is also " + actions + ": swap?";
+}
+
+void Bindings::ClearSecondary(Action action) {
+  std::vector<Key>& bound = keys_[Index(action)];
+  if (bound.size() > 1) bound.resize(1);
 }
 
 void Bindings::SetDeadZone(float share) { dead_zone_ = std::clamp(share, 0.0f, kMostDeadZone); }

@@ -65,6 +65,27 @@ class Bindings {
   void SetKeys(Action action, std::vector<Key> keys) { keys_[Index(action)] = std::move(keys); }
   void ResetToDefaults();
 
+  // The slots a settings screen rebinds: the first key is the primary, the
+  // second the secondary (an action may hold more, as the file gives them).
+  static constexpr size_t kPrimary = 0;
+  static constexpr size_t kSecondary = 1;
+  // The other actions that hold `key` and are needed at the same moment as
+  // `action` (both while driving, both on foot, or both in the menus): a
+  // key shared by such two would do both. A key shared across those (W
+  // drives and walks) is by design and no clash.
+  std::vector<Action> Clashes(Action action, Key key) const;
+  // Puts `key` into `slot` of `action` (a slot past its keys is added). A key
+  // the action holds in another slot moves: that slot takes the old key.
+  void BindAt(Action action, size_t slot, Key key);
+  // Binds as BindAt, and each clashing action takes the key the slot held in
+  // place of `key` (or only lets go of it when the slot held none). Nothing
+  // changes, and it returns false, when an action would be left with no key.
+  bool BindSwapping(Action action, size_t slot, Key key);
+  // What a settings screen asks before a swap: "P is also Pause / resume: swap?".
+  static std::string ClashQuestion(Key key, std::span<const Action> clashes);
+  // Drops every key but the primary.
+  void ClearSecondary(Action action);
+
   // Of a gamepad stick's travel, the share near the centre that counts as
   // rest, so a worn stick does not creep the character along.
   float deadZone() const { return dead_zone_; }

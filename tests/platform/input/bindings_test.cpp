@@ -118,4 +118,135 @@ TEST(Bindings, SavedBindingsLoadBackTheSame) {
   EXPECT_EQ(settings.GetNumber(Bindings::kDeadZoneKey, 0.0), 0.3);
 }
 
+TEST(Bindings, TheDefaultsShareKeysOnlyBetweenActionsNeverNeededTogether) {
+  const Bindings defaults;
+  for (Action a : Bindings::AllActions()) {
+    for (Key k : defaults.keys(a)) {
+      EXPECT_TRUE(defaults.Clashes(a, k).empty()) << Bindings::ActionName(a) << " " << KeyName(k);
+    }
+  }
+}
+
+TEST(Bindings, AKeyClashesWithAnActionNeededAtTheSameMoment) {
+  const Bindings defaults;
+  struct Case {
+    Action action;
+    Key key;
+    std::vector<Action> clashes;
+  } const cases[] = {
+      {Action::Throttle, Key::P, {Action::Pause}},                        // both while driving
+      {Action::WalkLeft, Key::P, {Action::Pause}},                        // both on foot
+      {Action::Throttle, Key::Q, {}},                                     // the camera turns on foot only
+      {Action::Throttle, Key::A, {Action::SteerLeft}},                    // walking left is no clash
+      {Action::Confirm, Key::Tab, {Action::FocusNext}},                   // both in the menus
+      {Action::Confirm, Key::W, {}},                                      // W drives and walks
+      {Action::Pause, Key::Up, {Action::Throttle, Action::WalkForward}},  // pause is needed driving and on foot
+      {Action::FullScreen, Key::Escape, {Action::Pause, Action::Back}},   // full screen is needed everywhere
+      {Action::Throttle, Key::W, {}},                                     // its own key
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(defaults.Clashes(c.action, c.key), c.clashes) << Bindings::ActionName(c.action) << " " << KeyName(c.key);
+  }
+  const Action pause[] = {Action::Pause};
+  EXPECT_EQ(Bindings::ClashQuestion(Key::P, pause), "P is also Pause / resume: swap?");
+  const Action three[] = {Action::Throttle, Action::WalkForward, Action::MenuUp};
+  EXPECT_EQ(Bindings::ClashQuestion(Key::Up, three), "Up is also Throttle, Walk forward and Focus up: swap?");
+}
+
+TEST(Bindings, RebindingFillsThePrimaryOrTheSecondarySlot) {
+  struct Case {
+    const char* what;
+    Action action;
+    size_t slot;
+    Key key;
+    std::vector<Key> keys;
+  } const cases[] = {
+      {"the primary replaced", Action::Throttle, Bindings::kPrimary, Key::I, {Key::I, Key::Up}},
+      {"the secondary replaced", Action::Throttle, Bindings::kSecondary, Key::I, {Key::W, Key::I}},
+      {"a secondary added to an action with one key",
+       Action::Recover,
+       Bindings::kSecondary,
+       Key::F5,
+       {Key::R, Key::F5}},
+      {"its own secondary made primary: the two change places",
+       Action::Throttle,
+       Bindings::kPrimary,
+       Key::Up,
+       {Key::Up, Key::W}},
+      {"a key it holds already is not added twice", Action::Recover, Bindings::kSecondary, Key::R, {Key::R}},
+      {"a third key stays", Action::Brake, Bindings::kSecondary, Key::B, {Key::S, Key::B, Key::Space}},
+  };
+  for (const Case& c : cases) {
+    Bindings bindings;
+    bindings.BindAt(c.action, c.slot, c.key);
+    EXPECT_EQ(bindings.keys(c.action), c.keys) << c.what;
+  }
+}
+
+TEST(Bindings, ASwapGivesTheClashingActionTheKeyTheSlotHeld) {
+  struct Case {
+    const char* what;
+    Action action;
+    size_t slot;
+    Key key;
+    bool swapped;
+    std::vector<Key> keys;
+    Action other;
+    std::vector<Key> other_keys;
+  } const cases[] = {
+      {"P for throttle's primary: pause takes W",
+       Action::Throttle,
+       Bindings::kPrimary,
+       Key::P,
+       true,
+       {Key::P, Key::Up},
+       Action::Pause,
+       {Key::Escape, Key::W}},
+      {"P as recover's new secondary: pause only lets go of P",
+       Action::Recover,
+       Bindings::kSecondary,
+       Key::P,
+       true,
+       {Key::R, Key::P},
+       Action::Pause,
+       {Key::Escape}},
+      {"R for throttle's secondary: recover takes Up",
+       Action::Throttle,
+       Bindings::kSecondary,
+       Key::R,
+       true,
+       {Key::W, Key::R},
+       Action::Recover,
+       {Key::Up}},
+  };
+  for (const Case& c : cases) {
+    Bindings bindings;
+    EXPECT_EQ(bindings.BindSwapping(c.action, c.slot, c.key), c.swapped) << c.what;
+    EXPECT_EQ(bindings.keys(c.action), c.keys) << c.what;
+    EXPECT_EQ(bindings.keys(c.other), c.other_keys) << c.what;
+    EXPECT_TRUE(bindings.Clashes(c.action, c.key).empty()) << c.what;
+  }
+  Bindings bindings;
+  bindings.ClearSecondary(Action::Recover);
+  EXPECT_FALSE(bindings.BindSwapping(Action::Throttle, bindings.keys(Action::Throttle).size(), Key::R))
+      << "an added key taken from an action's only key leaves it none";
+  EXPECT_EQ(bindings.keys(Action::Throttle), (std::vector<Key>{Key::W, Key::Up}));
+  EXPECT_EQ(bindings.keys(Action::Recover), (std::vector<Key>{Key::R}));
+}
+
+TEST(Bindings, BothKeysOfAnActionAreSavedAndLoadedBack) {
+  Bindings changed;
+  changed.BindAt(Action::Throttle, Bindings::kPrimary, Key::I);
+  changed.BindAt(Action::Recover, Bindings::kSecondary, Key::F5);
+  changed.ClearSecondary(Action::SteerLeft);
+  Settings settings;
+  changed.Save(settings);
+  EXPECT_EQ(settings.GetStringList("controls.throttle", {}), (std::vector<std::string>{"I", "Up"}));
+  EXPECT_EQ(settings.GetStringList("controls.recover", {}), (std::vector<std::string>{"R", "F5"}));
+  Bindings loaded;
+  loaded.Load(settings);
+  for (Action a : {Action::Throttle, Action::Recover, Action::SteerLeft}) EXPECT_EQ(loaded.keys(a), changed.keys(a));
+  EXPECT_EQ(loaded.keys(Action::SteerLeft), (std::vector<Key>{Key::A}));
+}
+
 }  // namespace
