@@ -19,14 +19,14 @@
 #include "app/render/scene_renderer.h"
 #include "app/render/view_point.h"
 #include "app/session/ad_front.h"
-#include "app/window/input_layer.h"
-#include "app/window/rumble_cues.h"
-#include "app/window/settings_screen.h"
 #include "app/window/hint_line.h"
 #include "app/window/hud_device.h"
+#include "app/window/input_layer.h"
+#include "app/window/play_options.h"
+#include "app/window/rumble_cues.h"
+#include "app/window/settings_screen.h"
 #include "app/window/ui_painter.h"
 #include "app/window/way_overlay.h"
-#include "app/window/window_runner.h"
 #include "platform/core/frame_times.h"
 
 namespace platform {

@@ -4,13 +4,13 @@
 
 #include <imgui.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 #include "app/headless/headless_runner.h"
-#include "app/window/window_runner.h"
+#include "app/window/play_options.h"
 #include "platform/engine.h"
 #include "platform/ui/input_script.h"
 

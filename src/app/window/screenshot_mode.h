@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "app/window/play_options.h"
 #include "app/window/run_mode.h"
-#include "app/window/window_runner.h"
 
 namespace farmapp::window {
 
