@@ -151,9 +151,10 @@ std::string HintLine::LineNow(platform::Engine& engine, HintDevice device) {
   return HintText(step, device, input->bindings(), VehicleName(*director), director->levelno);
 }
 
-void HintLine::Paint(platform::Engine& engine, const platform::CanvasScaler& scaler, HintDevice device) {
+std::optional<CanvasRect> HintLine::Paint(platform::Engine& engine, const platform::CanvasScaler& scaler,
+                                          HintDevice device) {
   const std::string line = LineNow(engine, device);
-  if (line.empty()) return;
+  if (line.empty()) return std::nullopt;
   const glm::vec2 canvas = scaler.canvasSize();
   const std::vector<std::string> lines = platform::WrapText(line, kFont, kWidth);
   const float height = kFont * static_cast<float>(lines.size()) + 16.0f;
@@ -172,6 +173,7 @@ void HintLine::Paint(platform::Engine& engine, const platform::CanvasScaler& sca
               text);
     y += kFont * s;
   }
+  return CanvasRect{(canvas.x - kWidth) * 0.5f - 10.0f, kBottom, kWidth + 20.0f, height};
 }
 
 }  // namespace farmapp::window
