@@ -58,9 +58,7 @@ constexpr float kLowest = 104.0f;  // the hint line's bottom
 
 float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 
-float Degrees(glm::vec2 from, glm::vec2 to) {
-  return glm::degrees(std::atan2(Cross(from, to), glm::dot(from, to)));
-}
+float Degrees(glm::vec2 from, glm::vec2 to) { return glm::degrees(std::atan2(Cross(from, to), glm::dot(from, to))); }
 
 // How far along `way` the point lies (its foot on the nearest leg), when it
 // lies within `off` of it; the first such place.

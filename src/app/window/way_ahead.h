@@ -31,8 +31,8 @@ namespace farmapp::window {
 
 enum class WayCue {
   None,
-  StraightOn,   // nothing to do for a good while
-  Crossing,     // straight on where another road meets the way
+  StraightOn,  // nothing to do for a good while
+  Crossing,    // straight on where another road meets the way
   TurnLeft,
   TurnRight,
   TurnAround,   // the way lies behind the vehicle
@@ -75,8 +75,8 @@ class WayAheadLine {
   WayAhead Now(platform::Engine& engine, const RoadNetwork& roads);
   // Paints it above `below` (the hint line's box, if any), clear of the
   // HUD's controls; returns the box it took.
-  std::optional<CanvasRect> Paint(platform::Engine& engine, const platform::CanvasScaler& scaler, const RoadNetwork& roads,
-             const std::optional<CanvasRect>& below);
+  std::optional<CanvasRect> Paint(platform::Engine& engine, const platform::CanvasScaler& scaler,
+                                  const RoadNetwork& roads, const std::optional<CanvasRect>& below);
 
  private:
   void ReadGates(platform::Engine& engine);
