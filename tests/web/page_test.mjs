@@ -714,21 +714,10 @@ async function everyCase(browser, errors, cases) {
     const idleChange = changedShare(still, stillLater);
     if (idleChange > 0.05) throw new Error('the view moves with nobody touching it');
 
-    // The keyboard's W held walks the player forward, off the road: past it
-    // the field is one even green, where walking on changes no pixel of the
-    // view, so the stick then walks the player back to it.
-    await page.keyboard.down('w');
-    await sleep(2500);
-    await shot(page, '6-walking-with-w');
-    const keyWalked = await regionSamples(page, ground);
-    await page.keyboard.up('w');
-    const keyChange = changedShare(stillLater, keyWalked);
-    console.log(`page test: the ground view changed by ${(100 * keyChange).toFixed(1)} % with W held`);
-    if (keyChange < 0.1) throw new Error('holding W did not move the player');
-    await sleep(1000);  // the player stops and the camera settles behind
-    const beforeStick = await regionSamples(page, ground);
-
-    // A finger on the joystick (the panel low on the left), pulled down.
+    // The player starts facing the vehicle, a few steps from it: a finger on
+    // the joystick (the panel low on the left), pulled down, first walks the
+    // player back from it; then the keyboard's W held walks them forward
+    // (on to the vehicle, where the level's driving begins).
     const stick = [180, 510];
     await page.touchscreen.touchStart(...stick);
     for (let step = 1; step <= 8; ++step) {
@@ -736,13 +725,24 @@ async function everyCase(browser, errors, cases) {
       await sleep(40);
     }
     await sleep(2500);
-    await shot(page, '7-walking-with-the-stick');
+    await shot(page, '6-walking-with-the-stick');
     const walked = await regionSamples(page, ground);
     await page.touchscreen.touchEnd();
-    const walkChange = changedShare(beforeStick, walked);
+    const walkChange = changedShare(stillLater, walked);
     console.log(`page test: the ground view changed by ${(100 * idleChange).toFixed(1)} % standing, ` +
                 `${(100 * walkChange).toFixed(1)} % walking with the joystick`);
     if (walkChange < 0.1) throw new Error('the joystick did not move the player');
+    await sleep(1000);  // the player stops and the camera settles behind
+    const beforeKey = await regionSamples(page, ground);
+
+    await page.keyboard.down('w');
+    await sleep(2500);
+    await shot(page, '7-walking-with-w');
+    const keyWalked = await regionSamples(page, ground);
+    await page.keyboard.up('w');
+    const keyChange = changedShare(beforeKey, keyWalked);
+    console.log(`page test: the ground view changed by ${(100 * keyChange).toFixed(1)} % with W held`);
+    if (keyChange < 0.1) throw new Error('holding W did not move the player');
 
     // A phone's screen: two device pixels to the page's one. The game draws
     // in all of them, and a click lands where the page shows the button.
