@@ -355,7 +355,8 @@ async function levelZeroUnlocksTheNext(browser, errors) {
     });
     await waitFor(page, `outcome of level 0 ${what}`, async () => outcome !== '', 600);
     if (!outcome.startsWith('play: level 0: complete')) throw new Error(`level 0 ${what} ended: ${outcome}`);
-    if (await stoppedText(page) !== '') throw new Error(`the page stopped after level 0 ${what}: ${await stoppedText(page)}`);
+    const stopped = await stoppedText(page);
+    if (stopped !== '') throw new Error(`the page stopped after level 0 ${what}: ${stopped}`);
     await waitFor(page, `the unlock kept ${what}`, async () => (await keptValue(page, 'LevelsUnlocked')) >= 1, 30);
     await page.setViewport(desktopView);
     await page.goto(url, { waitUntil: 'load' });
@@ -363,7 +364,8 @@ async function levelZeroUnlocksTheNext(browser, errors) {
       await shot(page, 'failed-unlock');
       throw new Error(`the level unlocked ${what} is locked again after a reload`);
     }
-    console.log(`page test: the autopilot completed level 0 ${what} in ${((Date.now() - started) / 1000).toFixed(0)} s ` +
+    const seconds = ((Date.now() - started) / 1000).toFixed(0);
+    console.log(`page test: the autopilot completed level 0 ${what} in ${seconds} s ` +
                 `and the next level is open after a reload`);
     await context.close();
   }
@@ -411,7 +413,8 @@ async function twoTabsShareTheProgress(browser, errors) {
   const turns = await first.evaluate(() => Module.farmTurns);
   await sleep(1500);
   if ((await first.evaluate(() => Module.farmTurns)) !== turns) throw new Error('the tab taken over plays on');
-  await first.evaluate(() => Module.farmKeepValue('/home/web_user/.local/share/farmgame/prefs.db', 'LevelsUnlocked', 0));
+  await first.evaluate(() =>
+    Module.farmKeepValue('/home/web_user/.local/share/farmgame/prefs.db', 'LevelsUnlocked', 0));
   await sleep(1000);
   if ((await keptValue(second, 'LevelsUnlocked')) < 1) throw new Error('the tab taken over wrote over the progress');
   console.log('page test: a second tab waits with "The game is open in another tab.", takes over with "Play here" ' +
@@ -463,7 +466,8 @@ async function offlineAndNewBuild(browser, errors) {
   try {
     const firstBuild = path.join(scratch, 'first'), nextBuild = path.join(scratch, 'next');
     cpSync(path.join(webDir, 'site'), firstBuild, { recursive: true });
-    const version = JSON.parse(/window\.farmPage = (\{.*?\});/.exec(readFileSync(path.join(firstBuild, 'index.html'), 'utf8'))[1]).version;
+    const firstPage = readFileSync(path.join(firstBuild, 'index.html'), 'utf8');
+    const version = JSON.parse(/window\.farmPage = (\{.*?\});/.exec(firstPage)[1]).version;
     const published = spawnSync('python3', [path.join(here, '../../web/publish.py'), webDir, nextBuild,
                                             '--version', version + '+next'], { stdio: 'inherit' });
     if (published.status !== 0) throw new Error('the next build could not be published');
@@ -475,7 +479,8 @@ async function offlineAndNewBuild(browser, errors) {
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(served.url, { waitUntil: 'load' });
     await waitFor(page, 'menu', () => menuShown(page), 120);
-    await waitFor(page, 'the service worker in charge', () => page.evaluate(() => !!navigator.serviceWorker.controller), 60);
+    await waitFor(page, 'the service worker in charge',
+                  () => page.evaluate(() => !!navigator.serviceWorker.controller), 60);
     const shownVersion = () => page.evaluate(() => document.getElementById('version').textContent);
     if (await shownVersion() !== 'Farm Driving ' + version) throw new Error(`the page shows "${await shownVersion()}"`);
 
@@ -490,7 +495,8 @@ async function offlineAndNewBuild(browser, errors) {
 
     served = await startServer(nextBuild, served.port);
     await page.goto(served.url, { waitUntil: 'load' });
-    await waitFor(page, 'the new build\'s version', async () => (await shownVersion()) === `Farm Driving ${version}+next`, 30);
+    await waitFor(page, 'the new build\'s version',
+                  async () => (await shownVersion()) === `Farm Driving ${version}+next`, 30);
     await waitFor(page, 'the old build\'s files dropped', () => page.evaluate(async () => {
       const names = await caches.keys();
       return names.length === 1 && names[0].includes('+next');
@@ -510,19 +516,26 @@ async function offlineAndNewBuild(browser, errors) {
 async function uprightPhoneIsAskedToTurn(browser, errors) {
   const context = await browser.createBrowserContext();
   const page = await openView(context, errors, '?store=:memory:', phoneUpright);
-  await waitFor(page, 'the game loaded', () => page.evaluate(() => typeof Module !== 'undefined' && !!Module.calledRun), 120);
+  await waitFor(page, 'the game loaded',
+                () => page.evaluate(() => typeof Module !== 'undefined' && !!Module.calledRun), 120);
   await sleep(1000);
   const hintShown = () => page.evaluate(() => !document.getElementById('turn').classList.contains('gone'));
   const hint = await page.evaluate(() => document.getElementById('turn').innerText);
-  if (!(await hintShown()) || !/Turn your phone on its side/.test(hint)) throw new Error(`no turn hint upright: "${hint}"`);
+  if (!(await hintShown()) || !/Turn your phone on its side/.test(hint)) {
+    throw new Error(`no turn hint upright: "${hint}"`);
+  }
   const turns = await page.evaluate(() => Module.farmTurns || 0);
   await sleep(2000);
-  if ((await page.evaluate(() => Module.farmTurns || 0)) !== turns) throw new Error('the game plays on behind the turn hint');
+  if ((await page.evaluate(() => Module.farmTurns || 0)) !== turns) {
+    throw new Error('the game plays on behind the turn hint');
+  }
   await shot(page, 'upright-hint');
   await page.setViewport(phoneSideways);
   await waitFor(page, 'the hint gone sideways', async () => !(await hintShown()), 10);
-  await waitFor(page, 'the game playing sideways', async () => (await page.evaluate(() => Module.farmTurns || 0)) > turns + 10, 30);
-  console.log('page test: a phone held upright sees "Turn your phone on its side to play." with the game held; sideways it plays');
+  await waitFor(page, 'the game playing sideways',
+                async () => (await page.evaluate(() => Module.farmTurns || 0)) > turns + 10, 30);
+  console.log('page test: a phone held upright sees "Turn your phone on its side to play." with the game held; ' +
+              'sideways it plays');
   await context.close();
 }
 
@@ -539,7 +552,9 @@ async function noWebGL2IsExplained(browser, errors) {
   await sleep(1000);
   const text = await noticeText(page);
   const more = await page.evaluate(() => document.getElementById('notice-more').textContent);
-  if (!/no WebGL 2/.test(text) || !/acceleration/.test(more)) throw new Error(`without WebGL 2 the page shows "${text}" "${more}"`);
+  if (!/no WebGL 2/.test(text) || !/acceleration/.test(more)) {
+    throw new Error(`without WebGL 2 the page shows "${text}" "${more}"`);
+  }
   if (await page.evaluate(() => typeof FS !== 'undefined')) throw new Error('the game was loaded without WebGL 2');
   console.log(`page test: without WebGL 2 the page says "${text}"`);
   await context.close();
@@ -567,19 +582,27 @@ async function webGameManners(browser, errors) {
     };
   });
   const faults = [];
-  if (found.manifest.display !== 'fullscreen' || found.manifest.orientation !== 'landscape') faults.push('the manifest is not full screen and sideways');
-  if (!found.manifest.icons.some((icon) => icon.sizes === '512x512') || found.icons.includes(false)) faults.push('the manifest\'s icons are not all there');
-  if (!found.favicon) faults.push('no favicon');
-  if (!/^Farm Driving \d+\.\d+\.\d+/.test(found.version)) faults.push(`the version reads "${found.version}"`);
-  if (!found.shown || found.button[0] < 44 || found.button[1] < 44) faults.push(`the full-screen control is ${found.button.join(' x ')} (shown: ${found.shown})`);
-  if (!/^index\.[0-9a-f]{12}\.wasm$/.test(found.wasm) || !/immutable/.test(found.caching || '')) faults.push(`${found.wasm} is sent with "${found.caching}"`);
-  if (found.page !== 'no-cache') faults.push(`the page is sent with "${found.page}"`);
+  const fault = (bad, text) => { if (bad) faults.push(text); };
+  fault(found.manifest.display !== 'fullscreen' || found.manifest.orientation !== 'landscape',
+        'the manifest is not full screen and sideways');
+  fault(!found.manifest.icons.some((icon) => icon.sizes === '512x512') || found.icons.includes(false),
+        'the manifest\'s icons are not all there');
+  fault(!found.favicon, 'no favicon');
+  fault(!/^Farm Driving \d+\.\d+\.\d+/.test(found.version), `the version reads "${found.version}"`);
+  fault(!found.shown || found.button[0] < 44 || found.button[1] < 44,
+        `the full-screen control is ${found.button.join(' x ')} (shown: ${found.shown})`);
+  fault(!/^index\.[0-9a-f]{12}\.wasm$/.test(found.wasm) || !/immutable/.test(found.caching || ''),
+        `${found.wasm} is sent with "${found.caching}"`);
+  fault(found.page !== 'no-cache', `the page is sent with "${found.page}"`);
   // Compressed as the browser asks, read by the test's own request.
-  const head = spawnSync('curl', ['-sI', '-H', 'Accept-Encoding: gzip', new URL(found.wasm, url).href], { encoding: 'utf8' });
-  if (head.status === 0 && !/content-encoding: gzip/i.test(head.stdout)) faults.push('the program is not sent compressed to a browser that takes gzip');
+  const head = spawnSync('curl', ['-sI', '-H', 'Accept-Encoding: gzip', new URL(found.wasm, url).href],
+                         { encoding: 'utf8' });
+  fault(head.status === 0 && !/content-encoding: gzip/i.test(head.stdout),
+        'the program is not sent compressed to a browser that takes gzip');
   if (faults.length) throw new Error('the page as a web game: ' + faults.join('; '));
-  console.log(`page test: ${found.version}, a manifest (full screen, landscape, ${found.manifest.icons.length} icons), a favicon, ` +
-              `a ${found.button.join(' x ')} full-screen control, ${found.wasm} sent compressed and kept (${found.caching})`);
+  console.log(`page test: ${found.version}, a manifest (full screen, landscape, ` +
+              `${found.manifest.icons.length} icons), a favicon, a ${found.button.join(' x ')} full-screen control, ` +
+              `${found.wasm} sent compressed and kept (${found.caching})`);
   await context.close();
 }
 

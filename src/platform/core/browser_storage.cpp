@@ -25,6 +25,9 @@ std::optional<std::map<std::string, int>> KeptValues(const std::string& path) {
 #ifdef __EMSCRIPTEN__
   // The answer comes as JSON ({"key": value, ...}) in memory the page
   // allocated; null when the page does not keep this store.
+  // The block is JavaScript, which clang-format would break as C++ ("==="
+  // becomes "== =").
+  // clang-format off
   char* text = reinterpret_cast<char*>(MAIN_THREAD_EM_ASM_INT(
       {
         if (!Module["farmKeptValues"]) return 0;
@@ -32,6 +35,7 @@ std::optional<std::map<std::string, int>> KeptValues(const std::string& path) {
         return kept === null ? 0 : allocateUTF8(JSON.stringify(kept));
       },
       path.c_str()));
+  // clang-format on
   if (!text) return std::nullopt;
   const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
   std::free(text);
@@ -56,6 +60,8 @@ void KeepValue(const std::string& path, std::string_view key, int value) {
   char* key_copy = static_cast<char*>(std::malloc(key.size() + 1));
   if (!key.empty()) std::memcpy(key_copy, key.data(), key.size());
   key_copy[key.size()] = '\0';
+  // The block is JavaScript, which clang-format would break as C++.
+  // clang-format off
   MAIN_THREAD_ASYNC_EM_ASM(
       {
         const path = UTF8ToString($0);
@@ -65,6 +71,7 @@ void KeepValue(const std::string& path, std::string_view key, int value) {
         if (Module["farmKeepValue"]) Module["farmKeepValue"](path, key, $2);
       },
       path_copy, key_copy, value);
+  // clang-format on
 #else
   (void)path;
   (void)key;
