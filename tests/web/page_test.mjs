@@ -251,7 +251,15 @@ async function desktopRecordingReplays(browser, errors) {
   const code = await replay.evaluate(() => Module.farmExitCode);
   if (code !== 0) throw new Error(`the replay stopped with ${code}: ${shown}`);
   const summary = await replay.evaluate(() => FS.readFile('/tmp/replayed.json', { encoding: 'utf8' }));
-  const gamePart = (json) => json.split('\n').filter((line) => !/"(wall_seconds|game_to_wall)"/.test(line)).join('\n');
+  // The real time a run took is the one thing two plays of it do not share;
+  // how often the next goal's marker showed, only a window counts.
+  const gamePart = (text) => {
+    const json = JSON.parse(text);
+    delete json.wall_seconds;
+    delete json.game_to_wall;
+    for (const level of json.levels || []) delete level.goal_shown_share;
+    return JSON.stringify(json);
+  };
   if (gamePart(summary) !== gamePart(readFileSync(recordedSummary, 'utf8'))) {
     throw new Error(`the desktop's run replays in the page to another summary:\n${summary}`);
   }
@@ -659,8 +667,13 @@ async function everyCase(browser, errors, cases) {
     // A setting changed in the settings screen outlasts a reload: "Subtitles"
     // unticked, "Done", the browser's storage written, the page loaded
     // again, and the box is found as it was left.
-    const gear = [58, 162], subtitles = { x: 272, y: 198, w: 24, h: 22 }, done = [299, 585];
-    const tick = [subtitles.x + 12, subtitles.y + 10];
+    // The gear is the menu's 76-unit square 420 up from the bottom left; the
+    // screen is 760 x 640, in the middle: "Subtitles" its fourth row, "Done"
+    // its last (at 1280 x 720 a canvas unit is a page pixel).
+    const gear = [20 + 38, height - 420 - 38];
+    const screen = { x: (width - 760) / 2, y: (height - 640) / 2 };
+    const subtitles = { x: screen.x + 12, y: screen.y + 152, w: 24, h: 24 }, done = [screen.x + 40, screen.y + 584];
+    const tick = [subtitles.x + 12, subtitles.y + 12];
     const openSettings = async () => {
       await page.mouse.click(...gear);
       await waitFor(page, 'settings screen', async () => !isButtonYellow((await pixels(page, [gear]))[0]), 20);
