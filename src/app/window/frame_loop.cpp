@@ -13,6 +13,7 @@
 #include "app/render/graphics_quality.h"
 #include "app/render/render_scale.h"
 #include "app/session/data_folders.h"
+#include "app/session/language_choice.h"
 #include "app/window/gl_window.h"
 #include "app/window/run_mode.h"
 #include "platform/ads/ad_screen.h"
@@ -59,6 +60,7 @@ FrameLoop::FrameLoop(const PlayOptions& options, GlWindow& display, platform::En
       settings_screen_(engine, user, engine.Service<platform::Settings>(), display.window()) {
   SetUpDrawing();
   settings_screen_.Apply();
+  settings_screen_.UseLanguage(LocaleFolder(options.scenes_dir));
 }
 
 void FrameLoop::Begin() {
