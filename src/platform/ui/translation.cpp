@@ -120,8 +120,8 @@ std::optional<Catalogue> Catalogue::FromMo(std::string_view bytes, std::string& 
   // Both tables must lie whole in the file before any entry is read, so a
   // count past the file's end costs no work.
   const uint64_t table_bytes = uint64_t{count} * 8;
-  if (english_table > bytes.size() || bytes.size() - english_table < table_bytes ||
-      translated_table > bytes.size() || bytes.size() - translated_table < table_bytes) {
+  if (english_table > bytes.size() || bytes.size() - english_table < table_bytes || translated_table > bytes.size() ||
+      bytes.size() - translated_table < table_bytes) {
     error = "its tables run past the end of the file";
     return std::nullopt;
   }
