@@ -48,6 +48,8 @@ class InputLayer {
   void Handle(const SDL_Event& e, glm::vec2 window_size, bool pointer_taken);
   int controllersOpen() const { return gamepad_.controllersOpen(); }
   void Rumble(const RumblePulse& pulse, float intensity) { gamepad_.Rumble(pulse, intensity); }
+  // Between frames: the driving assists the player's settings hold now.
+  void SetDriveAssists(const platform::DriveAssists& assists) { recorded_.SetDriveAssists(assists); }
 
  private:
   void HandleWindow(Uint8 what);

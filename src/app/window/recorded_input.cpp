@@ -55,6 +55,20 @@ void RecordedInput::SetDeviceAction(platform::Action action, float amount) {
   Note({.kind = Kind::DeviceAction, .name = platform::Bindings::ActionName(action), .value = amount});
 }
 
+void RecordedInput::SetDriveAssists(const platform::DriveAssists& assists) {
+  const platform::DriveAssists now = input().driveAssists();
+  if (now == assists) return;
+  input().SetDriveAssists(assists);
+  if (now.hold_free != assists.hold_free) {
+    Note({.kind = Kind::Assist,
+          .name = platform::DriveAssists::kHoldFreeName,
+          .value = assists.hold_free ? 1.0f : 0.0f});
+  }
+  if (now.steering != assists.steering) {
+    Note({.kind = Kind::Assist, .name = platform::DriveAssists::kSteeringName, .value = assists.steering});
+  }
+}
+
 void RecordedInput::Note(InputEvent event) {
   if (auto* script = engine_.TryService<platform::InputScript>(); script && script->keeps_recording()) {
     script->Record(std::move(event));

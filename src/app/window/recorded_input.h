@@ -36,6 +36,9 @@ class RecordedInput {
   // A device's share of an action; set every time, noted when it changes
   // (a stick's every move sets all its actions again).
   void SetDeviceAction(platform::Action action, float amount);
+  // The player's driving assists, as the settings have them now; each one
+  // that changed is noted, so a replay drives with the same assists.
+  void SetDriveAssists(const platform::DriveAssists& assists);
 
  private:
   void Note(platform::InputEvent event);

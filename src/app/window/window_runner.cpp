@@ -23,6 +23,7 @@
 #include "app/session/ad_front.h"
 #include "app/session/data_folders.h"
 #include "app/session/game_session.h"
+#include "app/window/assist_settings.h"
 #include "app/window/frame_loop.h"
 #include "app/window/gl_window.h"
 #include "app/window/input_layer.h"
@@ -102,7 +103,11 @@ struct WindowRunner::Game : SessionSteps {
     const platform::UserSettings::LoadReport report = user->Load();
     if (!report.error.empty()) std::cerr << report.error << "\n";
     for (const std::string& warning : report.warnings) std::cerr << warning << "\n";
-    if (!SetUpAsHeadless(options)) user->ApplyTo(settings);
+    if (!SetUpAsHeadless(options)) {
+      user->ApplyTo(settings);
+    } else if (options.replay_path.empty()) {
+      CopyDriveAssists(user->values(), settings);
+    }
   }
 
   void OverSettingsFile(platform::Settings& settings) override {

@@ -97,6 +97,26 @@ float Input::GetAxis(DriveAxis axis) const {
   return std::clamp(axes_[a] + shares_[a].current, -1.0f, 1.0f);
 }
 
+DriveControls Input::Drive(bool standstill) {
+  const DriveControls made{GetAxis(DriveAxis::Throttle), std::max(GetAxis(DriveAxis::Brake), 0.0f),
+                           GetAxis(DriveAxis::Steer)};
+  const DriveAssists& assists = assist_.assists();
+  if (!assists.hold_free && assists.steering == 1.0f) return made;
+  const TimeState& t = engine_.time();
+  if (assisted_frame_ == t.frameCount) return assisted_;
+  // A frame in which nothing was driven (a menu, a new level, on foot) lets
+  // go of what was tapped on: the next vehicle starts with nothing held.
+  if (assisted_frame_ != t.frameCount - 1) {
+    assist_.LetGo();
+    taps_for_next_frame_ = {};
+  }
+  assisted_frame_ = t.frameCount;
+  const DriveTaps taps = taps_for_next_frame_;
+  taps_for_next_frame_ = {GetActionDown(Action::Throttle), GetActionDown(Action::Brake)};
+  assisted_ = assist_.Step(made, taps, standstill, t.unscaledTime);
+  return assisted_;
+}
+
 float Input::ActionAmount(Action action) const {
   if (covered_) return 0.0f;
   const size_t a = static_cast<size_t>(action);

@@ -18,6 +18,7 @@
 
 #include "platform/engine.h"
 #include "platform/input/bindings.h"
+#include "platform/input/drive_assist.h"
 #include "platform/input/drive_axis.h"
 #include "platform/input/input_keys.h"
 
@@ -68,6 +69,14 @@ class Input : public EngineSystem {
   // and SetAxis. Keys and gamepads reach them through the on-screen controls
   // (see Bindings).
   float GetAxis(DriveAxis axis) const;
+  // The drive axes as a driven vehicle takes them: through the player's
+  // driving assists (drive_assist.h), which see the frame once, however many
+  // vehicles ask. `standstill` is whether the asking vehicle stands. With
+  // the assists off, the axes as GetAxis gives them.
+  DriveControls Drive(bool standstill);
+  const DriveAssists& driveAssists() const { return assist_.assists(); }
+  // From the settings (the window), or a script's or recording's events.
+  void SetDriveAssists(const DriveAssists& assists) { assist_.Set(assists); }
 
   // The player's actions, through the bindings: how far an action is
   // pressed in [0, 1] (a bound key held is 1; a gamepad's trigger or stick
@@ -157,6 +166,12 @@ class Input : public EngineSystem {
   };
   std::array<float, kAxes> axes_{};
   std::array<Share, kAxes> shares_{};
+  DriveAssist assist_;
+  int64_t assisted_frame_ = -1;  // the frame `assisted_` was stepped for
+  DriveControls assisted_;
+  // The drive buttons hold the axes a frame after their keys: the pedals
+  // pressed last frame go with this frame's axes.
+  DriveTaps taps_for_next_frame_;
 };
 
 }  // namespace platform

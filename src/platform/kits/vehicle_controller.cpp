@@ -300,10 +300,10 @@ void VehicleController::Start() {
 
 void VehicleController::Update() {
   if (!useInput) return;
-  const Input& input = engine().Service<Input>();
-  throttle_ = input.GetAxis(DriveAxis::Throttle);
-  brake_ = std::max(input.GetAxis(DriveAxis::Brake), 0.0f);
-  steer_ = input.GetAxis(DriveAxis::Steer);
+  const DriveControls drive = engine().Service<Input>().Drive(std::abs(speed()) < kStandstill);
+  throttle_ = drive.throttle;
+  brake_ = drive.brake;
+  steer_ = drive.steer;
 }
 
 void VehicleController::Describe(Fields<VehicleController>& f) {

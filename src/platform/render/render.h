@@ -77,8 +77,7 @@ class Animator : public Component {
   std::vector<std::string> initial_true_;
 };
 
-// An object's default clip: plays for `length` seconds of game time, and is
-// off the Update pass while it does not play.
+// An object's default clip: plays for `length` seconds of game time.
 class Animation : public Component {
  public:
   std::string clip = "default";
@@ -87,7 +86,7 @@ class Animation : public Component {
   bool loop = false;
 
   void Play();
-  void Stop();
+  void Stop() { playing_ = false; }
   bool isPlaying() const { return playing_; }
   float time() const { return time_; }
 

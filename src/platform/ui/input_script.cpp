@@ -74,7 +74,7 @@ class EventReader {
   }
 
   void ReadAction() {
-    const char* actions[] = {"touch", "mouse", "key", "axis", "button", "action", "app", "quit"};
+    const char* actions[] = {"touch", "mouse", "key", "axis", "button", "action", "app", "assist", "quit"};
     const char* found = nullptr;
     for (const char* a : actions) {
       if (!item_.contains(a)) continue;
@@ -82,7 +82,9 @@ class EventReader {
       found = a;
     }
     if (!found) {
-      Fail("needs one action: \"touch\", \"mouse\", \"key\", \"axis\", \"button\", \"action\", \"app\" or \"quit\"");
+      Fail(
+          "needs one action: \"touch\", \"mouse\", \"key\", \"axis\", \"button\", \"action\", \"app\", "
+          "\"assist\" or \"quit\"");
     }
     const std::string action = found;
     if (action == "touch" || action == "mouse") {
@@ -98,6 +100,8 @@ class EventReader {
       event_.value = Coordinate(*v, "\"value\"");
     } else if (action == "action") {
       ReadDeviceAction();
+    } else if (action == "assist") {
+      ReadAssist();
     } else if (action == "app") {
       event_.kind = InputEvent::Kind::AppState;
       event_.name = String("app");
@@ -123,6 +127,20 @@ class EventReader {
       Fail("\"action\" needs an \"amount\" from 0 to 1");
     }
     event_.value = amount->get<float>();
+  }
+
+  void ReadAssist() {
+    event_.kind = InputEvent::Kind::Assist;
+    event_.name = String("assist");
+    if (!DriveAssists::IsName(event_.name.c_str())) {
+      Fail("names no assist: \"" + event_.name + "\" (\"hold_free\" or \"steering\")");
+    }
+    const Json* v = item_.contains("value") ? &item_["value"] : nullptr;
+    DriveAssists probe;
+    if (!v || !v->is_number() || !probe.SetByName(event_.name.c_str(), v->get<float>())) {
+      Fail("\"assist\" needs a \"value\": 0 or 1 for hold_free, 0.5 to 1.5 for steering");
+    }
+    event_.value = v->get<float>();
   }
 
   void ReadPointer(const std::string& group) {
@@ -227,6 +245,10 @@ Json ToJson(const InputEvent& e) {
       j["amount"] = e.value;
       break;
     case InputEvent::Kind::AppState: j["app"] = e.name; break;
+    case InputEvent::Kind::Assist:
+      j["assist"] = e.name;
+      j["value"] = e.value;
+      break;
     case InputEvent::Kind::Quit: j["quit"] = true; break;
     default: break;
   }
@@ -386,6 +408,11 @@ void InputScript::Apply(const InputEvent& e, Input& input) {
       }
       if (app_state_listener_) app_state_listener_(background);
       return;
+    }
+    case Kind::Assist: {
+      DriveAssists assists = input.driveAssists();
+      if (assists.SetByName(e.name.c_str(), e.value)) input.SetDriveAssists(assists);
+      break;
     }
     case Kind::Quit: engine_.Service<App>().Quit(); return;
     case Kind::Button: {

@@ -20,11 +20,13 @@
 //   {"action": "throttle", "amount": 0.6}    a gamepad's share of an action
 //                                            (its settings name); stays until changed
 //   {"app": "background"|"foreground"}       the game leaves the screen or comes back
+//   {"assist": "hold_free", "value": 1}      a driving assist set (drive_assist.h): hold-free
+//   {"assist": "steering", "value": 1.25}    driving on (1) or off (0), the steering factor
 //   {"quit": true}                           the player ends the game after this frame
 // Positions are reference-screen pixels, origin bottom left. Events apply in
 // list order: an event waits until it is due and every event before it has
 // been applied.
-// A recording also says what wrote it: {"format": 2, "game": "0.2.0",
+// A recording also says what wrote it: {"format": 3, "game": "0.2.0",
 // "events": [...]}. A file without them is a recording of the first format
 // (or a script written by hand) and plays as it always has.
 
@@ -44,8 +46,21 @@ namespace platform {
 struct InputEvent {
   enum class When { Frame, GameTime, RealTime };
   enum class Kind {
-    TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyPress, KeyHold, KeyRelease, Axis, Button,
-    DeviceAction, AppState, Quit
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    KeyPress,
+    KeyHold,
+    KeyRelease,
+    Axis,
+    Button,
+    DeviceAction,
+    AppState,
+    Assist,
+    Quit
   };
 
   When when = When::Frame;
@@ -55,10 +70,10 @@ struct InputEvent {
   glm::vec2 position{0.0f};      // touch and mouse
   Key key = Key::Escape;         // key events
   DriveAxis axis = DriveAxis::Throttle;  // axis events
-  // The button's object path, the action's settings name, or "background" /
-  // "foreground".
+  // The button's object path, the action's settings name, "background" /
+  // "foreground", or the assist's name.
   std::string name{};
-  float value = 0.0f;            // axis value, or an action's amount
+  float value = 0.0f;  // axis value, an action's amount, or an assist's value
 
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
@@ -110,9 +125,10 @@ class InputScript : public EngineSystem {
   // else hears of it (the ad networks) the front end says here.
   void SetAppStateListener(std::function<void(bool background)> listener) { app_state_listener_ = std::move(listener); }
 
-  // The recording's format: 1 had no "format" or "game"; 2 names both. A
-  // file of a later format than this is refused, not half played.
-  static constexpr int kRecordingFormat = 2;
+  // The recording's format: 1 had no "format" or "game"; 2 names both; 3
+  // may set driving assists. A file of a later format than this is refused,
+  // not half played.
+  static constexpr int kRecordingFormat = 3;
   // The game's version written into a recording saved from this run.
   void SetGameVersion(std::string version) { game_version_ = std::move(version); }
   // The game's version the played file was recorded with; empty when it

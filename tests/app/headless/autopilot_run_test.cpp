@@ -225,7 +225,7 @@ TEST(AutopilotLevel, ARecordingOfAnotherVersionWarnsOnceAndPlaysOn) {
   const RunResult recorded = Farmgame(common + " --record " + (dir / "run.json").string(), dir / "recorded.json");
   ASSERT_EQ(recorded.exit_code, 0) << recorded.log;
   json recording = json::parse(ReadFile(dir / "run.json"));
-  EXPECT_EQ(recording["format"], 2);
+  EXPECT_EQ(recording["format"], 3);
   EXPECT_EQ(recording["game"], FARM_VERSION);
 
   recording["game"] = "0.0.1";

@@ -145,9 +145,12 @@ TEST_F(InputScriptTest, FaultyScriptsSayWhereAndAddNothing) {
       {R"([{"frame": 2, "action": "throttle"}])", "\"action\" needs an \"amount\" from 0 to 1"},
       {R"([{"frame": 2, "app": "asleep"}])", "\"app\" must be \"background\" or \"foreground\""},
       {R"([{"frame": 2, "quit": false}])", "\"quit\" must be true"},
+      {R"([{"frame": 2, "assist": "autosteer", "value": 1}])", "names no assist: \"autosteer\""},
+      {R"([{"frame": 2, "assist": "steering", "value": 3}])", "0.5 to 1.5 for steering"},
+      {R"([{"frame": 2, "assist": "hold_free"}])", "\"assist\" needs a \"value\""},
       // A later format may mean something else by the same events: refused, not half played.
-      {R"({"format": 3, "game": "0.9.0", "events": []})",
-       "is a recording of format 3; this game reads formats up to 2"},
+      {R"({"format": 4, "game": "0.9.0", "events": []})",
+       "is a recording of format 4; this game reads formats up to 3"},
       {R"({"format": "2", "events": []})", "\"format\" must be a whole number from 1"},
       {R"({"format": 2, "game": "", "events": []})", "\"game\" must be the version it was recorded with"},
   };
@@ -178,6 +181,8 @@ TEST_F(InputScriptTest, EventListWritesAndReadsBackUnchanged) {
     {"frame": 10, "action": "steer_left", "amount": 0.25},
     {"frame": 11, "app": "background"},
     {"frame": 12, "app": "foreground"},
+    {"frame": 12, "assist": "hold_free", "value": 1},
+    {"frame": 12, "assist": "steering", "value": 1.25},
     {"frame": 13, "quit": true}
   ])";
   Load(text);
@@ -192,7 +197,7 @@ TEST_F(InputScriptTest, EventListWritesAndReadsBackUnchanged) {
 TEST_F(InputScriptTest, ARecordingNamesItsFormatAndTheGameVersionThatMadeIt) {
   const std::vector<InputEvent> events = {InputEvent{}};
   const std::string text = InputScript::ToJsonText(events, "0.2.0");
-  EXPECT_EQ(text.rfind("{\"format\": 2, \"game\": \"0.2.0\",", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("{\"format\": 3, \"game\": \"0.2.0\",", 0), 0u) << text;
   struct Case {
     std::string text;
     std::string recorded_with;
