@@ -176,15 +176,20 @@ struct HeadlessRunner::State : platform::EngineSystem, SessionSteps {
       if (frame_limit >= 0 && frames >= frame_limit) return RunEnd::FrameLimit;
       // Between frames, as a player's taps come: a finger on the close
       // control once it works, on the consent choice, through the UI as any
-      // touch. Under a primary ad that pauses the app no frame is stepped;
-      // only the ad's clock runs on.
-      TapAdAnswer(engine);
-      if (ad_hold.Holds(engine, frame_time)) continue;
-      engine.Step(frame_time);
-      ++frames;
-      watch.AfterFrame(engine);
+      // touch (unless the played recording holds a person's own answers).
+      // Under a primary ad that pauses the app no frame is stepped; only the
+      // ad's clock runs on.
+      if (session.runner_answers_ads()) TapAdAnswer(engine);
+      const bool held = ad_hold.Holds(engine, frame_time);
+      if (!held) {
+        engine.Step(frame_time);
+        ++frames;
+        watch.AfterFrame(engine);
+      }
+      // A replayed recording may end under an ad, in a held turn.
       if (const auto* app = engine.TryService<platform::App>(); app && app->quit_requested())
         return RunEnd::QuitRequested;
+      if (held) continue;
       bool go_on = true;  // every hook sees every frame, even after one has said stop
       for (auto& hook : hooks) go_on = hook(engine) && go_on;
       if (!go_on) return RunEnd::HookStopped;

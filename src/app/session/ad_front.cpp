@@ -74,6 +74,12 @@ void TellAdsAppStateFromScript(platform::Engine& engine) {
       [&engine](bool background) { TellAdsAppState(engine, background); });
 }
 
+void StampHeldInputWithAdClock(platform::Engine& engine) {
+  ads::AdScreen& screen = engine.Service<ads::AdScreen>();
+  engine.Service<platform::InputScript>().SetAdClock([&screen] { return screen.ClockSeconds(); },
+                                                     [&screen] { return screen.PausesApp(); });
+}
+
 bool TapAdAnswer(platform::Engine& engine) {
   // A finger of its own: the autopilot's joystick finger may be down meanwhile.
   constexpr int kAdFinger = 5;
@@ -93,6 +99,7 @@ bool AdHold::Holds(platform::Engine& engine, double seconds) {
   if (hold != holding_) SetSoundHeld(engine, hold);
   holding_ = hold;
   if (!hold) return false;
+  if (auto* script = engine.TryService<platform::InputScript>()) script->PlayHeldEvents();
   screen->AdvanceClock(seconds);
   // The frame's own dispatch does not run while held; a press on the close
   // control must still reach it.

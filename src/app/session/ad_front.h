@@ -36,6 +36,11 @@ bool AnswerAdScreen(platform::ads::AdScreen& screen);
 void TellAdsAppState(platform::Engine& engine, bool background);
 void TellAdsAppStateFromScript(platform::Engine& engine);
 
+// What a front end writes into the input while an ad holds the game is
+// stamped in the recording with the ad networks' clock, and a replay plays
+// it in the held turn at that clock (AdHold runs it before the clock moves on).
+void StampHeldInputWithAdClock(platform::Engine& engine);
+
 // Answers as a player's finger does: a touch down and up there, written into
 // the engine's Input and handed to the UI at once, whose cover passes it to
 // the ad screen as a press (the path a click in the window takes). True
@@ -43,9 +48,10 @@ void TellAdsAppStateFromScript(platform::Engine& engine);
 bool TapAdAnswer(platform::Engine& engine);
 
 // Holds the game while the primary network pauses the app under its ad: the
-// front end does not step the engine then, the game's sound is held, the
-// ad's own clock runs on, and presses made since the last frame still reach
-// the ad screen through the UI.
+// front end does not step the engine then, the game's sound is held, what a
+// played recording did in this held turn is played, the ad's own clock runs
+// on, and presses made since the last frame still reach the ad screen
+// through the UI.
 class AdHold {
  public:
   // Call before each frame in place of stepping. True: the game is held for

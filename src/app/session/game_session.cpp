@@ -126,17 +126,22 @@ std::optional<int> GameSession::ReadInputScript() {
     if (const std::string warning = RecordingVersionWarning(script.recorded_with()); !warning.empty())
       platform::Log::Warning(warning);
   }
+  // A replay of a person's answers passes them on to its own recording.
+  const bool by_player = options_.player_answers_ads || script.played_file_has_ad_answers();
+  script.SetAdsAnsweredByPlayer(by_player);
+  runner_answers_ads_ = !by_player;
   return std::nullopt;
 }
 
 // The UI and what stands over it, made before the first scene so that its
 // first frame already sees them. The networks' screen is made from the
-// settings read above and answered in every mode (a replay too: the ad
-// screen is not in the input recording).
+// settings read above; the front end answers it unless a person does (a
+// window played by hand, or a replay of one, whose recording holds the answers).
 void GameSession::InstallScreen() {
   engine_->Service<platform::UISystem>();
   InstallButtonKeys(*engine_);
   ad_screen_ = &InstallAdScreen(*engine_);
+  StampHeldInputWithAdClock(*engine_);
   // A recording made in the window has the game going to the background in it.
   TellAdsAppStateFromScript(*engine_);
 }

@@ -52,6 +52,9 @@ struct SessionOptions {
   bool ads_on_main_thread = true;
   std::string played_script;  // an input script or recording to play; empty: none
   bool keep_recording = false;
+  // A person answers the full-screen ads and the consent form in this run
+  // (a window played by hand): the recording keeps their answers.
+  bool player_answers_ads = false;
   // An unknown --scene is told with the build list's names. (The page shows
   // its refusal as one line to the player, without them.)
   bool name_build_list = true;
@@ -86,6 +89,10 @@ class GameSession {
   bool has_engine() const { return engine_ != nullptr; }
   const std::string& first_scene() const { return first_scene_; }
   platform::ads::AdScreen* ad_screen() const { return ad_screen_; }
+  // Whether the front end answers the full-screen ads and the consent form
+  // as the headless player does: not when a person answers them in this run,
+  // nor when the played recording holds a person's answers.
+  bool runner_answers_ads() const { return runner_answers_ads_; }
 
   // The end of the game. The recording goes to `path`: the reason it could
   // not be written, empty when it was. Whether a run given --store PATH
@@ -109,6 +116,7 @@ class GameSession {
   std::ostream& messages_;
   std::unique_ptr<platform::Engine> engine_;
   std::shared_ptr<const platform::SceneLibrary> scenes_;
+  bool runner_answers_ads_ = true;
   std::string first_scene_;
   const platform::KeyValueStore* store_ = nullptr;  // the engine's
   platform::ads::AdScreen* ad_screen_ = nullptr;    // the engine's

@@ -1,8 +1,9 @@
 #pragma once
 // The ad screen answered as the headless run's player answers it: a press on
 // the close control once it works, "Consent" on the form, before every
-// frame. For a replay or a recorded run (the ad screen is not in a
-// recording, so a replay answers the ads itself) and for the autopilot.
+// frame. For the autopilot, a run recorded in its place, and the replay of
+// a recording that does not hold a person's answers (one made headless, or
+// before recordings kept them).
 
 #include "app/window/run_mode.h"
 

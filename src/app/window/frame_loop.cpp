@@ -129,10 +129,6 @@ void FrameLoop::Finish() {
 
 bool FrameLoop::PollEvents(glm::vec2 window_size) {
   bool running = true;
-  if (!ad_hold_.holding()) {
-    for (const SDL_Event& e : held_back_) input_.Handle(e, window_size, ImGui::GetIO().WantCaptureMouse);
-    held_back_.clear();
-  }
   const float pixels_per_unit = PixelsPerWindowUnit(window_size);
   SDL_Event raw;
   while (SDL_PollEvent(&raw)) {
@@ -147,23 +143,12 @@ bool FrameLoop::PollEvents(glm::vec2 window_size) {
       continue;
     }
     if (modes_.TakeEvent(event)) continue;
-    // While an ad holds a recorded run, what the player does waits for the
-    // game's next frame, where a replay of the recording has it (and the
-    // ad is answered as a replay answers it).
-    if (!options_.record_path.empty() && ad_hold_.holding() && event.type != SDL_QUIT) {
-      // A key or a pad button going down under the ad is nobody's: held
-      // back, it would reach the game after the ad had gone.
-      if (!IsKeyOrPadPress(event)) held_back_.push_back(event);
-      continue;
-    }
+    // While an ad holds the game, what the player does is recorded at the
+    // ad's clock, and a replay plays it in the same held turn.
     hud_device_.See(event, engine_, window_size);
     input_.Handle(event, window_size, ImGui::GetIO().WantCaptureMouse);
   }
   return running;
-}
-
-bool FrameLoop::IsKeyOrPadPress(const SDL_Event& e) {
-  return e.type == SDL_KEYDOWN || e.type == SDL_CONTROLLERBUTTONDOWN;
 }
 
 float FrameLoop::PixelsPerWindowUnit(glm::vec2 drawable_size) const {
@@ -204,7 +189,11 @@ bool FrameLoop::StepGame() {
   modes_.BeforeFrame(engine_);
   // Under a primary ad that pauses the app no game time passes; only the
   // ad's clock runs on, by the same step (so --fast runs close ads in step).
-  if (ad_hold_.Holds(engine_, step)) return true;
+  if (ad_hold_.Holds(engine_, step)) {
+    // A replayed recording may end under the ad, in a held turn.
+    const auto* app = engine_.TryService<platform::App>();
+    return !(app && app->quit_requested());
+  }
   engine_.Step(static_cast<float>(step));
   ++frames_;
   if (const std::optional<RumblePulse> pulse = rumble_cues_.Watch()) {

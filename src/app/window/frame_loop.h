@@ -58,7 +58,6 @@ class FrameLoop {
   using Clock = std::chrono::steady_clock;
 
   bool PollEvents(glm::vec2 window_size);
-  static bool IsKeyOrPadPress(const SDL_Event& e);
   float PixelsPerWindowUnit(glm::vec2 drawable_size) const;
   // The mouse's events in the drawable's pixels, where the game and its
   // screens place everything (the same as window units on most desktops).
@@ -88,7 +87,6 @@ class FrameLoop {
   RunModes& modes_;
   bool restarting_ = false;
   AdHold ad_hold_;
-  std::vector<SDL_Event> held_back_;  // a recorded run's input while an ad holds it
   SceneRenderer renderer_;
   OverviewCamera overview_;
   GameView game_view_;

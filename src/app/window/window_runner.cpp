@@ -76,6 +76,9 @@ SessionOptions SessionOf(const PlayOptions& options) {
   session.ads_on_main_thread = SetUpAsHeadless(options);
   session.played_script = options.replay_path.empty() ? options.input_script : options.replay_path;
   session.keep_recording = !options.record_path.empty();
+  // A person recording their play answers the ads themselves, and the
+  // recording keeps those answers for its replay.
+  session.player_answers_ads = session.keep_recording && options.player_plays && options.replay_path.empty();
   session.name_build_list = false;
   return session;
 }

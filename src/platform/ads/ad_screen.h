@@ -108,6 +108,10 @@ class AdScreen {
   // (0 once it can). They count the networks' clock, which runs with the
   // game's unscaled frame time and on while the app is held under an ad.
   virtual double CloseCountdown() const = 0;
+  // The networks' clock: the unscaled frame time of every frame, and the
+  // time run on while the app was held. A recording stamps with it what the
+  // player did while an ad held the game.
+  virtual double ClockSeconds() const = 0;
 
   // ---- where it is, and the player's presses ------------------------------------------
   // The screen the controls are laid out on; default: the UI's reference screen.

@@ -134,6 +134,10 @@ bool AdSimulation::PausesApp() const {
 }
 
 void AdSimulation::AdvanceClock(double seconds) { core_->AdvanceClock(seconds); }
+double AdSimulation::ClockSeconds() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->Now();
+}
 void AdSimulation::SetAppState(AppState state) { primary_->NotifyAppState(state); }
 bool AdSimulation::ClickFullScreenAd() { return core_->ClickOpenAd(); }
 bool AdSimulation::CloseFullScreenAd(AdCloseChoice choice) { return core_->CloseOpenAd(choice); }

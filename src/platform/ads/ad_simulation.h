@@ -64,6 +64,7 @@ class AdSimulation final : public EngineSystem, public AdScreen {
   bool PressAt(glm::vec2 point) override;
   bool PausesApp() const override;
   void AdvanceClock(double seconds) override;
+  double ClockSeconds() const override;
   void SetAppState(AppState state) override;
   bool ClickFullScreenAd() override;
   bool CloseFullScreenAd(AdCloseChoice choice) override;

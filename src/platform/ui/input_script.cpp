@@ -54,8 +54,10 @@ class EventReader {
   [[noreturn]] void Fail(const std::string& what) const { throw std::runtime_error(where_ + " " + what); }
 
   void ReadMoment() {
-    const int moments = int(item_.contains("frame")) + int(item_.contains("time")) + int(item_.contains("realTime"));
-    if (moments != 1) Fail("needs exactly one of \"frame\", \"time\" and \"realTime\"");
+    const char* moments[] = {"frame", "time", "realTime", "adClock"};
+    int given = 0;
+    for (const char* m : moments) given += int(item_.contains(m));
+    if (given != 1) Fail("needs exactly one of \"frame\", \"time\", \"realTime\" and \"adClock\"");
     if (item_.contains("frame")) {
       const Json& f = item_["frame"];
       if (!f.is_number_integer() || f.get<long long>() < 1 || f.get<long long>() > kMaxFrame) {
@@ -65,11 +67,13 @@ class EventReader {
       event_.at = static_cast<double>(f.get<long long>());
       return;
     }
-    const char* key = item_.contains("time") ? "time" : "realTime";
+    const char* key = item_.contains("time") ? "time" : item_.contains("realTime") ? "realTime" : "adClock";
     const Json& t = item_[key];
-    if (!t.is_number() || t.get<double>() < 0.0)
+    if (!t.is_number() || !(t.get<double>() >= 0.0) || !std::isfinite(t.get<double>()))
       Fail(std::string("\"") + key + "\" must be a number of seconds from 0");
-    event_.when = item_.contains("time") ? InputEvent::When::GameTime : InputEvent::When::RealTime;
+    event_.when = item_.contains("time")       ? InputEvent::When::GameTime
+                  : item_.contains("realTime") ? InputEvent::When::RealTime
+                                               : InputEvent::When::AdClock;
     event_.at = t.get<double>();
   }
 
@@ -220,6 +224,7 @@ Json ToJson(const InputEvent& e) {
     case InputEvent::When::Frame: j["frame"] = static_cast<long long>(e.at); break;
     case InputEvent::When::GameTime: j["time"] = e.at; break;
     case InputEvent::When::RealTime: j["realTime"] = e.at; break;
+    case InputEvent::When::AdClock: j["adClock"] = e.at; break;
   }
   for (const NameOf& n : kPointerNames) {
     if (n.kind != e.kind) continue;
@@ -273,6 +278,16 @@ std::string RecordedWith(const Json& doc) {
   return doc["game"].get<std::string>();
 }
 
+// The file's "adsAnsweredBy": true when the player's own answers to the ads
+// are among its events.
+bool AdsAnsweredByPlayer(const Json& doc) {
+  if (!doc.contains("adsAnsweredBy")) return false;
+  const Json& by = doc["adsAnsweredBy"];
+  if (!by.is_string() || (by.get<std::string>() != "player" && by.get<std::string>() != "runner"))
+    throw std::runtime_error("\"adsAnsweredBy\" must be \"player\" or \"runner\"");
+  return by.get<std::string>() == "player";
+}
+
 }  // namespace
 
 std::shared_ptr<InputScript> InputScript::CreateDefault(Engine& engine) {
@@ -303,16 +318,19 @@ bool InputScript::LoadText(std::string_view json_text, std::string* error, const
     const Json doc = Json::parse(json_text, nullptr, true, /*ignore_comments=*/true);
     const Json* list = &doc;
     std::string recorded_with;
+    bool answered_by_player = false;
     if (doc.is_object()) {
       if (!doc.contains("events")) throw std::runtime_error("needs an \"events\" array");
       list = &doc["events"];
       recorded_with = RecordedWith(doc);
+      answered_by_player = AdsAnsweredByPlayer(doc);
     }
     if (!list->is_array()) throw std::runtime_error("\"events\" must be an array");
     std::vector<InputEvent> read;
     for (size_t i = 0; i < list->size(); ++i) read.push_back(EventReader((*list)[i], i).Read());
     events_.insert(events_.end(), read.begin(), read.end());
     if (!recorded_with.empty()) recorded_with_ = recorded_with;
+    played_file_has_ad_answers_ = played_file_has_ad_answers_ || answered_by_player;
     return true;
   } catch (const std::exception& e) {
     if (error) *error = origin + ": " + e.what();
@@ -320,12 +338,14 @@ bool InputScript::LoadText(std::string_view json_text, std::string* error, const
   }
 }
 
-std::string InputScript::ToJsonText(const std::vector<InputEvent>& events, const std::string& game_version) {
+std::string InputScript::ToJsonText(const std::vector<InputEvent>& events, const std::string& game_version,
+                                    bool ads_answered_by_player) {
   // One event a line, so a recording reads and diffs well.
   std::string text = "{";
   if (!game_version.empty()) {
     text += "\"format\": " + std::to_string(kRecordingFormat) + ", \"game\": " + Json(game_version).dump() + ",\n ";
   }
+  if (ads_answered_by_player) text += "\"adsAnsweredBy\": \"player\",\n ";
   text += "\"events\": [\n";
   for (size_t i = 0; i < events.size(); ++i) {
     text += "  " + ToJson(events[i]).dump() + (i + 1 < events.size() ? ",\n" : "\n");
@@ -335,7 +355,7 @@ std::string InputScript::ToJsonText(const std::vector<InputEvent>& events, const
 
 bool InputScript::SaveRecording(const std::string& path, std::string* error) const {
   std::string reason;
-  if (!WriteFileWhole(path, ToJsonText(recording_, game_version_), reason)) {
+  if (!WriteFileWhole(path, ToJsonText(recording_, game_version_, ads_answered_by_player_), reason)) {
     if (error) *error = CannotBeWritten("the input recording", path, reason);
     return false;
   }
@@ -344,15 +364,24 @@ bool InputScript::SaveRecording(const std::string& path, std::string* error) con
 
 void InputScript::Add(InputEvent event) { events_.push_back(std::move(event)); }
 
-void InputScript::Record(InputEvent event) {
-  if (!keep_recording_) return;
+void InputScript::Stamp(InputEvent& event) const {
+  if (!engine_.in_frame() && HeldUnderAd()) {
+    event.when = InputEvent::When::AdClock;
+    event.at = ad_clock_();
+    return;
+  }
   const int64_t frame = engine_.time().frameCount;
   event.when = InputEvent::When::Frame;
   event.at = static_cast<double>(engine_.in_frame() ? frame : frame + 1);
+}
+
+void InputScript::Record(InputEvent event) {
+  if (!keep_recording_) return;
+  Stamp(event);
   // Between frames nothing reads the pointer; within one, a part of the game may.
   if (!engine_.in_frame() && !recording_.empty()) {
     InputEvent& last = recording_.back();
-    const bool same_move = last.kind == event.kind && last.at == event.at &&
+    const bool same_move = last.kind == event.kind && last.when == event.when && last.at == event.at &&
                            (event.kind == InputEvent::Kind::MouseMove ||
                             (event.kind == InputEvent::Kind::TouchMove && last.id == event.id));
     if (same_move) {
@@ -365,9 +394,15 @@ void InputScript::Record(InputEvent event) {
 
 void InputScript::RecordEnd() {
   if (!keep_recording_) return;
-  const auto frame = std::max<int64_t>(engine_.time().frameCount, 1);
-  recording_.push_back(
-      {.when = InputEvent::When::Frame, .at = static_cast<double>(frame), .kind = InputEvent::Kind::Quit});
+  InputEvent quit{.kind = InputEvent::Kind::Quit};
+  if (!engine_.in_frame() && HeldUnderAd()) {
+    // Ended under an ad that holds the game: the replay ends in that held turn.
+    quit.when = InputEvent::When::AdClock;
+    quit.at = ad_clock_();
+  } else {
+    quit.at = static_cast<double>(std::max<int64_t>(engine_.time().frameCount, 1));
+  }
+  recording_.push_back(std::move(quit));
 }
 
 bool InputScript::IsDue(const InputEvent& event) const {
@@ -376,6 +411,7 @@ bool InputScript::IsDue(const InputEvent& event) const {
     case InputEvent::When::Frame: return static_cast<double>(t.frameCount) >= event.at;
     case InputEvent::When::GameTime: return t.time + kTimeEpsilon >= event.at;
     case InputEvent::When::RealTime: return t.unscaledTime + kTimeEpsilon >= event.at;
+    case InputEvent::When::AdClock: return ad_clock_ && ad_clock_() + kTimeEpsilon >= event.at;
   }
   return false;
 }
@@ -442,10 +478,23 @@ void InputScript::DispatchPendingPointers() {
 
 void InputScript::Played(InputEvent event) {
   if (!keep_recording_) return;
-  event.when = InputEvent::When::Frame;
-  event.at = static_cast<double>(engine_.time().frameCount);
+  Stamp(event);
   recording_.push_back(std::move(event));
 }
+
+bool InputScript::ApplyDueEvents() {
+  bool applied_any = false;
+  while (next_ < events_.size() && IsDue(events_[next_])) {
+    // A copy: a pressed button's operation may add events to this script.
+    InputEvent event = events_[next_++];
+    Apply(event, engine_.Service<Input>());
+    Played(std::move(event));
+    applied_any = true;
+  }
+  return applied_any;
+}
+
+void InputScript::PlayHeldEvents() { ApplyDueEvents(); }
 
 void InputScript::BeginFrame() {
   if (next_ == events_.size() && from_front_end_.empty()) return;
@@ -458,13 +507,7 @@ void InputScript::BeginFrame() {
     Played(std::move(event));
     applied_any = true;
   }
-  while (next_ < events_.size() && IsDue(events_[next_])) {
-    // A copy: a pressed button's operation may add events to this script.
-    InputEvent event = events_[next_++];
-    Apply(event, engine_.Service<Input>());
-    Played(std::move(event));
-    applied_any = true;
-  }
+  applied_any = ApplyDueEvents() || applied_any;
   DispatchPendingPointers();
   if (applied_any) engine_.Service<Input>().LatchPending();
 }

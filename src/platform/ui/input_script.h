@@ -10,6 +10,9 @@
 //   "frame": n          the n-th frame of the run (the first frame is 1)
 //   "time": s           the first frame whose scaled game time is at least s
 //   "realTime": s       the same in unscaled time (runs on while paused)
+//   "adClock": s        the first moment, a frame's start or a turn the game is
+//                       held under an ad, at which the ad networks' clock is at
+//                       least s (what a player did while an ad held the game)
 // and one action:
 //   {"touch": "down"|"move"|"up", "id": 0, "position": [x, y]}
 //   {"mouse": "down"|"up"|"move", "position": [x, y]}   (left button)
@@ -28,7 +31,11 @@
 // been applied.
 // A recording also says what wrote it: {"format": 3, "game": "0.2.0",
 // "events": [...]}. A file without them is a recording of the first format
-// (or a script written by hand) and plays as it always has.
+// (or a script written by hand) and plays as it always has. A recording where
+// the player answered the full-screen ads and the consent form themselves
+// says so with "adsAnsweredBy": "player": their presses are among its events,
+// so its replay must not answer for them; any other file's replay answers the
+// ads as the headless player does.
 
 #include <functional>
 #include <memory>
@@ -44,7 +51,7 @@
 namespace platform {
 
 struct InputEvent {
-  enum class When { Frame, GameTime, RealTime };
+  enum class When { Frame, GameTime, RealTime, AdClock };
   enum class Kind {
     TouchDown,
     TouchMove,
@@ -64,7 +71,7 @@ struct InputEvent {
   };
 
   When when = When::Frame;
-  double at = 1.0;  // frame number or seconds
+  double at = 1.0;  // frame number, or seconds of game, real or ad time
   Kind kind = Kind::KeyPress;
   int id = 0;                    // finger id of a touch
   glm::vec2 position{0.0f};      // touch and mouse
@@ -109,8 +116,8 @@ class InputScript : public EngineSystem {
   bool keeps_recording() const { return keep_recording_; }
   void Record(InputEvent event);
   // The run ended after the frame just stepped (the window closed, a time
-  // limit, the game held under an ad): a quit at that frame, so the replay
-  // of the recording ends where the run did.
+  // limit): a quit at that frame, so the replay of the recording ends where
+  // the run did; or while an ad held the game: a quit at the ad's clock.
   void RecordEnd();
   const std::vector<InputEvent>& recording() const { return recording_; }
   bool SaveRecording(const std::string& path, std::string* error) const;
@@ -125,9 +132,30 @@ class InputScript : public EngineSystem {
   // else hears of it (the ad networks) the front end says here.
   void SetAppStateListener(std::function<void(bool background)> listener) { app_state_listener_ = std::move(listener); }
 
+  // The ad networks' clock, and whether an ad holds the game now (the front
+  // end stops stepping frames then and only runs that clock on). What a
+  // front end writes while the game is held is stamped with that clock, as
+  // there is no coming frame to stamp it with; a replay plays it in the same
+  // held turn (PlayHeldEvents). Without the query nothing is stamped so.
+  void SetAdClock(std::function<double()> now, std::function<bool()> holds_game) {
+    ad_clock_ = std::move(now);
+    ad_holds_game_ = std::move(holds_game);
+  }
+  // Call in each turn the game is held under an ad, before the ad's clock
+  // runs on: the events due by the ad's clock are applied (pointers are left
+  // for the caller's dispatch, as the front end's own are).
+  void PlayHeldEvents();
+
+  // The player answered the ads in the run this recording keeps (a window
+  // run played by a person), or in the run the played file recorded.
+  void SetAdsAnsweredByPlayer(bool by_player) { ads_answered_by_player_ = by_player; }
+  bool ads_answered_by_player() const { return ads_answered_by_player_; }
+  bool played_file_has_ad_answers() const { return played_file_has_ad_answers_; }
+
   // The recording's format: 1 had no "format" or "game"; 2 names both; 3
-  // may set driving assists. A file of a later format than this is refused,
-  // not half played.
+  // may set driving assists, stamp events with the ad clock and say who
+  // answered the ads. A file of a later format than this is refused, not
+  // half played.
   static constexpr int kRecordingFormat = 3;
   // The game's version written into a recording saved from this run.
   void SetGameVersion(std::string version) { game_version_ = std::move(version); }
@@ -136,16 +164,22 @@ class InputScript : public EngineSystem {
   const std::string& recorded_with() const { return recorded_with_; }
 
   // Events in the file format above; `game_version` (when not empty) and
-  // the format head them.
-  static std::string ToJsonText(const std::vector<InputEvent>& events, const std::string& game_version = "");
+  // the format head them, and "adsAnsweredBy" when `ads_answered_by_player`.
+  static std::string ToJsonText(const std::vector<InputEvent>& events, const std::string& game_version = "",
+                                bool ads_answered_by_player = false);
 
   void BeginFrame() override;
 
  private:
   bool IsDue(const InputEvent& event) const;
+  bool HeldUnderAd() const { return ad_holds_game_ && ad_holds_game_(); }
+  // Applies the listed events that are due, in order; true when any was.
+  bool ApplyDueEvents();
   void Apply(const InputEvent& event, Input& input);
   void DispatchPendingPointers();
   void Played(InputEvent event);
+  // The moment a recording gives what is written or played now.
+  void Stamp(InputEvent& event) const;
 
   Engine& engine_;
   std::vector<InputEvent> events_;
@@ -157,6 +191,10 @@ class InputScript : public EngineSystem {
   std::vector<InputEvent> from_front_end_;
   std::string game_version_;
   std::string recorded_with_;
+  std::function<double()> ad_clock_;
+  std::function<bool()> ad_holds_game_;
+  bool ads_answered_by_player_ = false;
+  bool played_file_has_ad_answers_ = false;
 };
 
 }  // namespace platform

@@ -218,7 +218,8 @@ TEST(AutopilotLevel, OneSeedGivesTheSameRunAndTheRecordingReplaysIt) {
 }
 
 // A recording names the game that made it; played by a version whose
-// golden hashes it does not share, the run warns once and plays on.
+// golden hashes it does not share (here an older format, too), the run
+// warns once and plays on.
 TEST(AutopilotLevel, ARecordingOfAnotherVersionWarnsOnceAndPlaysOn) {
   const fs::path dir = TempDir("versions");
   const std::string common = Scenes(kShippedScenes) + " --store :memory: --seed 4 --level 0";
@@ -227,8 +228,12 @@ TEST(AutopilotLevel, ARecordingOfAnotherVersionWarnsOnceAndPlaysOn) {
   json recording = json::parse(ReadFile(dir / "run.json"));
   EXPECT_EQ(recording["format"], 3);
   EXPECT_EQ(recording["game"], FARM_VERSION);
+  EXPECT_FALSE(recording.contains("adsAnsweredBy")) << "the run's player answered the ads, not a person";
 
+  // As an older game wrote it: the format before ad-clock stamps, whose
+  // replay answers the ads itself as this one's does.
   recording["game"] = "0.0.1";
+  recording["format"] = 2;
   std::ofstream(dir / "old.json") << recording.dump();
   const RunResult replay =
       Farmgame(Scenes(kShippedScenes) + " --store :memory: --seed 4 --replay " + (dir / "old.json").string(),

@@ -54,6 +54,7 @@ struct AdScreenProbe : platform::ads::AdScreen {
   std::optional<platform::ads::ConsentFormOnScreen> OpenConsentForm() const override { return std::nullopt; }
   bool AnswerConsentForm(platform::ads::ConsentAnswer) override { return false; }
   double CloseCountdown() const override { return 0.0; }
+  double ClockSeconds() const override { return 0.0; }
   void SetScreenSize(glm::vec2) override {}
   glm::vec2 ScreenSize() const override { return kWindow; }
   std::vector<platform::ads::AdControl> Controls() const override { return {}; }

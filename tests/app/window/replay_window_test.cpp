@@ -240,11 +240,22 @@ TEST_F(ReplayInTheWindow, ATimelineJumpLandsWhereAPlayThroughDoes) {
 // the menu's clicks into the first level, a key held there, the window's
 // focus lost (the level pauses) and got back, then the window closed. The headless replay of the recording comes to the
 // same end: the same scene and level, frames, game time and logs.
+// A person's play in the window, their answers to the ads included: the
+// consent form answered "Do not consent", the level's interstitial closed a
+// few seconds after its close control came alive (the game held under it
+// meanwhile), keys, the focus lost and got back. The recording keeps those
+// answers at the ad clock's time, and its headless replay gives them at the
+// same moments instead of answering the ads itself: the same run.
 TEST_F(ReplayInTheWindow, AWindowRecordingReplaysHeadlessToTheSameSummary) {
   if (!OnPath("xdotool")) GTEST_SKIP() << "no xdotool";
+  {
+    std::ofstream settings(dir_ / "consent.json");
+    settings << R"({"ads.sim.consent.status": "required"})";
+  }
+  const std::string settings = " --settings " + Path("consent.json");
   std::string window;
   const std::string pid = StartPlay("--width 640 --height 360 --step 0.016666666666666666 --record " +
-                                        Path("played.json") + " --summary-json " + Path("window.json"),
+                                        Path("played.json") + " --summary-json " + Path("window.json") + settings,
                                     window);
   ASSERT_FALSE(pid.empty());
   if (window.empty()) {
@@ -259,15 +270,21 @@ TEST_F(ReplayInTheWindow, AWindowRecordingReplaysHeadlessToTheSameSummary) {
   };
   // A slow machine draws the software-rendered window slower than real time.
   constexpr int kSceneWait = 1200;
+  // The consent form, asked for on the splash screen, is still up over the menu.
   ASSERT_TRUE(WaitFor([&] { return Log().find("scene \"MainMenu\"") != std::string::npos; }, kSceneWait)) << Log();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  click(320, 223);  // the consent form's "Do not consent"
   click(320, 165);  // "Play"
   click(210, 180);  // "Farm work"
   click(125, 105);  // level 1
   click(320, 280);  // the level panel's "Start"
   ASSERT_TRUE(WaitFor([&] { return Log().find("scene \"SampleScene\"") != std::string::npos; }, kSceneWait))
       << Log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  // The level's interstitial holds the game; its close control comes alive
+  // after its countdown. Closed late: a press before that does nothing, and
+  // one after the ad has gone lands on the banner under it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+  for (int press = 0; press < 3; ++press) click(594, 22);  // "Close"
   click(320, 275);  // the mission panel's "Start"
   Xdotool("keydown --window " + window + " w sleep 1 keyup --window " + window + " w");
   // The window loses the focus (to the screen's root) and gets it back: the level pauses.
@@ -279,11 +296,15 @@ TEST_F(ReplayInTheWindow, AWindowRecordingReplaysHeadlessToTheSameSummary) {
 
   std::ifstream played(dir_ / "played.json");
   const std::string recording((std::istreambuf_iterator<char>(played)), std::istreambuf_iterator<char>());
+  EXPECT_NE(recording.find("\"adsAnsweredBy\": \"player\""), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\"adClock\""), std::string::npos) << "nothing done while the ad held the game\n"
+                                                              << recording;
   EXPECT_NE(recording.find("\"mouse\":\"down\""), std::string::npos) << recording;
   EXPECT_NE(recording.find("\"key\":\"W\",\"held\":true"), std::string::npos) << recording;
   EXPECT_NE(recording.find("\"app\":\"background\""), std::string::npos) << recording;
   EXPECT_NE(recording.find("\"quit\":true"), std::string::npos) << recording;
-  ASSERT_EQ(Farmgame("run", "--replay " + Path("played.json") + " --summary-json " + Path("headless.json")), 0)
+  ASSERT_EQ(Farmgame("run", "--replay " + Path("played.json") + " --summary-json " + Path("headless.json") + settings),
+            0)
       << output_;
   EXPECT_NE(output_.find("scene \"SampleScene\" loaded"), std::string::npos) << output_;
   const nlohmann::json window_run = Summary("window.json");

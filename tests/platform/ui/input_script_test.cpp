@@ -151,6 +151,10 @@ TEST_F(InputScriptTest, FaultyScriptsSayWhereAndAddNothing) {
       // A later format may mean something else by the same events: refused, not half played.
       {R"({"format": 4, "game": "0.9.0", "events": []})",
        "is a recording of format 4; this game reads formats up to 3"},
+      {R"([{"adClock": -1, "key": "Escape"}])", "\"adClock\" must be a number of seconds from 0"},
+      {R"([{"adClock": 1, "frame": 2, "key": "Escape"}])", "events[0] needs exactly one of"},
+      {R"({"format": 3, "game": "0.2.0", "adsAnsweredBy": "nobody", "events": []})",
+       "\"adsAnsweredBy\" must be \"player\" or \"runner\""},
       {R"({"format": "2", "events": []})", "\"format\" must be a whole number from 1"},
       {R"({"format": 2, "game": "", "events": []})", "\"game\" must be the version it was recorded with"},
   };
@@ -201,18 +205,24 @@ TEST_F(InputScriptTest, ARecordingNamesItsFormatAndTheGameVersionThatMadeIt) {
   struct Case {
     std::string text;
     std::string recorded_with;
+    bool ads_answered_by_player = false;
   };
   const Case cases[] = {
       {text, "0.2.0"},
       {InputScript::ToJsonText(events), ""},
+      {InputScript::ToJsonText(events, "0.2.0", /*ads_answered_by_player=*/true), "0.2.0", true},
+      {R"({"format": 3, "game": "0.2.0", "adsAnsweredBy": "runner", "events": [{"frame": 1, "key": "Escape"}]})",
+       "0.2.0"},
       {R"([{"frame": 1, "key": "Escape"}])", ""},
       {R"({"format": 1, "events": [{"frame": 1, "key": "Escape"}]})", ""},
+      {R"({"format": 2, "game": "0.2.0", "events": [{"frame": 1, "key": "Escape"}]})", "0.2.0"},
   };
   for (const Case& c : cases) {
     InputScript read(engine);
     std::string error;
     ASSERT_TRUE(read.LoadText(c.text, &error)) << c.text << "\n" << error;
     EXPECT_EQ(read.recorded_with(), c.recorded_with) << c.text;
+    EXPECT_EQ(read.played_file_has_ad_answers(), c.ads_answered_by_player) << c.text;
     EXPECT_EQ(read.events().size(), 1u) << c.text;
   }
 }
@@ -291,6 +301,53 @@ TEST_F(InputScriptTest, ARecordingsEndIsAQuitAtTheLastFrameStepped) {
     ++frames;
   }
   EXPECT_EQ(frames, 5);
+}
+
+// While an ad holds the game no frame comes to stamp what the player does:
+// it is stamped with the ad's clock, and the replay plays it in the held turn
+// at that clock, before the clock moves on; the end of a run under the ad
+// ends the replay there too.
+TEST_F(InputScriptTest, WhatIsDoneWhileAnAdHoldsTheGameReplaysInTheSameHeldTurn) {
+  struct AdClock {
+    double now = 0.0;
+    bool holds = false;
+    void Attach(InputScript& s) {
+      s.SetAdClock([this] { return now; }, [this] { return holds; });
+    }
+  };
+  using Kind = InputEvent::Kind;
+  AdClock recorded;
+  recorded.Attach(script);
+  script.KeepRecording(true);
+  Step(2);
+  recorded.holds = true;
+  for (int turn = 0; turn < 3; ++turn) {
+    if (turn == 1) script.Record({.kind = Kind::TouchDown, .id = 5, .position = {100, 100}});
+    recorded.now += 0.25;  // the held turn runs the ad's clock on
+  }
+  script.RecordEnd();
+  const std::vector<InputEvent> expected = {
+      {.when = InputEvent::When::AdClock, .at = 0.25, .kind = Kind::TouchDown, .id = 5, .position = {100, 100}},
+      {.when = InputEvent::When::AdClock, .at = 0.75, .kind = Kind::Quit},
+  };
+  ASSERT_EQ(script.recording(), expected) << InputScript::ToJsonText(script.recording());
+
+  farmtest::TestWorld replay;
+  auto& replay_script = replay.engine.Service<InputScript>();
+  AdClock replayed;
+  replayed.Attach(replay_script);
+  std::string error;
+  ASSERT_TRUE(replay_script.LoadText(InputScript::ToJsonText(script.recording()), &error)) << error;
+  replay.Step(2);
+  replayed.holds = true;
+  std::vector<bool> finger_down;
+  while (!replay.engine.Service<App>().quit_requested() && replayed.now < 5.0) {
+    replay_script.PlayHeldEvents();
+    finger_down.push_back(replay.engine.Service<Input>().touchCount() > 0);
+    replayed.now += 0.25;
+  }
+  EXPECT_EQ(replay.engine.time().frameCount, 2);
+  EXPECT_EQ(finger_down, (std::vector<bool>{false, true, true, true})) << "the quit comes in the fourth held turn";
 }
 
 TEST_F(InputScriptTest, NothingIsRecordedUnlessAFrontEndAsks) {
