@@ -554,14 +554,21 @@ def land_edge():
 
 
 def river_bank():
-    # The river's south and east banks face the east field, where a vehicle
-    # turning out of the field at speed met the water before its driver knew
-    # it was there: a fence keeps it out. The bank along the main road stays
-    # open, where the water is seen from far off.
+    # Every bank of the river and the pond is fenced: first-time players
+    # cutting across the grass, looking at the way rather than the ground,
+    # drove into the water from each side of it, the side along the main road
+    # too. The fences stand a metre off the water, clear of the road.
     return obj("RiverBank", children=[
         wall("South", "Wood", 21, 98, 32, 98, 0.4, 1.2),
         wall("East", "Wood", 32, 98, 32, 187, 0.4, 1.2),
         wall("North", "Wood", 21, 187, 32, 187, 0.4, 1.2),
+        wall("West", "Wood", 21, 98, 21, 187, 0.4, 1.2),
+        obj("Pond", children=[
+            wall("South", "Wood", -41, 139, -19, 139, 0.4, 1.2),
+            wall("North", "Wood", -41, 161, -19, 161, 0.4, 1.2),
+            wall("West", "Wood", -41, 139, -41, 161, 0.4, 1.2),
+            wall("East", "Wood", -19, 139, -19, 161, 0.4, 1.2),
+        ]),
     ])
 
 
