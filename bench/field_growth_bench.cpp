@@ -6,7 +6,8 @@
 // of a frame and the load's time per object; then the ratio lines, whose goals
 // are a frame at 20x within 2x of one at 1x and a load per object at 20x
 // within 1.5x of one at 1x. Plain timing rather than Google Benchmark: one row
-// is a minute of play, not a loop.
+// is a minute of play, not a loop. `field_growth_bench LEVEL TIMES [frames|loads]`
+// runs one row, or one half of it, alone: a row to look at under a profiler.
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +41,9 @@ double Median(std::vector<double> values) {
 
 // A scenes folder like the shipped one with the gameplay scene grown.
 fs::path MakeScenes(const fs::path& root, int times) {
-  const fs::path dir = root / ("x" + std::to_string(times));
+  std::string name = "x";
+  name += std::to_string(times);  // not "x" + ...: GCC 12 warns falsely on that when inlined
+  const fs::path dir = root / name;
   fs::create_directories(dir);
   for (const auto& entry : fs::directory_iterator(kSource / "scenes")) {
     if (entry.is_regular_file())
@@ -113,9 +116,21 @@ Load LoadMicros(const fs::path& scenes, int level) {
   return load;
 }
 
+// One row, or its frames or its loads only, for a profiler.
+int RunOneRow(int level, int times, const std::string& half) {
+  const fs::path root = fs::temp_directory_path() / ("farm_field_growth_" + std::to_string(::getpid()));
+  const fs::path scenes = MakeScenes(root, times);
+  const double frame = half == "loads" ? 0.0 : FrameMicros(scenes, level);
+  const Load load = half == "frames" ? Load{} : LoadMicros(scenes, level);
+  std::printf("%-6d %4dx  %9zu %10.2f %16.3f\n", level, times, load.objects, frame, load.micros_per_object);
+  fs::remove_all(root);
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc >= 3) return RunOneRow(std::atoi(argv[1]), std::atoi(argv[2]), argc >= 4 ? argv[3] : "");
   const fs::path root = fs::temp_directory_path() / ("farm_field_growth_" + std::to_string(::getpid()));
   std::vector<fs::path> scenes;
   for (int times : kTimes) scenes.push_back(MakeScenes(root, times));

@@ -128,4 +128,14 @@ function(farm_web_page)
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/game/assets"
     "SHELL:--exclude-file *.py" "SHELL:--exclude-file *.md")
   set_property(TARGET farmgame_page APPEND PROPERTY LINK_DEPENDS ${page}/shell.html ${page}/page_glue.js)
+  # What a host serves (site/): the page's files under hashed names,
+  # compressed, with the service worker, the manifest and the icons.
+  set(site ${CMAKE_BINARY_DIR}/site)
+  file(GLOB icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/icons/*)
+  add_custom_command(OUTPUT ${site}/index.html
+    COMMAND python3 ${page}/publish.py ${CMAKE_BINARY_DIR} ${site} --version ${PROJECT_VERSION}
+      --icons ${CMAKE_SOURCE_DIR}/packaging/icons
+    DEPENDS farmgame_page ${page}/publish.py ${page}/service_worker.js ${icons}
+    COMMENT "Publishing the page into site/" VERBATIM)
+  add_custom_target(farmgame_site ALL DEPENDS ${site}/index.html)
 endfunction()

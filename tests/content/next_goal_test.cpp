@@ -97,3 +97,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PhaseCase>& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace
+
+namespace {
+
+// The way past the goal, through a level that turns off the main road, picks
+// up a tow and turns twice more: each plain checkpoint knows the ones after
+// it up to the next that is not plain; a pick-up or the finish knows none.
+TEST(RouteBeyondGoal, RunsOnToTheNextStopThatIsNotAPlainCheckpoint) {
+  farmapp::RunOptions options;
+  options.scenes_dir = std::string(FARM_SOURCE_DIR) + "/scenes";
+  options.store_path = ":memory:";
+  options.autopilot = true;
+  options.level = 12;
+  options.skip_cutscenes = true;
+  std::ostringstream out;
+  farmapp::HeadlessRunner runner(options, out);
+  runner.before_first_scene.push_back([](platform::Engine& engine) {
+    engine.Service<platform::KeyValueStore>().SetInt(game::keys::kLevelsUnlocked1, 12);
+  });
+  std::vector<std::string> seen;
+  runner.after_frame.push_back([&](platform::Engine& engine) {
+    if (engine.ActiveScene().name() != "SampleScene") return true;
+    const game::NextGoal goal = game::FindNextGoal();
+    if (goal.kind == GoalKind::None || goal.kind == GoalKind::Vehicle) return true;
+    std::ostringstream line;
+    line << game::GoalKindName(goal.kind) << " " << goal.position.x << "," << goal.position.z << ":";
+    for (const glm::vec3& p : game::RouteBeyondGoal(2)) line << " " << p.x << "," << p.z;
+    if (seen.empty() || seen.back() != line.str()) seen.push_back(line.str());
+    return true;
+  });
+  ASSERT_EQ(runner.Run(), 0) << out.str();
+  const std::vector<std::string> expected = {
+      "checkpoint 0,300: -200,300",       // up the main road, then west to the tow
+      "pick-up -200,300:",                // the tow is hitched and the vehicle turned round
+      "checkpoint 0,300: 0,200 160,200",  // back east, south, then east again: two ahead at most
+      "checkpoint 0,200: 160,200 225,200",
+      "checkpoint 160,200: 225,200",
+      "finish 225,200:",
+  };
+  EXPECT_EQ(Joined(seen), Joined(expected));
+}
+
+}  // namespace

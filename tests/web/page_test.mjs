@@ -9,11 +9,27 @@
 // desktop replays there to the desktop's summary. What the page shows is
 // read from its pixels.
 //
+// Then the page as a web game, each case in a browser context of its own (its
+// own storage, locks and service worker, as a new browser profile): the
+// autopilot completes level 0 with and without a recording, on a desktop and
+// on a phone held sideways, and the level it unlocks is open after a reload;
+// two tabs share the progress, one at a time; the page plays offline after
+// its first load and takes a new build on the next; a phone held upright is
+// asked to turn, the game held behind; without WebGL 2 the page says so; and
+// the page names its version, its manifest, its icons and a full-screen
+// control, and is sent compressed with the right caching.
+//
 //   node tests/web/page_test.mjs URL [SCREENSHOT_FOLDER [RECORDING SUMMARY_JSON]]
+//
+// FARM_WEB_DIR (the build folder) lets the offline and new-build cases
+// serve the page themselves; FARM_PAGE_ONLY=name,name runs those cases only
+// (the names in main()).
 //
 // Exit 0 when all holds, 1 with the step that failed.
 
-import { existsSync, readFileSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -235,7 +251,15 @@ async function desktopRecordingReplays(browser, errors) {
   const code = await replay.evaluate(() => Module.farmExitCode);
   if (code !== 0) throw new Error(`the replay stopped with ${code}: ${shown}`);
   const summary = await replay.evaluate(() => FS.readFile('/tmp/replayed.json', { encoding: 'utf8' }));
-  const gamePart = (json) => json.split('\n').filter((line) => !/"(wall_seconds|game_to_wall)"/.test(line)).join('\n');
+  // The real time a run took is the one thing two plays of it do not share;
+  // how often the next goal's marker showed, only a window counts.
+  const gamePart = (text) => {
+    const json = JSON.parse(text);
+    delete json.wall_seconds;
+    delete json.game_to_wall;
+    for (const level of json.levels || []) delete level.goal_shown_share;
+    return JSON.stringify(json);
+  };
   if (gamePart(summary) !== gamePart(readFileSync(recordedSummary, 'utf8'))) {
     throw new Error(`the desktop's run replays in the page to another summary:\n${summary}`);
   }
@@ -265,6 +289,331 @@ async function desktopRecordingReplays(browser, errors) {
   await watch.close();
 }
 
+
+// The views the cases play in: a desktop's window, and a phone (3 device
+// pixels a page pixel, touch) held sideways and upright.
+const desktopView = { width, height, hasTouch: true };
+const phoneSideways = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const phoneUpright = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const fastAutopilot = '?autopilot&levels=0&quality=low&step=0.016666666666666666&fast';
+
+async function openView(context, errors, query, view, listen = () => {}, beforeLoad = null) {
+  const page = await context.newPage();
+  await page.setViewport(view);
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (process.env.FARM_PAGE_TEST_LOG) console.log('page:', message.text());
+    listen(message.text());
+  });
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(url + query, { waitUntil: 'load' });
+  return page;
+}
+
+// A value of the store as the browser keeps it (one record a key); null when none is kept.
+const keptValue = (page, key) => page.evaluate((key) => new Promise((resolve, reject) => {
+  const request = indexedDB.open('farmgame', 1);
+  request.onupgradeneeded = () => request.result.createObjectStore('values');
+  request.onerror = () => reject(request.error);
+  request.onsuccess = () => {
+    const values = request.result.transaction('values', 'readonly').objectStore('values');
+    const keys = values.getAllKeys(), all = values.getAll();
+    all.onsuccess = () => {
+      const at = keys.result.findIndex((k) => k[1] === key);
+      request.result.close();
+      resolve(at < 0 ? null : all.result[at]);
+    };
+  };
+}), key);
+
+const menuShown = async (page) => {
+  const [p, q] = await pixels(page, [[560, 300], [560, 440]]);
+  return isButtonYellow(p) && isButtonYellow(q);
+};
+
+// Whether the second level of the farm's work is open in the level list, as
+// the player sees it: an open tile is bright, a locked one dim with a lock.
+async function secondLevelOpen(page) {
+  await waitFor(page, 'menu', () => menuShown(page), 120);
+  await page.mouse.click(560, 300);
+  await waitFor(page, 'panel after "Play"', async () => isButtonYellow((await pixels(page, [[300, 300]]))[0]), 20);
+  await page.mouse.click(300, 300);
+  await waitFor(page, 'level list', async () => isButtonYellow((await pixels(page, [[190, 185]]))[0]), 20);
+  await sleep(500);
+  return isButtonYellow((await pixels(page, [[460, 185]]))[0]);
+}
+
+// The autopilot completes level 0 whether or not the run is recorded and
+// whatever the screen, with the page's own store; the next level is then
+// open after a reload.
+async function levelZeroUnlocksTheNext(browser, errors) {
+  const cases = [
+    { what: 'on a desktop, recorded', view: desktopView, extra: '&record=/tmp/level-zero.rec' },
+    { what: 'on a desktop', view: desktopView, extra: '' },
+    { what: 'on a phone held sideways, recorded', view: phoneSideways, extra: '&record=/tmp/level-zero.rec' },
+    { what: 'on a phone held sideways', view: phoneSideways, extra: '' },
+  ];
+  for (const { what, view, extra } of cases) {
+    const context = await browser.createBrowserContext();
+    let outcome = '';
+    const started = Date.now();
+    const page = await openView(context, errors, fastAutopilot + extra, view, (text) => {
+      const found = /^play: level 0: (complete|failed|none) .*/.exec(text);
+      if (found && !outcome) outcome = found[0];
+    });
+    await waitFor(page, `outcome of level 0 ${what}`, async () => outcome !== '', 600);
+    if (!outcome.startsWith('play: level 0: complete')) throw new Error(`level 0 ${what} ended: ${outcome}`);
+    const stopped = await stoppedText(page);
+    if (stopped !== '') throw new Error(`the page stopped after level 0 ${what}: ${stopped}`);
+    await waitFor(page, `the unlock kept ${what}`, async () => (await keptValue(page, 'LevelsUnlocked')) >= 1, 30);
+    await page.setViewport(desktopView);
+    await page.goto(url, { waitUntil: 'load' });
+    if (!(await secondLevelOpen(page))) {
+      await shot(page, 'failed-unlock');
+      throw new Error(`the level unlocked ${what} is locked again after a reload`);
+    }
+    const seconds = ((Date.now() - started) / 1000).toFixed(0);
+    console.log(`page test: the autopilot completed level 0 ${what} in ${seconds} s ` +
+                `and the next level is open after a reload`);
+    await context.close();
+  }
+}
+
+const noticeText = (page) => page.evaluate(() => {
+  const notice = document.getElementById('notice');
+  return notice.classList.contains('gone') ? '' : document.getElementById('notice-text').textContent;
+});
+
+// Two tabs of one browser: the second waits and says so, and plays only once
+// it takes the game over; the first then stops keeping anything. What each
+// wrote while it owned the game is kept, key by key, and neither writes
+// over the other.
+async function twoTabsShareTheProgress(browser, errors) {
+  const context = await browser.createBrowserContext();
+  let firstDone = '';
+  const first = await openView(context, errors, fastAutopilot, desktopView, (text) => {
+    if (/^play: level 0: complete/.test(text)) firstDone = text;
+  });
+  await waitFor(first, 'level 0 completed in the first tab', async () => firstDone !== '', 600);
+  await waitFor(first, 'the unlock kept', async () => (await keptValue(first, 'LevelsUnlocked')) >= 1, 30);
+
+  let secondStarted = false;
+  const second = await openView(context, errors, '', desktopView, (text) => {
+    if (text.startsWith('play: scene ')) secondStarted = true;
+  });
+  await waitFor(second, 'the second tab told of the first', async () =>
+    (await noticeText(second)) === 'The game is open in another tab.', 30);
+  await sleep(2000);
+  if (secondStarted) throw new Error('the second tab started the game while the first had it');
+  await shot(second, 'tabs-1-waiting');
+
+  // "Play here": the second tab starts on what the first kept.
+  await second.bringToFront();  // (the player looks at the tab; a tab behind gets no clicks)
+  await second.click('#notice-button');
+  await waitFor(second, 'the game started in the second tab', async () => secondStarted, 60);
+  await waitFor(first, 'the first tab told it was taken over', async () =>
+    (await noticeText(first)) === 'The game is open in another tab.', 30);
+  await shot(first, 'tabs-2-taken-over');
+  if (!(await secondLevelOpen(second))) throw new Error('the tab that took over does not see the first tab\'s unlock');
+
+  // The first tab, stopped, keeps nothing: a value it would write is not
+  // kept, and the second's next write is not undone by it.
+  const turns = await first.evaluate(() => Module.farmTurns);
+  await sleep(1500);
+  if ((await first.evaluate(() => Module.farmTurns)) !== turns) throw new Error('the tab taken over plays on');
+  await first.evaluate(() =>
+    Module.farmKeepValue('/home/web_user/.local/share/farmgame/prefs.db', 'LevelsUnlocked', 0));
+  await sleep(1000);
+  if ((await keptValue(second, 'LevelsUnlocked')) < 1) throw new Error('the tab taken over wrote over the progress');
+  console.log('page test: a second tab waits with "The game is open in another tab.", takes over with "Play here" ' +
+              'on the first tab\'s progress, and the first then stops and keeps nothing');
+
+  // "Play here" in the first tab loads it anew and takes the game back.
+  let firstRestarted = false;
+  first.on('console', (message) => { if (message.text().startsWith('play: scene ')) firstRestarted = true; });
+  await first.bringToFront();
+  await first.click('#notice-button');
+  await waitFor(first, 'the first tab playing again', async () => firstRestarted, 120);
+  await waitFor(second, 'the second tab told it was taken over', async () =>
+    (await noticeText(second)) === 'The game is open in another tab.', 30);
+  console.log('page test: "Play here" in the stopped tab takes the game back');
+  await context.close();
+}
+
+// A server of its own for a published folder, on a port that a later one
+// may take again (the browser keeps a page's storage and worker by address).
+async function startServer(folder, port = 0) {
+  const server = spawn('python3', [path.join(here, '../../web/serve.py'), folder, '--port', String(port)],
+                       { env: { ...process.env, FARM_SERVE_QUIET: '1' }, stdio: ['ignore', 'pipe', 'inherit'] });
+  const address = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const found = /http:\/\/[0-9.]+:(\d+)\//.exec(text);
+      if (found) resolve(found);
+    });
+    server.on('exit', (code) => reject(new Error(`the page server stopped (${code})`)));
+  });
+  return { server, url: address[0], port: Number(address[1]) };
+}
+const stopServer = (served) => new Promise((resolve) => {
+  served.server.once('exit', resolve);
+  served.server.kill();
+});
+
+// After one load the page plays offline (its service worker keeps the
+// published files), and a new build served at the same address is what the
+// next load plays, its worker dropping the old build's files.
+async function offlineAndNewBuild(browser, errors) {
+  const webDir = process.env.FARM_WEB_DIR;
+  if (!webDir || !existsSync(path.join(webDir, 'site', 'index.html'))) {
+    console.log('page test: no FARM_WEB_DIR with a published site/, so offline play and a new build are not tried');
+    return;
+  }
+  const scratch = mkdtempSync(path.join(os.tmpdir(), 'farm-page-'));
+  try {
+    const firstBuild = path.join(scratch, 'first'), nextBuild = path.join(scratch, 'next');
+    cpSync(path.join(webDir, 'site'), firstBuild, { recursive: true });
+    const firstPage = readFileSync(path.join(firstBuild, 'index.html'), 'utf8');
+    const version = JSON.parse(/window\.farmPage = (\{.*?\});/.exec(firstPage)[1]).version;
+    const published = spawnSync('python3', [path.join(here, '../../web/publish.py'), webDir, nextBuild,
+                                            '--version', version + '+next'], { stdio: 'inherit' });
+    if (published.status !== 0) throw new Error('the next build could not be published');
+
+    let served = await startServer(firstBuild);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(desktopView);
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(served.url, { waitUntil: 'load' });
+    await waitFor(page, 'menu', () => menuShown(page), 120);
+    await waitFor(page, 'the service worker in charge',
+                  () => page.evaluate(() => !!navigator.serviceWorker.controller), 60);
+    const shownVersion = () => page.evaluate(() => document.getElementById('version').textContent);
+    if (await shownVersion() !== 'Farm Driving ' + version) throw new Error(`the page shows "${await shownVersion()}"`);
+
+    await stopServer(served);
+    let inLevel = false;
+    const listen = (message) => { if (message.text().startsWith('play: scene "SampleScene"')) inLevel = true; };
+    page.on('console', listen);
+    await page.goto(served.url + fastAutopilot + '&quit-after=60', { waitUntil: 'load' });
+    await waitFor(page, 'level 0 started offline', async () => inLevel, 120);
+    await shot(page, 'offline-level-zero');
+    console.log('page test: with the server gone, a reload plays level 0\'s start from the service worker\'s files');
+
+    served = await startServer(nextBuild, served.port);
+    await page.goto(served.url, { waitUntil: 'load' });
+    await waitFor(page, 'the new build\'s version',
+                  async () => (await shownVersion()) === `Farm Driving ${version}+next`, 30);
+    await waitFor(page, 'the old build\'s files dropped', () => page.evaluate(async () => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0].includes('+next');
+    }), 60);
+    await waitFor(page, 'menu of the new build', () => menuShown(page), 120);
+    console.log(`page test: a new build served at the same address is the next load's (${version}+next), ` +
+                'and its worker keeps only its own files');
+    await context.close();
+    await stopServer(served);
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+// A phone held upright is asked to turn, and the game waits behind the
+// hint; turned sideways, the hint goes and the game plays on.
+async function uprightPhoneIsAskedToTurn(browser, errors) {
+  const context = await browser.createBrowserContext();
+  const page = await openView(context, errors, '?store=:memory:', phoneUpright);
+  await waitFor(page, 'the game loaded',
+                () => page.evaluate(() => typeof Module !== 'undefined' && !!Module.calledRun), 120);
+  await sleep(1000);
+  const hintShown = () => page.evaluate(() => !document.getElementById('turn').classList.contains('gone'));
+  const hint = await page.evaluate(() => document.getElementById('turn').innerText);
+  if (!(await hintShown()) || !/Turn your phone on its side/.test(hint)) {
+    throw new Error(`no turn hint upright: "${hint}"`);
+  }
+  const turns = await page.evaluate(() => Module.farmTurns || 0);
+  await sleep(2000);
+  if ((await page.evaluate(() => Module.farmTurns || 0)) !== turns) {
+    throw new Error('the game plays on behind the turn hint');
+  }
+  await shot(page, 'upright-hint');
+  await page.setViewport(phoneSideways);
+  await waitFor(page, 'the hint gone sideways', async () => !(await hintShown()), 10);
+  await waitFor(page, 'the game playing sideways',
+                async () => (await page.evaluate(() => Module.farmTurns || 0)) > turns + 10, 30);
+  console.log('page test: a phone held upright sees "Turn your phone on its side to play." with the game held; ' +
+              'sideways it plays');
+  await context.close();
+}
+
+// Without WebGL 2 (its context refused, as a browser with graphics turned
+// off does) the page says what is missing and what to do, and loads nothing.
+async function noWebGL2IsExplained(browser, errors) {
+  const context = await browser.createBrowserContext();
+  const page = await openView(context, errors, '', desktopView, () => {}, () => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  await sleep(1000);
+  const text = await noticeText(page);
+  const more = await page.evaluate(() => document.getElementById('notice-more').textContent);
+  if (!/no WebGL 2/.test(text) || !/acceleration/.test(more)) {
+    throw new Error(`without WebGL 2 the page shows "${text}" "${more}"`);
+  }
+  if (await page.evaluate(() => typeof FS !== 'undefined')) throw new Error('the game was loaded without WebGL 2');
+  console.log(`page test: without WebGL 2 the page says "${text}"`);
+  await context.close();
+}
+
+// What a browser finds beside the game: the version while it loads, a
+// manifest to install it with (full screen, sideways, the icons), a favicon,
+// a full-screen control big enough for a finger, and files sent compressed,
+// the hashed ones to be kept a year.
+async function webGameManners(browser, errors) {
+  const context = await browser.createBrowserContext();
+  const page = await openView(context, errors, '?store=:memory:', phoneSideways);
+  const found = await page.evaluate(async () => {
+    const manifest = await (await fetch('manifest.webmanifest')).json();
+    const icons = await Promise.all(manifest.icons.map(async (icon) => (await fetch(icon.src)).ok));
+    const favicon = (await fetch('favicon.ico')).ok;
+    const button = document.getElementById('fullscreen').getBoundingClientRect();
+    const wasm = window.farmPage.files['index.wasm'].url;
+    const response = await fetch(wasm);
+    return {
+      manifest, icons, favicon, version: document.getElementById('version').textContent,
+      button: [button.width, button.height], shown: !document.getElementById('fullscreen').classList.contains('gone'),
+      wasm, caching: response.headers.get('Cache-Control'),
+      page: (await fetch('./')).headers.get('Cache-Control'),
+    };
+  });
+  const faults = [];
+  const fault = (bad, text) => { if (bad) faults.push(text); };
+  fault(found.manifest.display !== 'fullscreen' || found.manifest.orientation !== 'landscape',
+        'the manifest is not full screen and sideways');
+  fault(!found.manifest.icons.some((icon) => icon.sizes === '512x512') || found.icons.includes(false),
+        'the manifest\'s icons are not all there');
+  fault(!found.favicon, 'no favicon');
+  fault(!/^Farm Driving \d+\.\d+\.\d+/.test(found.version), `the version reads "${found.version}"`);
+  fault(!found.shown || found.button[0] < 44 || found.button[1] < 44,
+        `the full-screen control is ${found.button.join(' x ')} (shown: ${found.shown})`);
+  fault(!/^index\.[0-9a-f]{12}\.wasm$/.test(found.wasm) || !/immutable/.test(found.caching || ''),
+        `${found.wasm} is sent with "${found.caching}"`);
+  fault(found.page !== 'no-cache', `the page is sent with "${found.page}"`);
+  // Compressed as the browser asks, read by the test's own request.
+  const head = spawnSync('curl', ['-sI', '-H', 'Accept-Encoding: gzip', new URL(found.wasm, url).href],
+                         { encoding: 'utf8' });
+  fault(head.status === 0 && !/content-encoding: gzip/i.test(head.stdout),
+        'the program is not sent compressed to a browser that takes gzip');
+  if (faults.length) throw new Error('the page as a web game: ' + faults.join('; '));
+  console.log(`page test: ${found.version}, a manifest (full screen, landscape, ` +
+              `${found.manifest.icons.length} icons), a favicon, a ${found.button.join(' x ')} full-screen control, ` +
+              `${found.wasm} sent compressed and kept (${found.caching})`);
+  await context.close();
+}
+
 async function main() {
   if (!existsSync(chromium)) throw new Error(`no browser at ${chromium}`);
   const browser = await puppeteer.launch({
@@ -273,8 +622,32 @@ async function main() {
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', `--window-size=${width},${height}`,
            '--autoplay-policy=no-user-gesture-required'],
   });
+  // A service worker idle for a while is stopped, which makes this driver
+  // drop the frame of the page it served; a worker the driver is attached
+  // to is never stopped.
+  browser.on('targetcreated', (target) => {
+    if (target.type() === 'service_worker') target.worker().catch(() => {});
+  });
   const errors = [];
+  const only = (process.env.FARM_PAGE_ONLY || '').split(',').filter(Boolean);
+  const cases = [
+    ['manners', webGameManners], ['webgl', noWebGL2IsExplained], ['upright', uprightPhoneIsAskedToTurn],
+    ['level-zero', levelZeroUnlocksTheNext], ['tabs', twoTabsShareTheProgress], ['offline', offlineAndNewBuild],
+  ];
   try {
+    if (only.length) {
+      for (const [name, run] of cases) if (only.includes(name)) await run(browser, errors);
+    } else {
+      await everyCase(browser, errors, cases);
+    }
+  } finally {
+    await browser.close();
+  }
+  if (errors.length) throw new Error('the page reported: ' + errors.join('; '));
+}
+
+async function everyCase(browser, errors, cases) {
+  {
     const page = await browser.newPage();
     await page.setViewport({ width, height, hasTouch: true });
     page.on('pageerror', (error) => errors.push(error.message));
@@ -294,8 +667,13 @@ async function main() {
     // A setting changed in the settings screen outlasts a reload: "Subtitles"
     // unticked, "Done", the browser's storage written, the page loaded
     // again, and the box is found as it was left.
-    const gear = [58, 162], subtitles = { x: 272, y: 198, w: 24, h: 22 }, done = [299, 585];
-    const tick = [subtitles.x + 12, subtitles.y + 10];
+    // The gear is the menu's 76-unit square 420 up from the bottom left; the
+    // screen is 760 x 640, in the middle: "Subtitles" its fourth row, "Done"
+    // its last (at 1280 x 720 a canvas unit is a page pixel).
+    const gear = [20 + 38, height - 420 - 38];
+    const screen = { x: (width - 760) / 2, y: (height - 640) / 2 };
+    const subtitles = { x: screen.x + 12, y: screen.y + 152, w: 24, h: 24 }, done = [screen.x + 40, screen.y + 584];
+    const tick = [subtitles.x + 12, subtitles.y + 12];
     const openSettings = async () => {
       await page.mouse.click(...gear);
       await waitFor(page, 'settings screen', async () => !isButtonYellow((await pixels(page, [gear]))[0]), 20);
@@ -372,21 +750,10 @@ async function main() {
     const idleChange = changedShare(still, stillLater);
     if (idleChange > 0.05) throw new Error('the view moves with nobody touching it');
 
-    // The keyboard's W held walks the player forward, off the road: past it
-    // the field is one even green, where walking on changes no pixel of the
-    // view, so the stick then walks the player back to it.
-    await page.keyboard.down('w');
-    await sleep(2500);
-    await shot(page, '6-walking-with-w');
-    const keyWalked = await regionSamples(page, ground);
-    await page.keyboard.up('w');
-    const keyChange = changedShare(stillLater, keyWalked);
-    console.log(`page test: the ground view changed by ${(100 * keyChange).toFixed(1)} % with W held`);
-    if (keyChange < 0.1) throw new Error('holding W did not move the player');
-    await sleep(1000);  // the player stops and the camera settles behind
-    const beforeStick = await regionSamples(page, ground);
-
-    // A finger on the joystick (the panel low on the left), pulled down.
+    // The player starts facing the vehicle, a few steps from it: a finger on
+    // the joystick (the panel low on the left), pulled down, first walks the
+    // player back from it; then the keyboard's W held walks them forward
+    // (on to the vehicle, where the level's driving begins).
     const stick = [180, 510];
     await page.touchscreen.touchStart(...stick);
     for (let step = 1; step <= 8; ++step) {
@@ -394,13 +761,24 @@ async function main() {
       await sleep(40);
     }
     await sleep(2500);
-    await shot(page, '7-walking-with-the-stick');
+    await shot(page, '6-walking-with-the-stick');
     const walked = await regionSamples(page, ground);
     await page.touchscreen.touchEnd();
-    const walkChange = changedShare(beforeStick, walked);
+    const walkChange = changedShare(stillLater, walked);
     console.log(`page test: the ground view changed by ${(100 * idleChange).toFixed(1)} % standing, ` +
                 `${(100 * walkChange).toFixed(1)} % walking with the joystick`);
     if (walkChange < 0.1) throw new Error('the joystick did not move the player');
+    await sleep(1000);  // the player stops and the camera settles behind
+    const beforeKey = await regionSamples(page, ground);
+
+    await page.keyboard.down('w');
+    await sleep(2500);
+    await shot(page, '7-walking-with-w');
+    const keyWalked = await regionSamples(page, ground);
+    await page.keyboard.up('w');
+    const keyChange = changedShare(beforeKey, keyWalked);
+    console.log(`page test: the ground view changed by ${(100 * keyChange).toFixed(1)} % with W held`);
+    if (keyChange < 0.1) throw new Error('holding W did not move the player');
 
     // A phone's screen: two device pixels to the page's one. The game draws
     // in all of them, and a click lands where the page shows the button.
@@ -430,10 +808,8 @@ async function main() {
     await stoppedPagesSayWhy(browser, errors);
     await autopilotCompletesLevelZero(browser, errors);
     if (recording) await desktopRecordingReplays(browser, errors);
-  } finally {
-    await browser.close();
+    for (const [, run] of cases) await run(browser, errors);
   }
-  if (errors.length) throw new Error('the page reported: ' + errors.join('; '));
 }
 
 main().then(() => {

@@ -10,6 +10,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/exit_codes.h"
 #include "app/session/data_folders.h"
+#include "app/session/language_choice.h"
 #include "app/tools/arrow_place.h"
 #include "app/tools/asset_file_check.h"
 #include "app/tools/level_report.h"
@@ -111,7 +112,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
       out << "check: " << layout.size() << (layout.size() == 1 ? " screen layout error" : " screen layout errors")
           << " on the " << platform::UIRect::kReferenceScreen.x << " x " << platform::UIRect::kReferenceScreen.y
           << " screen" << (options.text_size != 100 ? " at text size " + std::to_string(options.text_size) + " %" : "")
-          << "\n";
+          << (options.language.empty() ? "" : " in " + options.language) << "\n";
     }
     const std::vector<platform::SceneFileError> stuck = CheckPanelExits(options.scenes_dir);
     for (const platform::SceneFileError& error : stuck) out << error.ToString() << "\n";
@@ -230,10 +231,22 @@ void AddCheckCommand(CLI::App& app, CommandAction& action) {
       ->add_option("--text-size", options->text_size,
                    "Lay the screens out at the player's text size, in per cent (100, 150 or 200; default 100)")
       ->check(CLI::IsMember({100, 150, 200}));
+  check
+      ->add_option("--language", options->language,
+                   "Measure the screens' texts in this language (de, es, en@pseudo; default English)")
+      ->type_name("LANGUAGE");
   check->callback([options, data, &action] {
     action = [options, data] {
       if (!FindProgramDataFolders(data->scenes, data->assets, options->scenes_dir, options->assets_dir, std::cerr)) {
         return kExitScenesDoNotLoad;
+      }
+      // A language that does not load would pass as English: that is no check of it.
+      if (!options->language.empty()) {
+        const std::string locale_dir = LocaleFolder(options->scenes_dir);
+        if (const std::string warning = platform::LoadLanguage(locale_dir, options->language); !warning.empty()) {
+          std::cerr << "check: " << warning << "\n";
+          return kExitBadArguments;
+        }
       }
       return options->watch ? RunCheckWatch(*options, std::cout) : RunCheck(*options, std::cout, std::cerr);
     };

@@ -18,6 +18,9 @@ struct CheckOptions {
   std::string assets_dir;
   bool watch = false;  // check again on every save, printing what changed
   int text_size = 100;  // the player's text size the screens are laid out at, in per cent
+  // The language the screens' texts are measured in ("de", "en@pseudo");
+  // English when empty. Its catalogue must read.
+  std::string language;
 };
 
 // Every button and label of the build list's scenes that lies partly outside

@@ -24,7 +24,7 @@ void CheckLines(const std::vector<std::string>& lines, float width, const std::s
 }  // namespace
 
 std::vector<std::string> SettingsNameLines(std::string_view name) {
-  return platform::WrapText(name, kSettingsRowFont, kNameWidth);
+  return platform::WrapText(platform::Tr(name), kSettingsRowFont, kNameWidth);
 }
 
 std::vector<std::string> SettingsKeyLines(std::string_view keys) {

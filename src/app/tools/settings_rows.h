@@ -27,7 +27,7 @@ inline constexpr float kSettingsKeysColumn = 300.0f;
 inline constexpr float kSettingsButtonColumn = 590.0f;
 inline constexpr float kSettingsColumnGap = 12.0f;
 
-// The lines of an action's name, and of its keys' list ("Return,
+// The lines of an action's name (in the language in use), and of its keys' list ("Return,
 // KeypadEnter, Space"), as the screen draws them.
 std::vector<std::string> SettingsNameLines(std::string_view name);
 std::vector<std::string> SettingsKeyLines(std::string_view keys);

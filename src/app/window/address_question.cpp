@@ -4,6 +4,7 @@
 
 #include "platform/core/app.h"
 #include "platform/engine.h"
+#include "platform/ui/translation.h"
 
 namespace farmapp::window {
 
@@ -45,13 +46,13 @@ void AddressQuestion::Paint(float width, float height) {
                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
   if (ImGui::Begin("##open-address", nullptr, kFlags)) {
     ImGui::PushTextWrapPos(L::kWidth - 16.0f);
-    const std::string question = "Open " + asking_ + " in your browser?";
+    const std::string question = platform::Fill(platform::Tr("Open %s in your browser?"), {asking_});
     ImGui::TextUnformatted(question.c_str());
     ImGui::PopTextWrapPos();
     ImGui::SetCursorPos(ImVec2(L::kOpenLeft, L::kButtonTop));
-    const bool open = ImGui::Button("Open", ImVec2(L::kButtonWidth, L::kButtonHeight));
+    const bool open = ImGui::Button(platform::Tr("Open").c_str(), ImVec2(L::kButtonWidth, L::kButtonHeight));
     ImGui::SetCursorPos(ImVec2(L::kCancelLeft, L::kButtonTop));
-    const bool cancel = ImGui::Button("Cancel", ImVec2(L::kButtonWidth, L::kButtonHeight));
+    const bool cancel = ImGui::Button(platform::Tr("Cancel").c_str(), ImVec2(L::kButtonWidth, L::kButtonHeight));
     if (open || cancel) Answer(open);
   }
   ImGui::End();

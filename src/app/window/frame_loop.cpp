@@ -13,6 +13,7 @@
 #include "app/render/graphics_quality.h"
 #include "app/render/render_scale.h"
 #include "app/session/data_folders.h"
+#include "app/session/language_choice.h"
 #include "app/window/assist_settings.h"
 #include "app/window/gl_window.h"
 #include "app/window/run_mode.h"
@@ -55,10 +56,12 @@ FrameLoop::FrameLoop(const PlayOptions& options, GlWindow& display, platform::En
       modes_(modes),
       renderer_(AssetsFolder(options.scenes_dir, options.assets_dir)),
       hint_line_(user, engine.Service<platform::Settings>(), options.player_plays),
+      way_ahead_(user, engine.Service<platform::Settings>(), options.player_plays),
       input_(engine, [&display] { ToggleFullScreen(display.window()); }),
       settings_screen_(engine, user, engine.Service<platform::Settings>(), display.window()) {
   SetUpDrawing();
   settings_screen_.Apply();
+  settings_screen_.UseLanguage(LocaleFolder(options.scenes_dir));
 }
 
 void FrameLoop::Begin() {
@@ -264,10 +267,16 @@ bool FrameLoop::ShouldDraw(double game_time, bool last_frame) const {
 
 void FrameLoop::PaintUi(const std::optional<ViewPoint>& view, glm::vec2 window_size) {
   ImGui::NewFrame();
-  way_.PaintUnderUi(engine_, view, window_size);
+  // The hint lines' boxes of the frame before: the goal's drawing keeps clear of them.
+  way_.PaintUnderUi(engine_, view, window_size, line_boxes_);
   painter_.PaintSceneUi(engine_, window_size, hud_device_.compactControls());
   const platform::CanvasScaler scaler(window_size);
-  hint_line_.Paint(engine_, scaler, hud_device_.device());
+  const std::optional<CanvasRect> hint = hint_line_.Paint(engine_, scaler, hud_device_.device());
+  const std::optional<CanvasRect> way_ahead = way_ahead_.Paint(engine_, scaler, way_.Roads(engine_), hint);
+  line_boxes_.clear();
+  for (const auto& box : {hint, way_ahead}) {
+    if (box) line_boxes_.push_back(*box);
+  }
   settings_screen_.PaintSubtitle(scaler, modes_.PictureDue(engine_.time().time));
   settings_screen_.Paint(scaler);
   if (settings_screen_.TakeQualityChange()) {

@@ -26,6 +26,7 @@
 #include "app/window/rumble_cues.h"
 #include "app/window/settings_screen.h"
 #include "app/window/ui_painter.h"
+#include "app/window/way_ahead.h"
 #include "app/window/way_overlay.h"
 #include "platform/core/frame_times.h"
 
@@ -93,6 +94,8 @@ class FrameLoop {
   UiPainter painter_;
   HudDevice hud_device_{HudDevice::HasTouchScreen()};
   HintLine hint_line_;
+  WayAheadLine way_ahead_;
+  std::vector<CanvasRect> line_boxes_;  // the hint lines drawn last frame
   WayOverlay way_;
   InputLayer input_;
   SettingsScreen settings_screen_;

@@ -198,11 +198,11 @@ bool RectsOverlap(const CanvasRect& a, const CanvasRect& b) {
 
 const char* GoalWord(game::GoalKind kind) {
   switch (kind) {
-    case game::GoalKind::Vehicle: return "Tractor";
-    case game::GoalKind::PickUp: return "Pick-up";
-    case game::GoalKind::CheckPoint: return "Checkpoint";
-    case game::GoalKind::Field: return "Field";
-    case game::GoalKind::Finish: return "Finish";
+    case game::GoalKind::Vehicle: return platform::N_("Tractor");
+    case game::GoalKind::PickUp: return platform::N_("Pick-up");
+    case game::GoalKind::CheckPoint: return platform::N_("Checkpoint");
+    case game::GoalKind::Field: return platform::N_("Field");
+    case game::GoalKind::Finish: return platform::N_("Finish");
     case game::GoalKind::None: break;
   }
   return "";
@@ -213,7 +213,7 @@ GoalSight PlaceGoal(const ViewPoint& view, glm::vec2 canvas, game::GoalKind kind
   GoalSight sight;
   sight.kind = kind;
   sight.metres = metres;
-  sight.label = std::string(GoalWord(kind)) + " " + std::to_string(static_cast<int>(std::lround(metres))) + " m";
+  sight.label = platform::Tr(GoalWord(kind)) + " " + std::to_string(static_cast<int>(std::lround(metres))) + " m";
   const CanvasRect area = Area(canvas);
   const glm::vec4 clip = ViewProjection(view, canvas.x / canvas.y) * glm::vec4(point, 1.0f);
   const glm::vec2 centre(area.x + 0.5f * area.z, area.y + 0.5f * area.w);

@@ -18,6 +18,9 @@ namespace farmapp::window {
 namespace {
 
 using platform::Action;
+using platform::Fill;
+using platform::N_;
+using platform::Tr;
 
 // A goal that moved this far is another goal: the one before was reached.
 constexpr float kGoalMoved = 0.5f;
@@ -42,21 +45,23 @@ std::string Joined(const std::vector<std::string>& words) {
   return out;
 }
 
-// What the level's tool does to the field, by level index.
-const char* FieldWork(int level) {
+// What the level's tool does to the field, by level index, as a whole
+// sentence (a translation builds its own).
+const char* FieldHint(int level) {
   switch (level % 6) {
-    case 0: case 1: return "plough";
-    case 2: return "sow";
-    case 3: return "water";
-    case 4: return "harvest";
-    default: return "work";
+    case 0:
+    case 1: return N_("Drive over the field to plough it");
+    case 2: return N_("Drive over the field to sow it");
+    case 3: return N_("Drive over the field to water it");
+    case 4: return N_("Drive over the field to harvest it");
+    default: return N_("Drive over the field to work it");
   }
 }
 
 std::string WalkHow(HintDevice device, const platform::Bindings& b) {
   switch (device) {
-    case HintDevice::Gamepad: return "left stick";
-    case HintDevice::Pointer: return "drag the joystick";
+    case HintDevice::Gamepad: return Tr("left stick");
+    case HintDevice::Pointer: return Tr("drag the joystick");
     default:
       return Joined({KeyOf(b, Action::WalkForward), KeyOf(b, Action::WalkLeft), KeyOf(b, Action::WalkBack),
                      KeyOf(b, Action::WalkRight)});
@@ -65,12 +70,12 @@ std::string WalkHow(HintDevice device, const platform::Bindings& b) {
 
 std::string DriveHow(HintDevice device, const platform::Bindings& b) {
   switch (device) {
-    case HintDevice::Gamepad: return "right trigger to drive, left stick to steer, left trigger to brake";
-    case HintDevice::Pointer: return "hold the pedals to drive and steer";
+    case HintDevice::Gamepad: return Tr("right trigger to drive, left stick to steer, left trigger to brake");
+    case HintDevice::Pointer: return Tr("hold the pedals to drive and steer");
     default:
-      return KeyOf(b, Action::Throttle) + " to drive, " +
-             Joined({KeyOf(b, Action::SteerLeft), KeyOf(b, Action::SteerRight)}) + " to steer, " +
-             KeyOf(b, Action::Brake) + " to brake";
+      return Fill(Tr("%s to drive, %s to steer, %s to brake"),
+                  {KeyOf(b, Action::Throttle), Joined({KeyOf(b, Action::SteerLeft), KeyOf(b, Action::SteerRight)}),
+                   KeyOf(b, Action::Brake)});
   }
 }
 
@@ -79,11 +84,15 @@ std::string Lowered(std::string s) {
   return s;
 }
 
+// The vehicles' names as the hints say them, for the catalogue: the name
+// comes from the scene's object, lowered.
+[[maybe_unused]] constexpr const char* kVehicleNames[] = {N_("tractor")};
+
 // The vehicle the level drives, as the player calls it ("tractor").
 std::string VehicleName(const game::GameManager& director) {
   const int i = director.vheno;
   if (i < 0 || i >= static_cast<int>(director.Vehicale.size()) || !director.Vehicale[static_cast<size_t>(i)]) {
-    return "vehicle";
+    return N_("vehicle");
   }
   return Lowered(director.Vehicale[static_cast<size_t>(i)]->name());
 }
@@ -111,11 +120,11 @@ HintStep HintSteps::Follow(const game::NextGoal& goal) {
 std::string HintText(HintStep step, HintDevice device, const platform::Bindings& bindings, std::string_view vehicle,
                      int level) {
   switch (step) {
-    case HintStep::Walk: return "Walk to the " + std::string(vehicle) + ": " + WalkHow(device, bindings);
-    case HintStep::Drive: return "Follow the arrow: " + DriveHow(device, bindings);
-    case HintStep::Follow: return "Follow the arrow";
-    case HintStep::Field: return std::string("Drive over the field to ") + FieldWork(level) + " it";
-    case HintStep::Finish: return "Follow the arrow to the finish";
+    case HintStep::Walk: return Fill(Tr("Walk to the %s: %s"), {Tr(vehicle), WalkHow(device, bindings)});
+    case HintStep::Drive: return Fill(Tr("Follow the arrow: %s"), {DriveHow(device, bindings)});
+    case HintStep::Follow: return Tr("Follow the arrow");
+    case HintStep::Field: return Tr(FieldHint(level));
+    case HintStep::Finish: return Tr("Follow the arrow to the finish");
     default: return {};
   }
 }
@@ -151,9 +160,10 @@ std::string HintLine::LineNow(platform::Engine& engine, HintDevice device) {
   return HintText(step, device, input->bindings(), VehicleName(*director), director->levelno);
 }
 
-void HintLine::Paint(platform::Engine& engine, const platform::CanvasScaler& scaler, HintDevice device) {
+std::optional<CanvasRect> HintLine::Paint(platform::Engine& engine, const platform::CanvasScaler& scaler,
+                                          HintDevice device) {
   const std::string line = LineNow(engine, device);
-  if (line.empty()) return;
+  if (line.empty()) return std::nullopt;
   const glm::vec2 canvas = scaler.canvasSize();
   const std::vector<std::string> lines = platform::WrapText(line, kFont, kWidth);
   const float height = kFont * static_cast<float>(lines.size()) + 16.0f;
@@ -172,6 +182,7 @@ void HintLine::Paint(platform::Engine& engine, const platform::CanvasScaler& sca
               text);
     y += kFont * s;
   }
+  return CanvasRect{(canvas.x - kWidth) * 0.5f - 10.0f, kBottom, kWidth + 20.0f, height};
 }
 
 }  // namespace farmapp::window

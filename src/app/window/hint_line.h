@@ -8,11 +8,13 @@
 // settings screen's "Hints" row turns them off. Only drawn: the game reads
 // nothing of them, and they read the game's next goal without writing it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <glm/glm.hpp>
 
+#include "app/window/goal_marker.h"
 #include "game/level/game_manager.h"
 #include "game/route/next_goal.h"
 
@@ -58,8 +60,9 @@ class HintLine {
   HintLine(platform::UserSettings& user, const platform::Settings& live, bool person_plays)
       : user_(user), live_(live), person_plays_(person_plays) {}
 
-  // Each drawn frame, over the scene's UI: the line of the moment, if any.
-  void Paint(platform::Engine& engine, const platform::CanvasScaler& scaler, HintDevice device);
+  // Each drawn frame, over the scene's UI: the line of the moment, if any,
+  // and the box it took.
+  std::optional<CanvasRect> Paint(platform::Engine& engine, const platform::CanvasScaler& scaler, HintDevice device);
   // The line Paint would draw now; empty for none.
   std::string LineNow(platform::Engine& engine, HintDevice device);
 

@@ -200,6 +200,14 @@ std::vector<glm::vec2> RoadNetwork::Route(glm::vec2 from, glm::vec2 to) const {
   return way;
 }
 
+std::vector<RoadJoin> RoadNetwork::Joins() const {
+  std::vector<RoadJoin> joins;
+  for (const Node& node : nodes_) {
+    if (node.links.size() >= 3) joins.push_back({node.at, static_cast<int>(node.links.size())});
+  }
+  return joins;
+}
+
 glm::vec2 OnTheMap(glm::vec2 world, glm::vec2 me, glm::vec2 heading) {
   const glm::vec2 ahead = glm::normalize(heading);
   // Seen from above with north up, a player facing north has east on the

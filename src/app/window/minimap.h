@@ -34,6 +34,12 @@ struct RoadStretch {
   float width = 0.0f;
 };
 
+// Where roads meet, and how many ways lead off there (3 at a T, 4 at a crossroads).
+struct RoadJoin {
+  glm::vec2 at{0.0f};
+  int ways = 0;
+};
+
 class RoadNetwork {
  public:
   RoadNetwork() = default;
@@ -44,6 +50,7 @@ class RoadNetwork {
   // road, along the roads by the shortest way, off the road nearest the end.
   // Straight across when there are no roads, or the two share a stretch.
   std::vector<glm::vec2> Route(glm::vec2 from, glm::vec2 to) const;
+  std::vector<RoadJoin> Joins() const;
 
  private:
   struct Node {
@@ -70,6 +77,11 @@ class Minimap {
  public:
   // Paints the map of the level in play, if any.
   void Paint(platform::Engine& engine, const platform::CanvasScaler& scaler);
+  // The roads of the scene in play, as the map draws them.
+  const RoadNetwork& Roads(platform::Engine& engine) {
+    ReadScene(engine);
+    return network_;
+  }
 
  private:
   struct Area {

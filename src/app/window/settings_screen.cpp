@@ -7,6 +7,7 @@
 
 #include "app/render/graphics_quality.h"
 #include "app/render/render_scale.h"
+#include "app/session/language_choice.h"
 #include "app/tools/arrow_place.h"
 #include "app/tools/settings_rows.h"
 #include "app/window/assist_settings.h"
@@ -21,6 +22,7 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/user_settings.h"
+#include "platform/ui/translation.h"
 #include "platform/ui/ui.h"
 
 namespace trig = platform::trig;
@@ -54,7 +56,7 @@ void DrawGear(ImDrawList& draw, ImVec2 centre, float radius, ImU32 ink, ImU32 ho
 
 std::string PrimaryKeyText(const platform::Bindings& bindings, platform::Action action) {
   const std::vector<platform::Key>& bound = bindings.keys(action);
-  return bound.empty() ? "(none)" : platform::KeyName(bound[platform::Bindings::kPrimary]);
+  return bound.empty() ? platform::Tr("(none)") : platform::KeyName(bound[platform::Bindings::kPrimary]);
 }
 
 // The secondary key, with any further keys the file gave the action.
@@ -63,7 +65,7 @@ std::string SecondaryKeysText(const platform::Bindings& bindings, platform::Acti
   std::string text;
   for (size_t i = platform::Bindings::kSecondary; i < bound.size(); ++i)
     text += (text.empty() ? "" : ", ") + std::string(platform::KeyName(bound[i]));
-  return text.empty() ? "(none)" : text;
+  return text.empty() ? platform::Tr("(none)") : text;
 }
 
 }  // namespace
@@ -93,6 +95,11 @@ void SettingsScreen::Apply() {
     const bool is = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (want != is) SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
+}
+
+void SettingsScreen::UseLanguage(const std::string& locale_dir) {
+  locale_dir_ = locale_dir;
+  if (std::string warning = UseLanguageFrom(live_, locale_dir_); !warning.empty()) message_ = std::move(warning);
 }
 
 bool SettingsScreen::GearShows() const {
@@ -138,7 +145,7 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   // and fast-forward may draw only that one.
   ImGui::SetNextWindowSize(ImVec2(760.0f * s, 640.0f * s));
   ImGui::SetNextWindowBgAlpha(0.95f);
-  ImGui::Begin("Settings", nullptr,
+  ImGui::Begin((platform::Tr("Settings") + "###settings").c_str(), nullptr,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar);
   ImGui::SetWindowFontScale(std::max(0.5f, s));
@@ -151,26 +158,28 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   ImGui::PushItemWidth(360.0f * s);
 
   float music = static_cast<float>(live_.GetNumber(kMusicVolumeKey, 1.0));
-  if (ImGui::SliderFloat("Music volume", &music, 0.0f, 1.0f, "%.2f"))
+  if (ImGui::SliderFloat(platform::Tr("Music volume").c_str(), &music, 0.0f, 1.0f, "%.2f"))
     Set(kMusicVolumeKey, platform::Settings::NumberAsTyped(music));
   float speech = static_cast<float>(live_.GetNumber(kSpeechVolumeKey, 1.0));
-  if (ImGui::SliderFloat("Speech volume", &speech, 0.0f, 1.0f, "%.2f")) {
+  if (ImGui::SliderFloat(platform::Tr("Speech volume").c_str(), &speech, 0.0f, 1.0f, "%.2f")) {
     Set(kSpeechVolumeKey, platform::Settings::NumberAsTyped(speech));
   }
   float effects = static_cast<float>(live_.GetNumber(kEffectsVolumeKey, 1.0));
-  if (ImGui::SliderFloat("Effects volume", &effects, 0.0f, 1.0f, "%.2f")) {
+  if (ImGui::SliderFloat(platform::Tr("Effects volume").c_str(), &effects, 0.0f, 1.0f, "%.2f")) {
     Set(kEffectsVolumeKey, platform::Settings::NumberAsTyped(effects));
   }
   bool subtitles = live_.GetBool(kSubtitlesKey, true);
-  if (ImGui::Checkbox("Subtitles", &subtitles)) Set(kSubtitlesKey, subtitles);
+  if (ImGui::Checkbox(platform::Tr("Subtitles").c_str(), &subtitles)) Set(kSubtitlesKey, subtitles);
   PaintTextSize();
+  PaintLanguage();
   bool hints = live_.GetBool(kHintsKey, true);
-  if (ImGui::Checkbox("Hints (a level's first play)", &hints)) Set(kHintsKey, hints);
+  if (ImGui::Checkbox(platform::Tr("Hints (a level's first play)").c_str(), &hints)) Set(kHintsKey, hints);
   bool full_screen = live_.GetBool(kFullScreenKey, false);
-  if (ImGui::Checkbox("Full screen", &full_screen)) Set(kFullScreenKey, full_screen);
-  const char* qualities[] = {"low (no shadows)", "high"};
+  if (ImGui::Checkbox(platform::Tr("Full screen").c_str(), &full_screen)) Set(kFullScreenKey, full_screen);
+  const std::string quality_names[] = {platform::Tr("low (no shadows)"), platform::Tr("high")};
+  const char* qualities[] = {quality_names[0].c_str(), quality_names[1].c_str()};
   int quality = GraphicsQualityFrom(live_) == GraphicsQuality::Low ? 0 : 1;
-  if (ImGui::Combo("Graphics quality", &quality, qualities, 2)) {
+  if (ImGui::Combo(platform::Tr("Graphics quality").c_str(), &quality, qualities, 2)) {
     Set(std::string(kGraphicsQualityKey).c_str(),
         std::string(GraphicsQualityName(quality == 0 ? GraphicsQuality::Low : GraphicsQuality::High)));
     quality_changed_ = true;
@@ -182,20 +191,23 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   ImGui::PopItemWidth();
   ImGui::EndChild();
   ImGui::Separator();
-  if (user_.damaged()) ImGui::TextWrapped("Your settings file is damaged; it is kept aside when these are saved.");
+  if (user_.damaged())
+    ImGui::TextWrapped("%s",
+                       platform::Tr("Your settings file is damaged; it is kept aside when these are saved.").c_str());
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && rebinding_ < 0 && !escape_taken_;
   escape_taken_ = false;
-  if (ImGui::Button("Done") || escape) Close();
+  if (ImGui::Button(platform::Tr("Done").c_str()) || escape) Close();
   ImGui::End();
 }
 
 // The scene's share of the window's resolution; the UI keeps all of it.
 void SettingsScreen::PaintRenderScale() {
-  const char* shown[] = {"auto", "100 %", "75 %", "50 %"};
+  const std::string auto_name = platform::Tr("auto");
+  const char* shown[] = {auto_name.c_str(), "100 %", "75 %", "50 %"};
   const RenderScaleChoice choices[] = {RenderScaleChoice::Auto, RenderScaleChoice::Full,
                                        RenderScaleChoice::ThreeQuarters, RenderScaleChoice::Half};
   int chosen = static_cast<int>(std::find(std::begin(choices), std::end(choices), RenderScaleFrom(live_)) - choices);
-  if (ImGui::Combo("Render scale", &chosen, shown, 4)) {
+  if (ImGui::Combo(platform::Tr("Render scale").c_str(), &chosen, shown, 4)) {
     Set(std::string(kRenderScaleKey).c_str(), std::string(RenderScaleName(choices[chosen])));
     quality_changed_ = true;  // read again with the quality
   }
@@ -219,19 +231,22 @@ void SettingsScreen::PaintAssists() {
 void SettingsScreen::PaintControls(float scale) {
   platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
   float dead_zone = bindings.deadZone();
-  if (ImGui::SliderFloat("Gamepad dead zone", &dead_zone, 0.0f, platform::Bindings::kMostDeadZone, "%.2f")) {
+  if (ImGui::SliderFloat(platform::Tr("Gamepad dead zone").c_str(), &dead_zone, 0.0f, platform::Bindings::kMostDeadZone,
+                         "%.2f")) {
     bindings.SetDeadZone(dead_zone);
     SaveBindings();
   }
   float rumble = static_cast<float>(live_.GetNumberIn(kRumbleKey, kDefaultRumble, 0.0, 1.0));
-  if (ImGui::SliderFloat("Gamepad rumble (0 = off)", &rumble, 0.0f, 1.0f, "%.2f")) {
+  if (ImGui::SliderFloat(platform::Tr("Gamepad rumble (0 = off)").c_str(), &rumble, 0.0f, 1.0f, "%.2f")) {
     Set(kRumbleKey, platform::Settings::NumberAsTyped(rumble));
   }
   if (pending_swap_) {
     PaintPendingSwap();
   } else {
-    ImGui::TextUnformatted(rebinding_ >= 0 ? "Press the new key (Escape keeps the old one)"
-                                           : "Keys (two an action): press one, then the new key");
+    ImGui::TextUnformatted(platform::Tr(rebinding_ >= 0
+                                            ? platform::N_("Press the new key (Escape keeps the old one)")
+                                            : platform::N_("Keys (two an action): press one, then the new key"))
+                               .c_str());
   }
   for (platform::Action action : platform::Bindings::AllActions()) {
     const int index = static_cast<int>(action);
@@ -249,7 +264,8 @@ void SettingsScreen::PaintControls(float scale) {
     ImGui::SetCursorPos(ImVec2(left + kSettingsKeysColumn * scale, top));
     PaintKeyButtons(action);
     ImGui::SetCursorPos(ImVec2(left + kSettingsButtonColumn * scale, top));
-    if (bindings.keys(action).size() > platform::Bindings::kSecondary && ImGui::SmallButton("Clear")) {
+    if (bindings.keys(action).size() > platform::Bindings::kSecondary &&
+        ImGui::SmallButton(platform::Tr("Clear").c_str())) {
       bindings.ClearSecondary(action);
       SaveBindings();
     }
@@ -281,14 +297,14 @@ void SettingsScreen::PaintKeyButtons(platform::Action action) {
 void SettingsScreen::PaintPendingSwap() {
   PendingSwap& swap = *pending_swap_;
   if (swap.refused) {
-    ImGui::TextUnformatted("That key is the other action's only one: choose another");
+    ImGui::TextUnformatted(platform::Tr("That key is the other action's only one: choose another").c_str());
     ImGui::SameLine();
-    if (ImGui::SmallButton("OK")) pending_swap_.reset();
+    if (ImGui::SmallButton(platform::Tr("OK").c_str())) pending_swap_.reset();
     return;
   }
   ImGui::TextUnformatted(swap.question.c_str());
   ImGui::SameLine();
-  if (ImGui::SmallButton("Swap")) {
+  if (ImGui::SmallButton(platform::Tr("Swap").c_str())) {
     platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
     if (bindings.BindSwapping(swap.action, swap.slot, swap.key)) {
       SaveBindings();
@@ -299,7 +315,7 @@ void SettingsScreen::PaintPendingSwap() {
     return;
   }
   ImGui::SameLine();
-  if (ImGui::SmallButton("Cancel")) pending_swap_.reset();
+  if (ImGui::SmallButton(platform::Tr("Cancel").c_str())) pending_swap_.reset();
 }
 
 bool SettingsScreen::TakeKey(const SDL_Event& event) {
@@ -357,8 +373,8 @@ void SettingsScreen::PaintSubtitle(const platform::CanvasScaler& scaler, bool lo
   // few times a second, not every frame; a line shows at most that late.
   if (subtitle_wait_-- <= 0 || look_now) {
     const game::Subtitle now = game::CurrentSubtitle(engine_);
-    subtitle_speaker_ = now.speaker;
-    subtitle_ = now.line;
+    subtitle_speaker_ = platform::Tr(now.speaker);
+    subtitle_ = platform::Tr(now.line);
     subtitle_wait_ = kFramesBetweenSubtitleLooks;
   }
   if (subtitle_.empty()) return;
@@ -393,11 +409,29 @@ void SettingsScreen::PaintSubtitle(const platform::CanvasScaler& scaler, bool lo
 void SettingsScreen::PaintTextSize() {
   const int now = static_cast<int>(live_.GetNumber(kTextSizeKey, 100.0));
   ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted("Text size");
+  ImGui::TextUnformatted(platform::Tr("Text size").c_str());
   for (int percent : {100, 150, 200}) {
     ImGui::SameLine();
     const std::string label = std::to_string(percent) + " %";
     if (ImGui::RadioButton(label.c_str(), now == percent)) Set(kTextSizeKey, static_cast<double>(percent));
+  }
+}
+
+// Each language by its own name; a choice takes effect at once.
+void SettingsScreen::PaintLanguage() {
+  const std::vector<LanguageChoice>& choices = LanguageChoices();
+  const std::string now = live_.GetString(kLanguageKey, "system");
+  std::vector<std::string> names;
+  std::vector<const char*> shown;
+  int chosen = 0;
+  for (size_t i = 0; i < choices.size(); ++i) {
+    names.push_back(platform::Tr(choices[i].name));
+    if (now == choices[i].setting) chosen = static_cast<int>(i);
+  }
+  for (const std::string& name : names) shown.push_back(name.c_str());
+  if (ImGui::Combo(platform::Tr("Language").c_str(), &chosen, shown.data(), static_cast<int>(shown.size()))) {
+    Set(kLanguageKey, std::string(choices[static_cast<size_t>(chosen)].setting));
+    UseLanguage(locale_dir_);
   }
 }
 

@@ -47,6 +47,10 @@ class SettingsScreen {
   // The settings the window applies itself (volumes, full screen), from
   // the live settings: at the start and after each change.
   void Apply();
+  // The language of the live settings (the player's choice, else the
+  // system's), its catalogue read from `locale_dir`: at the start, and
+  // again when the player chooses another.
+  void UseLanguage(const std::string& locale_dir);
   // The gear where the screen can be opened, then the screen while open.
   // Returns true while the screen is open: the game's UI takes no pointer then.
   bool Paint(const platform::CanvasScaler& scaler);
@@ -72,6 +76,7 @@ class SettingsScreen {
   void Close();
   void PaintRenderScale();
   void PaintTextSize();
+  void PaintLanguage();
   void PaintAssists();
   void PaintControls(float scale);
   void PaintKeyButtons(platform::Action action);
@@ -88,6 +93,7 @@ class SettingsScreen {
   bool open_ = false;
   bool changed_ = false;
   std::string message_;
+  std::string locale_dir_;
   bool quality_changed_ = false;
   // The index of the action whose key the screen waits for (-1: none), and
   // which of its keys the new one takes.

@@ -40,12 +40,12 @@ struct ScreenMap {
 // every window.
 void PaintText(ImDrawList& draw, const platform::Text& text, ImVec2 lo, ImVec2 hi, float scale, float text_scale) {
   if (text.text.empty()) return;
+  const std::string shown = platform::Tr(text.text);
   const float canvas_size = platform::ScaledFontSize(static_cast<float>(text.fontSize), text_scale);
   const float size = std::max(6.0f, canvas_size * scale);
   const ImU32 ink = Colour(text.color);
   const bool light = 0.299f * text.color.r + 0.587f * text.color.g + 0.114f * text.color.b > 0.6f;
-  const std::vector<std::string> lines =
-      platform::WrapText(text.text, canvas_size, std::max(1.0f, (hi.x - lo.x) / scale));
+  const std::vector<std::string> lines = platform::WrapText(shown, canvas_size, std::max(1.0f, (hi.x - lo.x) / scale));
   float y = lo.y + (hi.y - lo.y - size * static_cast<float>(lines.size())) * 0.5f;
   for (const std::string& line : lines) {
     const float width = platform::TextWidth(line, canvas_size) * scale;
@@ -170,7 +170,7 @@ void PaintAdControl(ImDrawList& draw, const platform::ads::AdControl& c, const S
     draw.AddRect(lo, hi, IM_COL32(60, 60, 60, 255), rounding, 0, 2.0f);
   const float size = std::max(8.0f, 22.0f * map.scaler.scale());
   const float width = std::max(1.0f, hi.x - lo.x - 8.0f);
-  const std::vector<std::string> lines = platform::WrapText(c.label, size, width);
+  const std::vector<std::string> lines = platform::WrapText(platform::Tr(c.label), size, width);
   ImVec2 extent(0.0f, size * static_cast<float>(lines.size()));
   for (const std::string& line : lines) extent.x = std::max(extent.x, platform::TextWidth(line, size));
   const ImVec2 place = LabelPlace(c, lo, hi, extent);

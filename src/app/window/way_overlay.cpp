@@ -64,12 +64,15 @@ void WayOverlay::MarkWorld(SceneRenderer& renderer) const {
 
 std::vector<CanvasRect> WayOverlay::OwnRects(glm::vec2 canvas) { return {MinimapRect(canvas)}; }
 
-void WayOverlay::PaintUnderUi(platform::Engine& engine, const std::optional<ViewPoint>& view, glm::vec2 window_size) {
+void WayOverlay::PaintUnderUi(platform::Engine& engine, const std::optional<ViewPoint>& view, glm::vec2 window_size,
+                              const std::vector<CanvasRect>& lines) {
   if (!view) return;
   const platform::CanvasScaler scaler(window_size);
   const glm::vec2 canvas = scaler.canvasSize();
   minimap_.Paint(engine, scaler);
-  if (const std::optional<GoalSight> sight = SightOfNextGoal(engine, *view, canvas, OwnRects(canvas))) {
+  std::vector<CanvasRect> clear = OwnRects(canvas);
+  clear.insert(clear.end(), lines.begin(), lines.end());
+  if (const std::optional<GoalSight> sight = SightOfNextGoal(engine, *view, canvas, clear)) {
     PaintGoalSight(*sight, scaler);
   }
 }

@@ -28,11 +28,16 @@ class WayOverlay {
   // driving camera before the first tile turns.
   void MarkWorld(SceneRenderer& renderer) const;
 
-  // Before the scene's UI, so every panel lies over what is painted here.
-  void PaintUnderUi(platform::Engine& engine, const std::optional<ViewPoint>& view, glm::vec2 window_size);
+  // Before the scene's UI, so every panel lies over what is painted here;
+  // the goal's drawing keeps clear of `lines` too (the hint lines' boxes).
+  void PaintUnderUi(platform::Engine& engine, const std::optional<ViewPoint>& view, glm::vec2 window_size,
+                    const std::vector<CanvasRect>& lines = {});
 
   // What the window's own drawing takes on a canvas, which the goal's keeps clear of.
   static std::vector<CanvasRect> OwnRects(glm::vec2 canvas);
+
+  // The scene's roads, as the minimap reads them.
+  const RoadNetwork& Roads(platform::Engine& engine) { return minimap_.Roads(engine); }
 
  private:
   Minimap minimap_;

@@ -1,22 +1,28 @@
 #include "game/fieldwork/field_bar_caption.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/fieldwork/field_tool.h"
 #include "game/level/game_manager.h"
+#include "platform/core/shown_text.h"
 
 namespace game {
 
 namespace {
 
-// What each field-work level's tool does to a tile, by level index.
+// What each field-work level's tool does to a tile, by level index, with
+// the tiles done and the field's count: one sentence, so that a translation
+// may put the numbers where its language wants them.
 struct WorkWord {
   int levels[2];
-  const char* word;
+  const char* shape;
 };
 
 constexpr WorkWord kWorkWords[] = {
-    {{0, 6}, "Ploughed"}, {{1, 7}, "Ploughed"}, {{2, 8}, "Seeded"}, {{3, 9}, "Watered"}, {{4, 10}, "Harvested"},
+    {{0, 6}, platform::N_("Ploughed %d / %d")},   {{1, 7}, platform::N_("Ploughed %d / %d")},
+    {{2, 8}, platform::N_("Seeded %d / %d")},     {{3, 9}, platform::N_("Watered %d / %d")},
+    {{4, 10}, platform::N_("Harvested %d / %d")},
 };
 
 }  // namespace
@@ -26,7 +32,9 @@ std::string FieldBarCaption::CaptionFor(int levelno, int counted) {
     if (work.levels[0] != levelno && work.levels[1] != levelno) continue;
     // The harvester counts on past the field's end; the bar's words stop there.
     const int shown = std::clamp(counted, 0, FieldTool::kCompletionCount);
-    return std::string(work.word) + " " + std::to_string(shown) + " / " + std::to_string(FieldTool::kCompletionCount);
+    char text[96];
+    const int length = std::snprintf(text, sizeof text, work.shape, shown, FieldTool::kCompletionCount);
+    return std::string(text, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
   }
   return {};
 }

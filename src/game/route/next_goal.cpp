@@ -127,6 +127,19 @@ NextGoal FindNextGoal() {
   return goal;
 }
 
+std::vector<glm::vec3> RouteBeyondGoal(size_t at_most) {
+  std::vector<glm::vec3> beyond;
+  const MyPathManager* route = MyPathManager::_instance.TryGet();
+  if (!route || FindNextGoal().kind == GoalKind::None) return beyond;
+  const platform::Transform* target = route->Target.TryGet();
+  for (size_t i = static_cast<size_t>(route->count) + 1; i < route->CkManagerChilds.size(); ++i) {
+    if (beyond.size() >= at_most || !target || !target->sceneObject().CompareTag("Check")) break;
+    target = route->CkManagerChilds[i].TryGet();
+    if (target) beyond.push_back(target->position());
+  }
+  return beyond;
+}
+
 std::optional<FieldExtent> FieldToWork() {
   const GameManager* director = GameManager::instance.TryGet();
   const MyPathManager* route = MyPathManager::_instance.TryGet();

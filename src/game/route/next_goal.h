@@ -8,6 +8,7 @@
 // writes nothing, so calling it (or not) never changes a run.
 
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -39,5 +40,13 @@ struct FieldExtent {
   glm::vec2 hi{0.0f};
 };
 std::optional<FieldExtent> FieldToWork();
+
+// Where the route goes once its current checkpoint is passed, while that is
+// a plain checkpoint: the checkpoints after it, in order, up to and
+// including the first that is not plain (a pick-up moves the vehicle, the
+// field gate ends the route's use, the finish ends the level). So the way
+// past the goal is known before the goal is reached: a turn just beyond a
+// checkpoint is announced before the checkpoint.
+std::vector<glm::vec3> RouteBeyondGoal(size_t at_most);
 
 }  // namespace game

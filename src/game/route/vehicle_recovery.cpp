@@ -9,6 +9,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/panel_captions.h"
 #include "game/route/my_path_manager.h"
+#include "platform/core/shown_text.h"
 #include "platform/core/trig.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -28,7 +29,7 @@ constexpr float kCoverAfterMove = 0.5f;
 // A vehicle start point's height when the level gives none: its centre over
 // the road with the wheels resting on it.
 constexpr float kDefaultRideHeight = 1.4f;
-constexpr const char* kCoverCaption = "Back on the road\u2026";
+constexpr const char* kCoverCaption = platform::N_("Back on the road\u2026");
 
 bool Showing(const platform::Ref<SceneObject>& object) {
   const SceneObject* o = object.TryGet();

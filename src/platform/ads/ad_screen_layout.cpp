@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <glm/common.hpp>
+
+#include "platform/core/shown_text.h"
 
 namespace platform::ads {
 
@@ -18,7 +21,7 @@ constexpr glm::vec2 kFormSize{720.0f, 300.0f};
 constexpr glm::vec2 kChoiceSize{200.0f, 64.0f};
 constexpr float kChoiceGap = 30.0f;
 
-constexpr const char* kConsentQuestion = "Your privacy: may we use your data to show ads that suit you?";
+constexpr const char* kConsentQuestion = N_("Your privacy: may we use your data to show ads that suit you?");
 
 glm::vec4 Rect(glm::vec2 corner, glm::vec2 size) { return {corner.x, corner.y, size.x, size.y}; }
 
@@ -34,14 +37,16 @@ AdControl Control(AdControlKind kind, std::string label, glm::vec4 rect, bool re
 void AddBanners(const AdScreenContents& contents, glm::vec2 screen, std::vector<AdControl>& out) {
   for (const BannerOnScreen& b : contents.banners) {
     const glm::vec2 size(static_cast<float>(b.size.width), static_cast<float>(b.size.height));
-    const std::string label = b.hasAd ? "Ad: " + b.adUnitId : "Ad loading...";
+    const std::string label = b.hasAd ? "Ad: " + b.adUnitId : N_("Ad loading...");
     out.push_back(Control(AdControlKind::Banner, label, Rect(BannerCorner(b.anchor, size, screen), size), b.hasAd));
   }
 }
 
 std::string CloseLabel(double countdown) {
-  if (countdown <= 0.0) return "Close";
-  return "Close in " + std::to_string(static_cast<int>(std::ceil(countdown)));
+  if (countdown <= 0.0) return N_("Close");
+  char label[48];
+  const int length = std::snprintf(label, sizeof label, N_("Close in %d"), static_cast<int>(std::ceil(countdown)));
+  return std::string(label, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof label) - 1)));
 }
 
 void AddFullScreenAd(const AdScreenContents& contents, glm::vec2 screen, std::vector<AdControl>& out) {
@@ -52,10 +57,10 @@ void AddFullScreenAd(const AdScreenContents& contents, glm::vec2 screen, std::ve
   out.push_back(Control(AdControlKind::CloseButton, CloseLabel(contents.closeCountdown), Rect(top_right, kCloseSize),
                         contents.closeCountdown <= 0.0));
   if (ad.format == FullScreenFormat::Rewarded) {
-    out.push_back(Control(AdControlKind::SkipButton, "Skip", Rect({kMargin, top_right.y}, kCloseSize)));
+    out.push_back(Control(AdControlKind::SkipButton, N_("Skip"), Rect({kMargin, top_right.y}, kCloseSize)));
   }
   const glm::vec2 advertiser((screen.x - kAdvertiserSize.x) * 0.5f, kMargin * 3.0f);
-  out.push_back(Control(AdControlKind::AdvertiserButton, "Visit advertiser", Rect(advertiser, kAdvertiserSize)));
+  out.push_back(Control(AdControlKind::AdvertiserButton, N_("Visit advertiser"), Rect(advertiser, kAdvertiserSize)));
 }
 
 void AddConsentForm(const AdScreenContents& contents, glm::vec2 screen, std::vector<AdControl>& out) {

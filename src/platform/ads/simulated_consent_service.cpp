@@ -1,5 +1,7 @@
 #include "platform/ads/simulated_consent_service.h"
 
+#include "platform/core/shown_text.h"
+
 namespace platform::ads {
 
 namespace {
@@ -110,7 +112,7 @@ void SimulatedConsentService::ShowForm(std::function<void(std::optional<FormErro
 std::optional<ConsentFormOnScreen> SimulatedConsentService::OpenForm() const {
   std::lock_guard lock(core_->mutex);
   if (!form_open_) return std::nullopt;
-  return ConsentFormOnScreen{{"Consent", "Do not consent", "Close"}};
+  return ConsentFormOnScreen{{N_("Consent"), N_("Do not consent"), N_("Close")}};
 }
 
 bool SimulatedConsentService::Answer(ConsentAnswer answer) {

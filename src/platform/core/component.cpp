@@ -17,6 +17,12 @@ void Component::SetEnabled(bool enabled) {
   if (object_) engine().OnComponentEnabledChanged(*this);
 }
 
+void Component::SetUpdatesPaused(bool paused) {
+  if (state_.updates_paused == paused) return;
+  state_.updates_paused = paused;
+  if (object_) engine().OnUpdatesPausedChanged(*this);
+}
+
 void Component::StartSequence(Sequence sequence) { engine().StartSequence(*this, std::move(sequence)); }
 void Component::StopAllSequences() { engine().StopSequences(*this); }
 void Component::Invoke(std::string_view operation, float delay_seconds) {

@@ -85,6 +85,13 @@ class Component : public Lifetime {
   void CancelInvoke();
   bool IsInvoking(std::string_view operation) const;
 
+  // A component with nothing to do takes itself off the Update pass, and goes
+  // back on when something gives it work (it then joins the pass's end). A
+  // field's thousands of crops at rest then cost nothing a frame. Being on
+  // or off the pass is kept across disable and enable.
+  void SetUpdatesPaused(bool paused);
+  bool updatesPaused() const { return state_.updates_paused; }
+
   // Calls a named operation now. False when the type has no such operation or
   // the argument does not fit it.
   bool CallOperation(std::string_view operation, const OpArg& argument = {});
@@ -96,6 +103,7 @@ class Component : public Lifetime {
     bool started = false;
     bool start_queued = false;
     bool destroy_pending = false;
+    bool updates_paused = false;
     int update_slot = -1;
     int late_update_slot = -1;
     int running_sequences = 0;

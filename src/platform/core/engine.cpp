@@ -495,7 +495,7 @@ void Engine::RaiseDisable(Component& c) {
 
 void Engine::JoinLists(Component& c) {
   auto& st = c.engine_state();
-  if (c.type().has_update && st.update_slot < 0) {
+  if (c.type().has_update && st.update_slot < 0 && !st.updates_paused) {
     st.update_slot = static_cast<int>(updates_.size());
     updates_.push_back(&c);
   }
@@ -507,13 +507,27 @@ void Engine::JoinLists(Component& c) {
 
 void Engine::LeaveLists(Component& c) {
   auto& st = c.engine_state();
-  for (auto [list, slot] : {std::pair{&updates_, &st.update_slot}, std::pair{&late_updates_, &st.late_update_slot}}) {
-    if (*slot < 0) continue;
-    const auto index = static_cast<size_t>(*slot);
-    if (list == running_list_ && index <= running_pass_.index) left_after_turn_.push_back(&c);
-    (*list)[index] = nullptr;
-    *slot = -1;
-    lists_need_compaction_ = true;
+  LeaveList(c, updates_, st.update_slot);
+  LeaveList(c, late_updates_, st.late_update_slot);
+}
+
+void Engine::LeaveList(Component& c, std::vector<Component*>& list, int& slot) {
+  if (slot < 0) return;
+  const auto index = static_cast<size_t>(slot);
+  if (&list == running_list_ && index <= running_pass_.index) left_after_turn_.push_back(&c);
+  list[index] = nullptr;
+  slot = -1;
+  lists_need_compaction_ = true;
+}
+
+void Engine::OnUpdatesPausedChanged(Component& c) {
+  auto& st = c.engine_state();
+  if (st.updates_paused) {
+    LeaveList(c, updates_, st.update_slot);
+  } else if (st.started && st.enabled_raised && !st.destroy_pending) {
+    // Back on at the pass's end; one that had its turn this pass already
+    // (left_after_turn_) waits for the next frame, as a re-enabled one does.
+    JoinLists(c);
   }
 }
 

@@ -187,6 +187,7 @@ class Engine {
   void OnComponentAdded(Component& component);
   void OnActivationChanged(SceneObject& root_of_change, bool now_active);
   void OnComponentEnabledChanged(Component& component);
+  void OnUpdatesPausedChanged(Component& component);
   void OnTagChanged(SceneObject& object, const std::string& old_tag);
   void OnNameChanged(SceneObject& object, const std::string& old_name);
   void OnObjectAttached(SceneObject& object);
@@ -247,6 +248,7 @@ class Engine {
   void RaiseDisable(Component& c);
   void JoinLists(Component& c);
   void LeaveLists(Component& c);
+  void LeaveList(Component& c, std::vector<Component*>& list, int& slot);
   void QueueStart(Component& c);
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);

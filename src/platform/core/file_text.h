@@ -24,6 +24,8 @@ inline constexpr InputLimit kRecordingInput{"a recording", 64 * kMegabyte};
 inline constexpr InputLimit kSceneInput{"a scene file", 16 * kMegabyte};
 inline constexpr InputLimit kModelInput{"a model", 64 * kMegabyte};
 inline constexpr InputLimit kClipInput{"a clip", 64 * kMegabyte};
+// A language's compiled texts (a few hundred short lines).
+inline constexpr InputLimit kCatalogueInput{"a catalogue", 4 * kMegabyte};
 
 // On success fills `text` with the file's bytes. On failure returns false
 // and sets `reason` to why, such as "is a directory", "not a regular file",

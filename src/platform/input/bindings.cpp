@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/core/log.h"
+#include "platform/core/shown_text.h"
 #include "platform/settings/settings.h"
 
 namespace platform {
@@ -24,26 +25,26 @@ struct ActionInfo {
 // no screen has both.
 const std::vector<ActionInfo>& Table() {
   static const std::vector<ActionInfo> table = {
-      {Action::Throttle, "throttle", "Throttle", {Key::W, Key::Up}},
-      {Action::Brake, "brake", "Brake / reverse", {Key::S, Key::Down, Key::Space}},
-      {Action::SteerLeft, "steer_left", "Steer left", {Key::A, Key::Left}},
-      {Action::SteerRight, "steer_right", "Steer right", {Key::D, Key::Right}},
-      {Action::WalkForward, "walk_forward", "Walk forward", {Key::W, Key::Up}},
-      {Action::WalkBack, "walk_back", "Walk back", {Key::S, Key::Down}},
-      {Action::WalkLeft, "walk_left", "Walk left", {Key::A, Key::Left}},
-      {Action::WalkRight, "walk_right", "Walk right", {Key::D, Key::Right}},
-      {Action::TurnLeft, "turn_left", "Turn camera left", {Key::Q}},
-      {Action::TurnRight, "turn_right", "Turn camera right", {Key::E}},
-      {Action::Pause, "pause", "Pause / resume", {Key::Escape, Key::P}},
-      {Action::Back, "back", "Back", {Key::Escape}},
-      {Action::Confirm, "confirm", "Press the focused button", {Key::Return, Key::KeypadEnter, Key::Space}},
-      {Action::MenuUp, "menu_up", "Focus up", {Key::Up}},
-      {Action::MenuDown, "menu_down", "Focus down", {Key::Down}},
-      {Action::MenuLeft, "menu_left", "Focus left", {Key::Left}},
-      {Action::MenuRight, "menu_right", "Focus right", {Key::Right}},
-      {Action::FocusNext, "focus_next", "Next button", {Key::Tab}},
-      {Action::FullScreen, "full_screen", "Full screen", {Key::F11}},
-      {Action::Recover, "recover", "Back on the road", {Key::R}},
+      {Action::Throttle, "throttle", N_("Throttle"), {Key::W, Key::Up}},
+      {Action::Brake, "brake", N_("Brake / reverse"), {Key::S, Key::Down, Key::Space}},
+      {Action::SteerLeft, "steer_left", N_("Steer left"), {Key::A, Key::Left}},
+      {Action::SteerRight, "steer_right", N_("Steer right"), {Key::D, Key::Right}},
+      {Action::WalkForward, "walk_forward", N_("Walk forward"), {Key::W, Key::Up}},
+      {Action::WalkBack, "walk_back", N_("Walk back"), {Key::S, Key::Down}},
+      {Action::WalkLeft, "walk_left", N_("Walk left"), {Key::A, Key::Left}},
+      {Action::WalkRight, "walk_right", N_("Walk right"), {Key::D, Key::Right}},
+      {Action::TurnLeft, "turn_left", N_("Turn camera left"), {Key::Q}},
+      {Action::TurnRight, "turn_right", N_("Turn camera right"), {Key::E}},
+      {Action::Pause, "pause", N_("Pause / resume"), {Key::Escape, Key::P}},
+      {Action::Back, "back", N_("Back"), {Key::Escape}},
+      {Action::Confirm, "confirm", N_("Press the focused button"), {Key::Return, Key::KeypadEnter, Key::Space}},
+      {Action::MenuUp, "menu_up", N_("Focus up"), {Key::Up}},
+      {Action::MenuDown, "menu_down", N_("Focus down"), {Key::Down}},
+      {Action::MenuLeft, "menu_left", N_("Focus left"), {Key::Left}},
+      {Action::MenuRight, "menu_right", N_("Focus right"), {Key::Right}},
+      {Action::FocusNext, "focus_next", N_("Next button"), {Key::Tab}},
+      {Action::FullScreen, "full_screen", N_("Full screen"), {Key::F11}},
+      {Action::Recover, "recover", N_("Back on the road"), {Key::R}},
   };
   return table;
 }

@@ -32,13 +32,22 @@ void Animation::Describe(Fields<Animation>& f) {
       .field("loop", &Animation::loop);
 }
 
+// A clip at rest is off the Update pass: a harvest field holds thousands of
+// standing crops, and only the few being cut have time to count.
 void Animation::Play() {
   playing_ = true;
   time_ = 0.0f;
+  SetUpdatesPaused(false);
+}
+
+void Animation::Stop() {
+  playing_ = false;
+  SetUpdatesPaused(true);
 }
 
 void Animation::Start() {
   if (playAutomatically) Play();
+  if (!playing_) SetUpdatesPaused(true);
 }
 
 void Animation::Update() {
@@ -48,7 +57,7 @@ void Animation::Update() {
     if (loop && length > 0.0f) {
       time_ -= length;
     } else {
-      playing_ = false;
+      Stop();
     }
   }
 }

@@ -77,7 +77,8 @@ class Animator : public Component {
   std::vector<std::string> initial_true_;
 };
 
-// An object's default clip: plays for `length` seconds of game time.
+// An object's default clip: plays for `length` seconds of game time, and is
+// off the Update pass while it does not play.
 class Animation : public Component {
  public:
   std::string clip = "default";
@@ -86,7 +87,7 @@ class Animation : public Component {
   bool loop = false;
 
   void Play();
-  void Stop() { playing_ = false; }
+  void Stop();
   bool isPlaying() const { return playing_; }
   float time() const { return time_; }
 

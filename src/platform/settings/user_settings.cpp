@@ -20,10 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kUserKeys = {
-    "audio.music_volume", "audio.speech_volume", "audio.effects_volume",      "subtitles.enabled",
-    "ui.text_size",       "window.fullscreen",   "graphics.quality",          "hints.enabled",
-    "hints.levels_shown", "gamepad.rumble",      "assists.hold_free_driving", "assists.steering_percent",
+constexpr std::array<std::string_view, 13> kUserKeys = {
+    "audio.music_volume",       "audio.speech_volume", "audio.effects_volume",
+    "subtitles.enabled",        "ui.text_size",        "window.fullscreen",
+    "graphics.quality",         "hints.enabled",       "hints.levels_shown",
+    "gamepad.rumble",           "ui.language",         "assists.hold_free_driving",
+    "assists.steering_percent",
 };
 // The controls' table (key bindings, the gamepad's dead zone) writes its own keys under this.
 constexpr std::string_view kControlsPrefix = "controls.";

@@ -386,7 +386,9 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
   OpenAttempt first = Attempt(path).Run();
   if (first.fault != Fault::None && !existed) RemoveMadeFile(path);
   if (first.fault == Fault::None) {
-    return std::shared_ptr<SqliteStore>(new SqliteStore(first.db, path, std::move(first.values)));
+    auto store = std::shared_ptr<SqliteStore>(new SqliteStore(first.db, path, std::move(first.values)));
+    store->AdoptBrowserValues();
+    return store;
   }
   if (first.fault == Fault::Foreign) {
     Log::Error("Store " + Quoted(path) + " is refused: " + first.reason + "; the file is left as it is" +
@@ -412,6 +414,7 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
     Log::Error("Store " + Quoted(path) + " was damaged (" + first.reason + "); kept it as " + Quoted(aside) +
                " and started an empty store");
     store = std::shared_ptr<SqliteStore>(new SqliteStore(fresh.db, path, std::move(fresh.values)));
+    store->AdoptBrowserValues();
   }
   store->set_aside_path_ = aside;
   return store;
@@ -442,7 +445,21 @@ void SqliteStore::SetInt(std::string_view key, int value) {
   } else {
     values_.emplace(std::string(key), value);
   }
+  if (kept_in_browser_) {
+    // The browser's record is what outlasts the page, whatever its file did.
+    if (upsert_ && !WriteRow(key, value)) ReportWriteFailure("writing " + Quoted(std::string(key)));
+    KeepInBrowser(key, value);
+    return;
+  }
   if (!upsert_) return;
+  if (!WriteRow(key, value)) {
+    ReportWriteFailure("writing " + Quoted(std::string(key)));
+  } else if (batch_depth_ == 0 && !in_memory()) {
+    browser_storage::KeepWrites();  // a write outside a batch is committed now
+  }
+}
+
+bool SqliteStore::WriteRow(std::string_view key, int value) {
   // An empty view may have no data pointer, which SQLite would bind as NULL.
   const char* text = key.data() ? key.data() : "";
   sqlite3_bind_text(upsert_, 1, text, static_cast<int>(key.size()), SQLITE_STATIC);
@@ -450,10 +467,32 @@ void SqliteStore::SetInt(std::string_view key, int value) {
   const int rc = sqlite3_step(upsert_);
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
-  if (rc != SQLITE_DONE) {
-    ReportWriteFailure("writing " + Quoted(std::string(key)));
-  } else if (batch_depth_ == 0 && !in_memory()) {
-    browser_storage::KeepWrites();  // a write outside a batch is committed now
+  return rc == SQLITE_DONE;
+}
+
+void SqliteStore::KeepInBrowser(std::string_view key, int value) {
+  if (batch_depth_ > 0) {
+    batch_keys_.emplace_back(key);
+  } else {
+    browser_storage::KeepValue(path_, key, value);
+  }
+}
+
+void SqliteStore::AdoptBrowserValues() {
+  std::optional<std::map<std::string, int>> kept = browser_storage::KeptValues(path_);
+  if (!kept) return;
+  std::lock_guard lock(mutex_);
+  kept_in_browser_ = true;
+  // A value only the file holds (kept before the page kept values key by
+  // key) becomes a record; the records win over the file everywhere else.
+  for (const auto& [key, value] : values_) {
+    if (kept->find(key) == kept->end()) browser_storage::KeepValue(path_, key, value);
+  }
+  for (const auto& [key, value] : *kept) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) continue;
+    values_[key] = value;
+    if (upsert_ && !WriteRow(key, value)) ReportWriteFailure("writing " + Quoted(key));
   }
 }
 
@@ -462,7 +501,7 @@ void SqliteStore::Flush() {
   ++flushes_;
   if (db_ && !in_memory() && batch_depth_ == 0) {
     Exec("PRAGMA wal_checkpoint(PASSIVE)");
-    browser_storage::KeepWrites();
+    if (!kept_in_browser_) browser_storage::KeepWrites();
   }
 }
 
@@ -495,14 +534,21 @@ SqliteStore::Batch::Batch(SqliteStore& store) : store_(store) {
 
 SqliteStore::Batch::~Batch() {
   std::lock_guard lock(store_.mutex_);
-  if (--store_.batch_depth_ != 0 || !store_.db_) return;
+  if (--store_.batch_depth_ != 0) return;
+  if (store_.kept_in_browser_) {
+    // Kept once the batch is whole, as the file takes it, each key at its last value.
+    std::vector<std::string> keys = std::move(store_.batch_keys_);
+    store_.batch_keys_.clear();
+    for (const std::string& key : keys) browser_storage::KeepValue(store_.path_, key, store_.values_[key]);
+  }
+  if (!store_.db_) return;
   if (sqlite3_get_autocommit(store_.db_)) return;  // the batch never started
   if (!store_.Exec("COMMIT")) {
     store_.ReportWriteFailure("committing a batch");
     store_.Exec("ROLLBACK");
     return;
   }
-  if (!store_.in_memory()) browser_storage::KeepWrites();
+  if (!store_.in_memory() && !store_.kept_in_browser_) browser_storage::KeepWrites();
 }
 
 }  // namespace platform

@@ -7,12 +7,18 @@
 // Reads come from a copy of the table kept in memory (the game reads its keys
 // on many frames; the file is only read once, at open). Another process that
 // writes the same file while this one runs is not seen until the next open.
+//
+// In a page the file lives only as long as the page: the browser keeps the
+// values instead, one record a key (platform/core/browser_storage.h). At
+// open those records are the newest word on the keys they hold, and every
+// value written from then on is kept as its own record.
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/store/key_value_store.h"
 
@@ -81,6 +87,9 @@ class SqliteStore : public KeyValueStore {
   SqliteStore(sqlite3* db, std::string path, std::map<std::string, int, std::less<>> values);
   static std::shared_ptr<SqliteStore> OpenUnwritable(const std::string& path, const std::string& reason);
   bool Exec(const char* sql);
+  bool WriteRow(std::string_view key, int value);
+  void AdoptBrowserValues();
+  void KeepInBrowser(std::string_view key, int value);
   void ReportWriteFailure(std::string_view what);
 
   mutable std::mutex mutex_;
@@ -92,6 +101,10 @@ class SqliteStore : public KeyValueStore {
   int flushes_ = 0;
   int batch_depth_ = 0;
   bool write_failure_reported_ = false;
+  // Set when the page keeps this store's values key by key; the keys a
+  // batch wrote are kept when it commits.
+  bool kept_in_browser_ = false;
+  std::vector<std::string> batch_keys_;
 };
 
 }  // namespace platform

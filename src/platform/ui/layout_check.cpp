@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_layout.h"
+#include "platform/ui/translation.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_system.h"
 
@@ -67,11 +68,13 @@ std::vector<LayoutFault> CheckLayout(Engine& engine, float text_scale) {
                                            Size(canvas) + " screen (" + Describe(r) + ")"});
     }
     if (text && !text->text.empty()) {
+      // Measured as drawn: in the language in use.
+      const std::string shown = Tr(text->text);
       const float font_size = ScaledFontSize(static_cast<float>(text->fontSize), text_scale);
-      const TextFit fit = FitText(text->text, font_size, glm::vec2(r.z, r.w));
+      const TextFit fit = FitText(shown, font_size, glm::vec2(r.z, r.w));
       if (!fit.fits) {
-        faults.push_back({object.Path(), "the text \"" + text->text + "\" needs " + Size(fit.needed) +
-                                             " at font size " + FontSizeName(font_size) + " but its rectangle is " +
+        faults.push_back({object.Path(), "the text \"" + shown + "\" needs " + Size(fit.needed) + " at font size " +
+                                             FontSizeName(font_size) + " but its rectangle is " +
                                              Size(glm::vec2(r.z, r.w))});
       }
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/layout_check.h"
 #include "platform/ui/text_layout.h"
+#include "platform/ui/translation.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_navigation.h"
 #include "platform/ui/ui_system.h"

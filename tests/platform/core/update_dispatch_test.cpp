@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -112,6 +113,85 @@ TEST_F(UpdateDispatch, ComponentsMovingToTheEndDuringARunAreUpdatedOnceEvenWhenT
   Step();
   for (Probe* j : later) EXPECT_EQ(j->updates, 3) << j->label;
   EXPECT_TRUE(Errors().empty());
+}
+
+// A component off the pass is skipped until it is put back; put back, it is
+// updated after the others (the end of the pass), once a frame, and being
+// off the pass outlasts a disable and an enable. LateUpdate is not paused.
+TEST_F(UpdateDispatch, APausedComponentSkipsFramesUntilPutBackAndThenJoinsTheEnd) {
+  struct Case {
+    const char* name;
+    // Hooks for the second frame, taken off before the third.
+    std::function<void(Probe& a, Probe& b, Probe& c)> second_frame;
+    int b_updates_after_three_frames;
+    Events third_frame_order;
+  };
+  const std::vector<Case> cases = {
+      {"paused by itself in its turn",
+       [](Probe&, Probe& b, Probe&) { b.on_update = [&b] { b.SetUpdatesPaused(true); }; },
+       2,
+       {"A.Update", "C.Update"}},
+      {"paused by another before its turn",
+       [](Probe& a, Probe& b, Probe&) { a.on_update = [&b] { b.SetUpdatesPaused(true); }; },
+       1,
+       {"A.Update", "C.Update"}},
+      {"paused and put back by another before its turn",
+       [](Probe& a, Probe& b, Probe&) {
+         a.on_update = [&b] {
+           b.SetUpdatesPaused(true);
+           b.SetUpdatesPaused(false);
+         };
+       },
+       3,
+       {"A.Update", "C.Update", "B.Update"}},
+      {"paused in its turn and put back by a later one",
+       [](Probe&, Probe& b, Probe& c) {
+         b.on_update = [&b] { b.SetUpdatesPaused(true); };
+         c.on_update = [&b] { b.SetUpdatesPaused(false); };
+       },
+       3,
+       {"A.Update", "C.Update", "B.Update"}},
+      {"kept off across a disable and an enable",
+       [](Probe& a, Probe& b, Probe&) {
+         a.on_update = [&b] {
+           b.SetUpdatesPaused(true);
+           b.SetEnabled(false);
+           b.SetEnabled(true);
+         };
+       },
+       1,
+       {"A.Update", "C.Update"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    journal.Clear();
+    Probe& a = ProbeOn("A");
+    Probe& b = ProbeOn("B");
+    Probe& c = ProbeOn("C");
+    Step();
+    test.second_frame(a, b, c);
+    Step();
+    for (Probe* p : {&a, &b, &c}) p->on_update = nullptr;
+    journal.Clear();
+    Step();
+    EXPECT_EQ(b.updates, test.b_updates_after_three_frames);
+    EXPECT_EQ(journal.Only("Update"), test.third_frame_order);
+    EXPECT_EQ(journal.Only("LateUpdate").size(), 3u);
+    for (Probe* p : {&a, &b, &c}) engine.Destroy(p->sceneObject());
+    Step();
+  }
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(UpdateDispatch, AComponentPausedBeforeItStartsStartsAndWaitsOffThePass) {
+  Probe& a = ProbeOn("A");
+  a.SetUpdatesPaused(true);
+  Step(3);
+  EXPECT_EQ(journal.Only("Start"), (Events{"A.Start"}));
+  EXPECT_EQ(a.updates, 0);
+  a.SetUpdatesPaused(false);
+  Step();
+  EXPECT_EQ(a.updates, 1);
 }
 
 }  // namespace

@@ -25,12 +25,19 @@ TEST_F(RenderTest, AnimationPlaysItsClipForItsLengthInGameTime) {
   crop.length = 0.5f;
   Step();
   EXPECT_FALSE(crop.isPlaying());
+  EXPECT_TRUE(crop.updatesPaused()) << "a clip at rest costs no Update";
   crop.Play();
+  EXPECT_FALSE(crop.updatesPaused());
   engine.SetTimeScale(0.5f);  // half speed: the half second takes a second
   Step(59);
   EXPECT_TRUE(crop.isPlaying());
   Step(2);
   EXPECT_FALSE(crop.isPlaying());
+  EXPECT_TRUE(crop.updatesPaused());
+  crop.Play();  // played again, it counts its time from the start again
+  Step(30);
+  EXPECT_TRUE(crop.isPlaying());
+  EXPECT_NEAR(crop.time(), 0.25f, 1e-3);
 }
 
 TEST_F(RenderTest, AnimationCanStartByItselfAndLoop) {
@@ -41,8 +48,10 @@ TEST_F(RenderTest, AnimationCanStartByItselfAndLoop) {
   Step(90);
   EXPECT_TRUE(a.isPlaying());
   EXPECT_NEAR(a.time(), 0.5f, 1e-3);
+  EXPECT_FALSE(a.updatesPaused());
   a.Stop();
   EXPECT_FALSE(a.isPlaying());
+  EXPECT_TRUE(a.updatesPaused());
 }
 
 TEST_F(RenderTest, MeshRendererIsDrawnOnlyWhileEnabledOnAnActiveObject) {

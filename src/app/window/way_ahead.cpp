@@ -1,0 +1,295 @@
+#include "app/window/way_ahead.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/window/hint_line.h"
+#include "app/window/ui_fonts.h"
+#include "game/level/game_manager.h"
+#include "game/route/next_goal.h"
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/settings/settings.h"
+#include "platform/settings/user_settings.h"
+#include "platform/ui/ui.h"
+
+namespace farmapp::window {
+
+namespace {
+
+// Points of the way closer together than this are one: the hop from the
+// vehicle onto the road's centre line is no turn.
+constexpr float kShortestLeg = 3.0f;
+// A vehicle this near a road's centre line is on the road: the way's hop
+// onto the centre line is no turn (the widest road is 12 m).
+constexpr float kOnTheRoad = 7.0f;
+// A way leaving the vehicle this far from its heading is a turn to make now.
+constexpr float kTurnNowDegrees = 45.0f;
+// A change of direction this big is a turn (the roads meet square).
+constexpr float kTurnDegrees = 30.0f;
+// The way leaving the vehicle more than this far from its heading lies behind it.
+constexpr float kBehindDegrees = 120.0f;
+// How far off the way a join or a gate may stand and still be on it.
+constexpr float kJoinOffWay = 4.0f;
+constexpr float kGateOffWay = 8.0f;
+// How far ahead each kind of cue is announced: a turn early enough for a
+// slow reader to brake, a stop when it is in sight.
+constexpr float kTurnRange = 300.0f;
+constexpr float kCrossingRange = 80.0f;
+constexpr float kGateRange = 100.0f;
+constexpr float kArrivalRange = 60.0f;
+// Closer than this, a turn or a gate is "now": no distance is given.
+constexpr float kNowMetres = 25.0f;
+// A vehicle held still this near a gate is held by the gate.
+constexpr float kAtGateMetres = 25.0f;
+// Checkpoints past the goal whose way is read.
+constexpr size_t kCheckPointsAhead = 2;
+
+// In the hint line's style, above it.
+constexpr float kFont = 26.0f;
+constexpr float kPadding = 10.0f;
+constexpr float kIcon = 26.0f;
+constexpr float kGap = 8.0f;
+constexpr float kLowest = 104.0f;  // the hint line's bottom
+
+float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+float Degrees(glm::vec2 from, glm::vec2 to) { return glm::degrees(std::atan2(Cross(from, to), glm::dot(from, to))); }
+
+// How far along `way` the point lies (its foot on the nearest leg), when it
+// lies within `off` of it; the first such place.
+std::optional<float> AlongWay(const std::vector<glm::vec2>& way, const std::vector<float>& at, glm::vec2 point,
+                              float off) {
+  for (size_t i = 1; i < way.size(); ++i) {
+    const glm::vec2 d = way[i] - way[i - 1];
+    const float length2 = glm::dot(d, d);
+    const float t = length2 > 0.0f ? std::clamp(glm::dot(point - way[i - 1], d) / length2, 0.0f, 1.0f) : 0.0f;
+    if (glm::length(way[i - 1] + d * t - point) <= off) return at[i - 1] + t * std::sqrt(length2);
+  }
+  return std::nullopt;
+}
+
+int RoundedMetres(float metres) { return static_cast<int>(std::lround(metres / 10.0f)) * 10; }
+
+const platform::SceneObject* LevelVehicle(const game::GameManager& director) {
+  if (director.vheno < 0 || static_cast<size_t>(director.vheno) >= director.Vehicale.size()) return nullptr;
+  return director.Vehicale[static_cast<size_t>(director.vheno)].TryGet();
+}
+
+void CollectGates(platform::SceneObject& object, std::vector<platform::Ref<platform::SceneObject>>& gates) {
+  if (object.CompareTag("OpenGate")) gates.emplace_back(&object);
+  for (const auto& child : object.children()) CollectGates(*child, gates);
+}
+
+bool HeldStill(const game::GameManager& director) {
+  const platform::SceneObject* held = director.ActiveTractor.TryGet();
+  const auto* body = held ? held->GetComponent<platform::Rigidbody>() : nullptr;
+  return body && body->constraints() == platform::RigidbodyConstraints::FreezeAll;
+}
+
+// A bent arrow the way the cue turns, in the box's left part.
+void PaintIcon(ImDrawList& draw, WayCue cue, ImVec2 centre, float size, ImU32 colour) {
+  const float h = 0.5f * size, w = 0.16f * size;
+  auto at = [&](float x, float y) { return ImVec2(centre.x + x * h, centre.y + y * h); };
+  switch (cue) {
+    case WayCue::TurnLeft:
+    case WayCue::TurnRight: {
+      const float side = cue == WayCue::TurnRight ? 1.0f : -1.0f;
+      const ImVec2 stem[3] = {at(-0.3f * side, 1.0f), at(-0.3f * side, -0.2f), at(0.35f * side, -0.2f)};
+      draw.AddPolyline(stem, 3, colour, 0, w);
+      draw.AddTriangleFilled(at(1.0f * side, -0.2f), at(0.3f * side, -0.75f), at(0.3f * side, 0.35f), colour);
+      break;
+    }
+    case WayCue::StraightOn:
+    case WayCue::Crossing:
+      draw.AddLine(at(0.0f, 1.0f), at(0.0f, -0.3f), colour, w);
+      draw.AddTriangleFilled(at(0.0f, -1.0f), at(0.55f, -0.3f), at(-0.55f, -0.3f), colour);
+      break;
+    case WayCue::TurnAround: {
+      const ImVec2 hook[4] = {at(0.45f, 1.0f), at(0.45f, -0.5f), at(-0.45f, -0.5f), at(-0.45f, 0.3f)};
+      draw.AddPolyline(hook, 4, colour, 0, w);
+      draw.AddTriangleFilled(at(-0.45f, 1.0f), at(-0.95f, 0.3f), at(0.05f, 0.3f), colour);
+      break;
+    }
+    default: {
+      // A stop: a bar across the road.
+      draw.AddRectFilled(at(-0.9f, -0.25f), at(0.9f, 0.25f), colour, 0.1f * size);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<glm::vec2> WayThrough(const RoadNetwork& roads, glm::vec2 from, const std::vector<glm::vec2>& goals) {
+  std::vector<glm::vec2> way{from};
+  for (const glm::vec2& goal : goals) {
+    const std::vector<glm::vec2> leg = roads.Route(from, goal);
+    way.insert(way.end(), leg.begin() + (leg.empty() ? 0 : 1), leg.end());
+    from = goal;
+  }
+  return way;
+}
+
+WayAhead ReadWay(const std::vector<glm::vec2>& full_way, glm::vec2 heading, const WayStops& stops) {
+  std::vector<glm::vec2> way;
+  for (size_t i = 0; i < full_way.size(); ++i) {
+    const glm::vec2& p = full_way[i];
+    if (i == 1 && full_way.size() > 2 && glm::length(p - full_way[0]) < kOnTheRoad) continue;
+    if (way.empty() || glm::length(p - way.back()) >= kShortestLeg) way.push_back(p);
+  }
+  if (way.size() < 2) return {};
+  std::vector<float> at(way.size(), 0.0f);
+  for (size_t i = 1; i < way.size(); ++i) at[i] = at[i - 1] + glm::length(way[i] - way[i - 1]);
+  if (glm::length(heading) > 1e-4f) {
+    // Off the way's direction (off the road, or turned about): first face it.
+    const float off = Degrees(heading, way[1] - way[0]);
+    if (std::fabs(off) > kBehindDegrees) return {WayCue::TurnAround, 0.0f};
+    if (std::fabs(off) > kTurnNowDegrees) return {off < 0.0f ? WayCue::TurnRight : WayCue::TurnLeft, 0.0f};
+  }
+  // The first turn; nothing past it is announced yet.
+  WayAhead next{WayCue::StraightOn, at.back()};
+  for (size_t i = 1; i + 1 < way.size(); ++i) {
+    const float turn = Degrees(way[i] - way[i - 1], way[i + 1] - way[i]);
+    if (std::fabs(turn) <= kTurnDegrees) continue;
+    // Seen from above, x east and z north: a turn clockwise (to the right) turns the direction negatively.
+    const WayCue cue = std::fabs(turn) > 180.0f - kTurnDegrees ? WayCue::TurnAround
+                       : turn < 0.0f                           ? WayCue::TurnRight
+                                                               : WayCue::TurnLeft;
+    next = {cue, at[i]};
+    break;
+  }
+  const float turn_at = next.metres;
+  // Anything on the way before the turn comes first; any of it beats
+  // "Straight on", which is where nothing is near.
+  auto sooner = [&](WayCue cue, float metres, float range) {
+    if (metres > range || metres > turn_at + 1.0f) return;
+    if (next.cue == WayCue::StraightOn || metres < next.metres) next = {cue, metres};
+  };
+  if (next.cue != WayCue::StraightOn && next.metres > kTurnRange) next.cue = WayCue::StraightOn;
+  if (next.cue == WayCue::StraightOn && turn_at >= at.back()) {
+    // No turn before the way's end: the goal itself is the next thing there.
+    if (stops.goal == game::GoalKind::PickUp) sooner(WayCue::PickUpAhead, at.back(), kArrivalRange);
+    if (stops.goal == game::GoalKind::Finish) sooner(WayCue::FinishAhead, at.back(), kArrivalRange);
+  }
+  for (const glm::vec2& gate : stops.gates) {
+    if (const std::optional<float> metres = AlongWay(way, at, gate, kGateOffWay)) {
+      sooner(WayCue::GateAhead, *metres, kGateRange);
+    }
+  }
+  for (const RoadJoin& join : stops.joins) {
+    const std::optional<float> metres = AlongWay(way, at, join.at, kJoinOffWay);
+    // A join the way turns at is that turn's; one just behind is passed.
+    if (!metres || *metres < kShortestLeg || std::fabs(*metres - turn_at) < kJoinOffWay) continue;
+    sooner(WayCue::Crossing, *metres, kCrossingRange);
+  }
+  return next;
+}
+
+std::string WayAheadText(const WayAhead& ahead) {
+  const bool now = ahead.metres < kNowMetres;
+  const std::string in = " in " + std::to_string(RoundedMetres(ahead.metres)) + " m";
+  switch (ahead.cue) {
+    case WayCue::StraightOn: return "Straight on";
+    case WayCue::Crossing: return "Straight on at the crossing";
+    case WayCue::TurnLeft: return now ? "Turn left" : "Turn left" + in;
+    case WayCue::TurnRight: return now ? "Turn right" : "Turn right" + in;
+    case WayCue::TurnAround: return "Turn around";
+    case WayCue::GateAhead: return now ? "Stop at the gate" : "Check post" + in + ": stop at the gate";
+    case WayCue::AtGate: return "Wait: the gate opens after the check";
+    case WayCue::PickUpAhead: return "Drive into the pick-up and wait";
+    case WayCue::FinishAhead: return "The finish is just ahead";
+    case WayCue::None: break;
+  }
+  return {};
+}
+
+std::optional<CanvasRect> PlaceLineBox(glm::vec2 canvas, glm::vec2 size, float bottom,
+                                       const std::vector<CanvasRect>& keep_clear) {
+  CanvasRect box{0.5f * (canvas.x - size.x), bottom, size.x, size.y};
+  // Raised past each control it meets, until it meets none.
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const CanvasRect& r : keep_clear) {
+      const CanvasRect grown{r.x - kGap, r.y - kGap, r.z + 2.0f * kGap, r.w + 2.0f * kGap};
+      if (!RectsOverlap(box, grown)) continue;
+      box.y = grown.y + grown.w;
+      moved = true;
+    }
+    if (box.y + box.w > 0.5f * canvas.y) return std::nullopt;
+  }
+  return box;
+}
+
+void WayAheadLine::ReadGates(platform::Engine& engine) {
+  if (scene_loads_seen_ == engine.scene_loads()) return;
+  scene_loads_seen_ = engine.scene_loads();
+  gates_.clear();
+  for (const auto& root : engine.ActiveScene().roots()) CollectGates(*root, gates_);
+}
+
+WayAhead WayAheadLine::Now(platform::Engine& engine, const RoadNetwork& roads) {
+  const game::GameManager* director = game::GameManager::instance.TryGet();
+  if (!person_plays_ || !director || !game::GameManager::m_startTimer) return {};
+  if (!live_.GetBool(kHintsKey, user_.values().GetBool(kHintsKey, true))) return {};
+  auto* nav = engine.TryService<platform::UINavigation>();
+  const auto* input = engine.TryService<platform::Input>();
+  if (!nav || !input || input->gameCovered() || !nav->AtTheControls()) return {};
+  const platform::SceneObject* walker = director->Player.TryGet();
+  const platform::SceneObject* vehicle = LevelVehicle(*director);
+  if ((walker && walker->activeInHierarchy()) || !vehicle || !vehicle->activeInHierarchy()) return {};
+  const game::NextGoal goal = game::FindNextGoal();
+  if (goal.kind != game::GoalKind::CheckPoint && goal.kind != game::GoalKind::PickUp &&
+      goal.kind != game::GoalKind::Finish) {
+    return {};
+  }
+  ReadGates(engine);
+  WayStops stops;
+  stops.goal = goal.kind;
+  stops.joins = roads.Joins();
+  const glm::vec3 me3 = vehicle->transform().position();
+  const glm::vec2 me(me3.x, me3.z);
+  for (const auto& ref : gates_) {
+    const platform::SceneObject* gate = ref.TryGet();
+    if (!gate || !gate->activeInHierarchy()) continue;
+    const glm::vec3 p = gate->transform().position();
+    stops.gates.push_back({p.x, p.z});
+    if (HeldStill(*director) && glm::length(glm::vec2(p.x, p.z) - me) < kAtGateMetres) return {WayCue::AtGate, 0.0f};
+  }
+  std::vector<glm::vec2> goals{{goal.position.x, goal.position.z}};
+  for (const glm::vec3& next : game::RouteBeyondGoal(kCheckPointsAhead)) goals.push_back({next.x, next.z});
+  const glm::vec3 forward = vehicle->transform().forward();
+  return ReadWay(WayThrough(roads, me, goals), {forward.x, forward.z}, stops);
+}
+
+std::optional<CanvasRect> WayAheadLine::Paint(platform::Engine& engine, const platform::CanvasScaler& scaler,
+                                              const RoadNetwork& roads, const std::optional<CanvasRect>& below) {
+  const WayAhead ahead = Now(engine, roads);
+  const std::string text = WayAheadText(ahead);
+  if (text.empty()) return std::nullopt;
+  const glm::vec2 canvas = scaler.canvasSize();
+  const glm::vec2 size(platform::TextWidth(text, kFont) + kIcon + 3.0f * kPadding, kFont + 16.0f);
+  std::vector<CanvasRect> keep_clear = CoversOnScreen(engine, canvas).keep_clear;
+  keep_clear.push_back(MinimapRect(canvas));
+  if (below) keep_clear.push_back(*below);
+  const std::optional<CanvasRect> box = PlaceLineBox(canvas, size, kLowest, keep_clear);
+  if (!box) return std::nullopt;
+  const glm::vec2 top_left = scaler.ToWindow({box->x, box->y + box->w});
+  const glm::vec2 bottom_right = scaler.ToWindow({box->x + box->z, box->y});
+  const float s = scaler.scale();
+  ImDrawList& draw = *ImGui::GetBackgroundDrawList();
+  const ImVec2 lo(top_left.x, top_left.y), hi(bottom_right.x, bottom_right.y);
+  draw.AddRectFilled(lo, hi, IM_COL32(20, 60, 25, 200), 8.0f);
+  draw.AddRect(lo, hi, IM_COL32(255, 214, 90, 255), 8.0f, 0, 2.0f);
+  const ImU32 gold = IM_COL32(255, 214, 90, 255);
+  PaintIcon(draw, ahead.cue, ImVec2(lo.x + (kPadding + 0.5f * kIcon) * s, 0.5f * (lo.y + hi.y)), kIcon * s, gold);
+  AddUiText(draw, kFont * s, ImVec2(lo.x + (2.0f * kPadding + kIcon) * s, lo.y + 8.0f * s),
+            IM_COL32(255, 255, 255, 255), text);
+  return box;
+}
+
+}  // namespace farmapp::window

@@ -1,0 +1,148 @@
+// The way ahead in words: the next turn along the roads to the goal and past
+// it, straight on over a crossing, the check post's gate, the pick-up and the
+// finish, each said when it is near enough to act on. And the line's box
+// raised clear of the HUD's controls.
+
+#include "app/window/way_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using farmapp::window::CanvasRect;
+using farmapp::window::PlaceLineBox;
+using farmapp::window::ReadWay;
+using farmapp::window::RoadNetwork;
+using farmapp::window::WayAheadText;
+using farmapp::window::WayStops;
+using farmapp::window::WayThrough;
+using game::GoalKind;
+
+// The farm's roads: the main road north, a lane crossing it at z = 64 to the
+// fields, the east road leaving it at z = 200 and the west road at z = 300.
+RoadNetwork Farm() {
+  return RoadNetwork(
+      {{{0, -20}, {0, 420}, 12}, {{-40, 64}, {40, 64}, 10}, {{0, 200}, {240, 200}, 12}, {{-240, 300}, {0, 300}, 12}});
+}
+
+constexpr glm::vec2 kNorth{0, 1}, kSouth{0, -1}, kEast{1, 0};
+
+TEST(WayAhead, SaysTheNextThingToDoOnTheWay) {
+  const RoadNetwork roads = Farm();
+  const std::vector<glm::vec2> gate_on_main_road = {{0, 150}};
+  struct Case {
+    const char* what;
+    glm::vec2 from, heading;
+    std::vector<glm::vec2> goals;  // the goal, then the checkpoints past it
+    GoalKind goal;
+    std::vector<glm::vec2> gates;
+    const char* line;
+  } cases[] = {
+      {"the turn just past the checkpoint, before it is reached",
+       {0, 30},
+       kNorth,
+       {{0, 64}, {34, 64}},
+       GoalKind::CheckPoint,
+       {},
+       "Turn right in 30 m"},
+      {"on the road off its centre line",
+       {4.5f, 30},
+       kNorth,
+       {{0, 64}, {34, 64}},
+       GoalKind::CheckPoint,
+       {},
+       "Turn right in 30 m"},
+      {"off the road, first back to it", {20, 76}, kEast, {{34, 64}}, GoalKind::CheckPoint, {}, "Turn right"},
+      {"the turn at hand", {1.5f, 56}, kNorth, {{0, 64}, {34, 64}}, GoalKind::CheckPoint, {}, "Turn right"},
+      {"a turn to the left, off the road the vehicle is on",
+       {0, 240},
+       kSouth,
+       {{0, 200}, {160, 200}},
+       GoalKind::CheckPoint,
+       {},
+       "Turn left in 40 m"},
+      {"a far turn is named once it is near enough to matter",
+       {0, 70},
+       kNorth,
+       {{0, 300}, {-200, 300}},
+       GoalKind::CheckPoint,
+       {},
+       "Turn left in 230 m"},
+      {"the way lies behind", {0, 30}, kSouth, {{0, 64}, {34, 64}}, GoalKind::CheckPoint, {}, "Turn around"},
+      {"over the crossroads without turning",
+       {0, 40},
+       kNorth,
+       {{0, 120}, {0, 300}},
+       GoalKind::CheckPoint,
+       {},
+       "Straight on at the crossing"},
+      {"nothing near", {0, 320}, kNorth, {{0, 405}}, GoalKind::Finish, {}, "Straight on"},
+      {"the finish in sight", {0, 360}, kNorth, {{0, 405}}, GoalKind::Finish, {}, "The finish is just ahead"},
+      {"the pick-up in sight", {0, -10}, kNorth, {{0, 22}}, GoalKind::PickUp, {}, "Drive into the pick-up and wait"},
+      {"a check post before the checkpoint",
+       {0, 100},
+       kNorth,
+       {{0, 250}, {0, 405}},
+       GoalKind::CheckPoint,
+       gate_on_main_road,
+       "Check post in 50 m: stop at the gate"},
+      {"at the check post",
+       {0, 135},
+       kNorth,
+       {{0, 250}, {0, 405}},
+       GoalKind::CheckPoint,
+       gate_on_main_road,
+       "Stop at the gate"},
+      {"a turn before the check post comes first",
+       {-150, 300},
+       kEast,
+       {{0, 300}, {0, 100}},
+       GoalKind::CheckPoint,
+       gate_on_main_road,
+       "Turn right in 150 m"},
+      {"a gate on another road is no stop",
+       {0, 30},
+       kNorth,
+       {{0, 64}, {34, 64}},
+       GoalKind::CheckPoint,
+       {{120, 200}},
+       "Turn right in 30 m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WayStops stops;
+    stops.goal = c.goal;
+    stops.gates = c.gates;
+    stops.joins = roads.Joins();
+    EXPECT_EQ(WayAheadText(ReadWay(WayThrough(roads, c.from, c.goals), c.heading, stops)), c.line);
+  }
+}
+
+TEST(WayAhead, LineBoxIsRaisedClearOfTheControls) {
+  const glm::vec2 canvas{1280, 720}, size{300, 42};
+  const CanvasRect pedals{500, 120, 280, 150};  // across the middle of the screen's bottom
+  struct Case {
+    const char* what;
+    std::vector<CanvasRect> keep_clear;
+    float bottom;  // < 0: not placed
+  } cases[] = {
+      {"nothing in the way", {}, 104},
+      {"controls beside it stay where they are", {{55, 115, 330, 150}, {895, 115, 330, 150}}, 104},
+      {"raised over a control it meets", {pedals}, 278},
+      {"and over the one above that", {pedals, {600, 280, 40, 20}}, 308},
+      {"no room below the middle", {{0, 0, 1280, 330}}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<CanvasRect> box = PlaceLineBox(canvas, size, 104, c.keep_clear);
+    ASSERT_EQ(box.has_value(), c.bottom >= 0);
+    if (!box) continue;
+    EXPECT_FLOAT_EQ(box->y, c.bottom);
+    EXPECT_FLOAT_EQ(box->x, 490);
+    for (const CanvasRect& r : c.keep_clear) EXPECT_FALSE(farmapp::window::RectsOverlap(*box, r));
+  }
+}
+
+}  // namespace
