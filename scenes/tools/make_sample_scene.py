@@ -497,9 +497,13 @@ def environment():
         obj("Market", pos=[0, 0, 418], comps=[mesh("Box", "MarketStripes", [20, 4, 6], [0, 2, 0], model="MarketModel"),
                                                box([20, 4, 6], [0, 2, 0])]),
     ])
+    # The row along the main road leaves the east and west road junctions
+    # clear: a tractor turning there with a load or a towed vehicle in tow
+    # swings wide, and first-time players met a trunk in the junction's
+    # checkpoint over and over.
+    west_row = [z for z in range(100, 431, 30) if min(abs(z - 200), abs(z - 300)) > 25]
     trees = obj("Trees", children=[
-        {"repeat": {"count": 12, "step": [0, 0, 30], "name": "WestRow{i}"}, "prefab": "Tree",
-         "position": [-14, 0, 100]},
+        *[inst("Tree", f"WestRow{i}", pos=[-14, 0, z]) for i, z in enumerate(west_row)],
         {"repeat": {"count": 6, "step": [30, 0, 0], "name": "NorthRow{i}"}, "prefab": "Tree", "position": [40, 0, 120]},
     ])
     roads = obj("Roads", children=[
