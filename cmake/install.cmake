@@ -38,6 +38,10 @@ install(DIRECTORY scenes/ DESTINATION ${FARM_INSTALL_DATA_DIR}/scenes
   FILES_MATCHING PATTERN "*.json" PATTERN "tools" EXCLUDE)
 install(DIRECTORY assets/ DESTINATION ${FARM_INSTALL_DATA_DIR}/assets
   PATTERN "tools" EXCLUDE PATTERN "*.py" EXCLUDE PATTERN "fonts" EXCLUDE)
+# The languages' catalogues beside the scenes, where the window looks for them.
+if(FARM_CATALOGUES)
+  install(DIRECTORY ${FARM_LOCALE_DIR}/ DESTINATION ${FARM_INSTALL_DATA_DIR}/locale)
+endif()
 # The UI's font is Debian's own (fonts-dejavu-core): installed under /usr,
 # the data links to that copy, relatively, and the package depends on it
 # (one copy of a font on a machine, as Debian asks); anywhere else the

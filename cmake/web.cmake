@@ -126,8 +126,10 @@ function(farm_web_page)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page}/page_runtime_functions.txt
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/game/scenes"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/game/assets"
+    "SHELL:--preload-file ${FARM_LOCALE_DIR}@/game/locale"
     "SHELL:--exclude-file *.py" "SHELL:--exclude-file *.md")
   set_property(TARGET farmgame_page APPEND PROPERTY LINK_DEPENDS ${page}/shell.html ${page}/page_glue.js)
+  add_dependencies(farmgame_page farm_catalogues)
   # What a host serves (site/): the page's files under hashed names,
   # compressed, with the service worker, the manifest and the icons.
   set(site ${CMAKE_BINARY_DIR}/site)

@@ -16,3 +16,12 @@ var autoResumeAudioContext = function (context) {
   };
   events.forEach(function (name) { document.addEventListener(name, resume, true); });
 };
+
+// The player's languages, most wanted first, as the list the game reads
+// from LANGUAGE ("de_AT:de:en_US"): the browser's own order, so a page
+// opened in a German browser is in German without a setting.
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  const wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en'];
+  ENV['LANGUAGE'] = wanted.map(function (tag) { return tag.replace('-', '_'); }).join(':');
+});
