@@ -216,14 +216,15 @@ void SettingsScreen::PaintRenderScale() {
 // Driving assists: how the drive controls are made, never what a level asks.
 void SettingsScreen::PaintAssists() {
   bool hold_free = live_.GetBool(kHoldFreeDrivingKey, false);
-  if (ImGui::Checkbox("Hold-free driving", &hold_free)) Set(kHoldFreeDrivingKey, hold_free);
+  if (ImGui::Checkbox(platform::Tr("Hold-free driving").c_str(), &hold_free)) Set(kHoldFreeDrivingKey, hold_free);
   ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-  ImGui::TextWrapped(
-      "Tap the throttle to drive on, tap it again to stop; tap the brake twice at a standstill to "
-      "reverse, once more to stop.");
+  ImGui::TextWrapped("%s", platform::Tr("Tap the throttle to drive on, tap it again to stop; tap the brake twice at a "
+                                        "standstill to reverse, once more to stop.")
+                               .c_str());
   ImGui::PopStyleColor();
   int steering = static_cast<int>(std::lround(DriveAssistsFrom(live_).steering * 100.0f));
-  if (ImGui::SliderInt("Steering sensitivity", &steering, kLeastSteeringPercent, kMostSteeringPercent, "%d %%")) {
+  if (ImGui::SliderInt(platform::Tr("Steering sensitivity").c_str(), &steering, kLeastSteeringPercent,
+                       kMostSteeringPercent, "%d %%")) {
     Set(kSteeringPercentKey, static_cast<double>(steering));
   }
 }
