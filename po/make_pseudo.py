@@ -56,12 +56,13 @@ def main():
         "",
     ]
     for block in template.split("\n\n")[1:]:
-        match = re.search(r'^msgid "(.*)"$', block, re.M)
-        if not match or not match.group(1):
+        # msgid "first part" then "more" lines (msgcat wraps long texts).
+        match = re.search(r'^msgid "(.*)"\n((?:".*"\n)*)msgstr', block + "\n", re.M)
+        english = match and unquote(match.group(1) + "".join(re.findall(r'^"(.*)"$', match.group(2), re.M)))
+        if not english:
             continue
         flags = [line for line in block.splitlines() if line.startswith("#,")]
-        out += flags + ["msgid " + po_string(unquote(match.group(1))),
-                        "msgstr " + po_string(pseudo(unquote(match.group(1)))), ""]
+        out += flags + ["msgid " + po_string(english), "msgstr " + po_string(pseudo(english)), ""]
     sys.stdout.write("\n".join(out))
 
 
