@@ -413,7 +413,7 @@ def tractor():
         mesh("Tractor", "TractorBody", [2, 1.8, 4], [0, 0.3, 0], model="TractorModel"),
         box([2, 1, 4]),
         comp("Rigidbody", mass=1200),
-        comp("VehicleController", maxSpeed=14, halfExtents=[1, 0.5, 1.8]),
+        comp("VehicleController", maxSpeed=14, maxSteerAngle=40, halfExtents=[1, 0.5, 1.8]),
         comp("CheckPoint", Tractoritems=tractor_items, WaterParticals=TRACTOR + "/WaterTank/Spray",
              item=load_paths[0], item1=load_paths[1], item2=load_paths[2], item3=load_paths[3], item4=load_paths[4],
              WayPo=way_po),
@@ -428,7 +428,7 @@ def harvester():
         mesh("Harvester", "HarvesterGreen", [3, 2.4, 6], [0, 0.5, 0], model="HarvesterModel"),
         box([3, 1.6, 6]),
         comp("Rigidbody", mass=2500),
-        comp("VehicleController", maxSpeed=12, motorForce=11000, halfExtents=[1.3, 0.5, 2.4]),
+        comp("VehicleController", maxSpeed=12, motorForce=11000, maxSteerAngle=36, halfExtents=[1.3, 0.5, 2.4]),
         comp("CheckPoint", RRota=owner + "/Reel", WayPo=way_po),
     ], children=[
         arrow(),

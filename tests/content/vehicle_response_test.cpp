@@ -10,28 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <ostream>
 #include <string>
-#include <vector>
 
-#include "game/level/game_manager.h"
-#include "game/menu/main_menu_manager.h"
-#include "platform/engine.h"
+#include "content/shipped_vehicle_rig.h"
 #include "platform/kits/kits.h"
-#include "platform/physics/physics.h"
-#include "platform/scene/scene_files.h"
 #include "support/engine_fixture.h"
 
 namespace {
 
-using game::GameManager;
-
-const std::filesystem::path kScenes = std::filesystem::path(FARM_SOURCE_DIR) / "scenes";
-
-// A stretch of open, level grass west of the main road, clear of the roads,
-// fields, trees and water, long enough to reach top speed and stop.
-constexpr glm::vec3 kTrackStart{-150.0f, 1.4f, 0.0f};
+using farmtest::ShippedVehicle;
 
 constexpr float kBriskSpeed = 20.0f / 3.6f;  // 20 km/h
 constexpr double kBriskWithin = 2.0;         // seconds of full throttle
@@ -40,15 +27,6 @@ constexpr double kStopWithin = 2.5;  // seconds of full brake from top speed
 constexpr double kCoastWithin = 4.0;  // seconds with no pedal held from top speed
 // "At top speed" allows for the last fraction the engine cuts off at.
 constexpr float kTopSpeedShare = 0.97f;
-
-struct Rig {
-  const char* what;
-  int level;                         // the level whose vehicle it is
-  std::vector<std::string> carried;  // paths under the vehicle shown as in that level
-  float top_speed = 14.0f;           // metres per second
-};
-
-void PrintTo(const Rig& rig, std::ostream* out) { *out << rig.what; }
 
 struct Figures {
   double to_brisk = -1.0;  // seconds from a standstill to 20 km/h; -1 if never
@@ -59,44 +37,8 @@ struct Figures {
   float top = 0.0f;
 };
 
-class VehicleResponse : public farmtest::EngineFixture, public ::testing::WithParamInterface<Rig> {
+class VehicleResponse : public farmtest::ShippedVehicleTrack {
  protected:
-  void SetUp() override {
-    platform::InstallSceneFiles(engine, kScenes);
-    game::MainMenuManager::Level_num = GetParam().level;
-    engine.LoadSceneNow("Splash");  // the ad service the panels' ad moments use
-    Step();
-    engine.LoadSceneNow("SampleScene");
-    Step();
-  }
-
-  // "Skip", the character set down at the vehicle, then the vehicle lifted
-  // onto the test track, carrying what the row names.
-  platform::VehicleController& TakeTheWheel() {
-    GameManager& gm = *GameManager::instance;
-    gm.GamePlayUIFunc("Skip");
-    Step();
-    platform::SceneObject& vehicle = *gm.Vehicale.at(gm.vheno);
-    gm.Player->transform().SetPosition(vehicle.transform().position() + glm::vec3(-2.6f, -0.4f, 0.0f));
-    StepSeconds(2.0);
-    EXPECT_FALSE(gm.Player->activeSelf()) << "the handover to driving did not happen";
-    for (const std::string& part : GetParam().carried) {
-      platform::SceneObject* shown = engine.FindByPath(vehicle.Path() + "/" + part);
-      EXPECT_TRUE(shown) << part;
-      for (platform::SceneObject* o = shown; o && o != &vehicle; o = o->parent()) o->SetActive(true);
-    }
-    auto& body = *vehicle.GetComponent<platform::Rigidbody>();
-    body.SetKinematic(true);
-    vehicle.transform().SetPosition(kTrackStart);
-    vehicle.transform().SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
-    Step();
-    body.SetKinematic(false);
-    StepSeconds(1.5);  // settle on the suspension
-    auto& car = *vehicle.GetComponent<platform::VehicleController>();
-    car.useInput = false;
-    return car;
-  }
-
   Figures Measure(platform::VehicleController& car) {
     Figures f;
     car.SetInputs(1.0f, 0.0f, 0.0f);
@@ -151,25 +93,20 @@ TEST_P(VehicleResponse, AnswersFullThrottleFullBrakeAndLettingGoBriskly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedVehicles, VehicleResponse,
-                         ::testing::Values(Rig{"tractor", 0, {}}, Rig{"tractor, front plough", 0, {"FrontPlough"}},
-                                           Rig{"tractor, second plough", 1, {"SecondPlough"}},
-                                           Rig{"tractor, seed drill", 2, {"SeedDrill"}},
-                                           Rig{"tractor, water tank", 3, {"WaterTank"}},
-                                           Rig{"tractor, trolley of corn", 5, {"Trolley/Corn"}},
-                                           Rig{"tractor, trolley of pumpkins", 11, {"Trolley/Pumpkins"}},
-                                           Rig{"tractor, trolley of hay", 14, {"Trolley/Hay"}},
-                                           Rig{"tractor, trolley of logs", 23, {"Trolley/Logs"}},
-                                           Rig{"tractor, trolley of crates", 20, {"Trolley/Crates"}},
-                                           Rig{"tractor, towing a tractor", 12, {"TowTractor"}},
-                                           Rig{"tractor, towing a truck", 17, {"TowTruck"}},
-                                           Rig{"tractor, towing a bus", 19, {"TowBus"}},
-                                           Rig{"harvester", 4, {}, 12.0f}),
-                         [](const ::testing::TestParamInfo<Rig>& info) {
-                           std::string name;
-                           for (const char* c = info.param.what; *c; ++c) {
-                             if ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z')) name += *c;
-                           }
-                           return name;
-                         });
+                         ::testing::Values(ShippedVehicle{"tractor", 0, {}},
+                                           ShippedVehicle{"tractor, front plough", 0, {"FrontPlough"}},
+                                           ShippedVehicle{"tractor, second plough", 1, {"SecondPlough"}},
+                                           ShippedVehicle{"tractor, seed drill", 2, {"SeedDrill"}},
+                                           ShippedVehicle{"tractor, water tank", 3, {"WaterTank"}},
+                                           ShippedVehicle{"tractor, trolley of corn", 5, {"Trolley/Corn"}},
+                                           ShippedVehicle{"tractor, trolley of pumpkins", 11, {"Trolley/Pumpkins"}},
+                                           ShippedVehicle{"tractor, trolley of hay", 14, {"Trolley/Hay"}},
+                                           ShippedVehicle{"tractor, trolley of logs", 23, {"Trolley/Logs"}},
+                                           ShippedVehicle{"tractor, trolley of crates", 20, {"Trolley/Crates"}},
+                                           ShippedVehicle{"tractor, towing a tractor", 12, {"TowTractor"}},
+                                           ShippedVehicle{"tractor, towing a truck", 17, {"TowTruck"}},
+                                           ShippedVehicle{"tractor, towing a bus", 19, {"TowBus"}},
+                                           ShippedVehicle{"harvester", 4, {}, 12.0f}),
+                         farmtest::RigName);
 
 }  // namespace
