@@ -332,8 +332,16 @@ def item_path(entry):
 # ---- the vehicles ------------------------------------------------------------------------
 
 
+# The guide arrow lies on a dark one a size larger, whose rim outlines it on
+# grass, soil, road and sky alike.
+def outlined_arrow(name, pos, size):
+    w, h, l = size
+    outline = mesh("Arrow", "ArrowOutline", [w * 1.3, h * 0.5, l * 1.2], offset=[0, round(-0.13 * h, 3), 0])
+    return obj(name, pos=pos, comps=[outline], children=[obj("Model", comps=[mesh("Arrow", "ArrowGreen", size)])])
+
+
 def arrow():
-    return obj("Arrow", pos=[0, 3.2, 0], children=[obj("Model", comps=[mesh("Arrow", "ArrowGreen", [0.8, 0.4, 1.6])])])
+    return outlined_arrow("Arrow", [0, 3.2, 0], [0.8, 0.4, 1.6])
 
 
 def inspection_groups(owner, half_width, half_length):
@@ -650,7 +658,8 @@ def hud_canvas():
     failed["components"].append(comp("FailedCaption", caption="Canvas/LevelFailedPanal/Reason#Text"))
     careful = [obj("Careful%d" % i, active=False, comps=[
         rect([0.5, 0.5], [520, 110], [(i - 1) * 40, 40 + 30 * i], raycast=False),
-        comp("Image", color=[0.9, 0.2, 0.1, 0.85]), comp("Text", text="Careful!", fontSize=56)]) for i in range(3)]
+        comp("Image", color=[0.9, 0.2, 0.1, 0.85]), comp("Text", text="Careful!", fontSize=56),
+        comp("WarningSign")]) for i in range(3)]
     return obj("Canvas", comps=[comp("Canvas", sortingOrder=1)], children=countdown_and_field_bar() + [
         # Below the strip where the panels' top corner banners lie.
         ui_button("Pause", "||", "Pause", [1, 1], [-70, -150], size=(90, 70)),
@@ -768,8 +777,7 @@ def player():
         comp("ThirdPersonInput", LeftJoystick="BGCanvas/Joystick#FixedJoystick", Button="BGCanvas/Hop#FixedButton",
              TouchField="BGCanvas/TouchField#FixedTouchField", tps="THpsCam#Camera"),
         comp("PlA"),
-    ], children=[obj("Arrow", pos=[0, 1.6, 0], children=[
-        obj("Model", comps=[mesh("Arrow", "ArrowGreen", [0.4, 0.2, 0.8])])])])
+    ], children=[outlined_arrow("Arrow", [0, 1.6, 0], [0.4, 0.2, 0.8])])
 
 
 def recovery():

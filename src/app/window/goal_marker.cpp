@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/window/hud_marks.h"
 #include "app/window/ui_fonts.h"
 #include "game/level/game_manager.h"
 #include "platform/ads/ad_screen.h"
@@ -315,9 +316,12 @@ void PaintGoalSight(const GoalSight& sight, const platform::CanvasScaler& scaler
     const glm::vec2 w = scaler.ToWindow(p);
     return ImVec2(w.x, w.y);
   };
-  const ImU32 fill = IM_COL32(255, 196, 40, 255);
-  const ImU32 ink = IM_COL32(25, 25, 25, 255);
-  const ImU32 edge = IM_COL32(25, 25, 25, 230);
+  auto colour = [](glm::vec3 c, int alpha) {
+    return IM_COL32(static_cast<int>(c.r), static_cast<int>(c.g), static_cast<int>(c.b), alpha);
+  };
+  const ImU32 fill = colour(kGoalFill, 255);
+  const ImU32 ink = colour(kGoalEdge, 255);
+  const ImU32 edge = colour(kGoalEdge, 230);
   if (sight.form == GoalSight::Form::Marker) {
     const glm::vec2 tip = sight.at;
     const glm::vec2 base(tip.x, tip.y + (sight.label_below ? -kTipHeight : kTipHeight));

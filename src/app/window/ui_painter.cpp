@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "app/window/hud_device.h"
+#include "app/window/hud_marks.h"
 #include "app/window/settings_screen.h"
 #include "app/window/ui_fonts.h"
 #include "platform/ads/ad_screen.h"
@@ -66,15 +67,38 @@ void PaintSlider(ImDrawList& draw, const platform::Slider& slider, ImVec2 lo, Im
   draw.AddRect(lo, hi, IM_COL32(255, 255, 255, 200), 4.0f);
 }
 
+ImU32 Colour(const glm::vec3& rgb, float opacity = 1.0f) {
+  return IM_COL32(static_cast<int>(rgb.r), static_cast<int>(rgb.g), static_cast<int>(rgb.b),
+                  static_cast<int>(255.0f * opacity));
+}
+
 // A locked button is dimmed and carries a padlock in its right quarter,
 // beside the level number (which is centred and stays readable).
 void PaintLock(ImDrawList& draw, ImVec2 lo, ImVec2 hi) {
-  draw.AddRectFilled(lo, hi, IM_COL32(30, 30, 30, 110), 6.0f);
+  draw.AddRectFilled(lo, hi, Colour(kLockShade, kLockShadeOpacity), 6.0f);
   const float s = std::min(hi.x - lo.x, hi.y - lo.y) * 0.14f;
   const ImVec2 c(hi.x - (hi.x - lo.x) * 0.17f, (lo.y + hi.y) * 0.5f);
   const ImU32 ink = IM_COL32(240, 240, 240, 255);
   draw.AddCircle(ImVec2(c.x, c.y - s * 0.6f), s * 0.6f, ink, 12, std::max(2.0f, s * 0.2f));
   draw.AddRectFilled(ImVec2(c.x - s, c.y - s * 0.3f), ImVec2(c.x + s, c.y + s), ink, 2.0f);
+}
+
+// A warning sign in the left end of a banner: a light triangle with a dark
+// edge and a dark "!" (drawn, not a glyph, so it is the same in every
+// language and crisp at every size).
+void PaintWarningSign(ImDrawList& draw, ImVec2 lo, ImVec2 hi) {
+  const float height = hi.y - lo.y;
+  const float side = height * 0.78f;
+  const float margin = (height - side) * 0.5f;
+  const float left = lo.x + margin + height * 0.06f;
+  const ImVec2 top(left + side * 0.5f, lo.y + margin), right(left + side, hi.y - margin), base(left, hi.y - margin);
+  const ImU32 ink = Colour(kWarningSignInk);
+  draw.AddTriangleFilled(top, right, base, Colour(kWarningSignFill));
+  draw.AddTriangle(top, right, base, ink, std::max(2.0f, side * 0.07f));
+  const float cx = top.x, w = side * 0.055f;
+  const float mark_top = lo.y + margin + side * 0.33f, mark_bottom = lo.y + margin + side * 0.68f;
+  draw.AddRectFilled(ImVec2(cx - w, mark_top), ImVec2(cx + w, mark_bottom), ink, w * 0.5f);
+  draw.AddCircleFilled(ImVec2(cx, lo.y + margin + side * 0.8f), w * 1.15f, ink, 12);
 }
 
 // The drive buttons' actions as drawn icons: an arrow left or right to
@@ -234,6 +258,9 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size, bo
     }
     if (auto* stick = object.GetComponent<platform::FixedJoystick>(); stick && stick->enabled()) {
       PaintKnob(draw, *stick, lo, hi, alpha);
+    }
+    if (auto* sign = object.GetComponent<platform::WarningSign>(); sign && sign->enabled()) {
+      PaintWarningSign(draw, lo, hi);
     }
     if (auto* text = object.GetComponent<platform::Text>(); text && text->enabled()) {
       PaintText(draw, *text, lo, hi, scale, text_scale);

@@ -62,6 +62,7 @@ void Slider::Describe(Fields<Slider>& f) {
 FARM_REGISTER_TYPE(UIRect);
 FARM_REGISTER_TYPE(Canvas);
 FARM_REGISTER_TYPE(Image);
+FARM_REGISTER_TYPE(WarningSign);
 FARM_REGISTER_TYPE(Text);
 FARM_REGISTER_TYPE(Slider);
 

@@ -65,6 +65,14 @@ class Image : public Component {
   static void Describe(Fields<Image>& f);
 };
 
+// A warning sign at the left end of its rectangle (a square as tall as it,
+// drawn a little inside): a triangle with "!" in it, beside the warning's
+// words, so a warning does not rest on its banner's colour alone.
+class WarningSign : public Component {
+ public:
+  static void Describe(Fields<WarningSign>&) {}
+};
+
 class Text : public Component {
  public:
   std::string text;
