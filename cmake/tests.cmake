@@ -52,6 +52,10 @@ foreach(dir ${TEST_DIRS})
     target_compile_definitions(${exe} PRIVATE FARM_BINARY_DIR="${CMAKE_BINARY_DIR}"
       FARM_CMAKE_COMMAND="${CMAKE_COMMAND}" FARM_VERSION="${PROJECT_VERSION}")
   endif()
+  # The languages' tests read the catalogues the build compiles.
+  if(exe STREQUAL "content_tests")
+    add_dependencies(${exe} farm_catalogues)
+  endif()
   # The command-line tests and the headless runs run the built program itself.
   if(exe MATCHES "^app_(cli|headless)_tests$" AND TARGET farmgame)
     add_dependencies(${exe} farmgame)

@@ -126,12 +126,14 @@ def main_menu():
             label("Title", "Farm Driving", size=(900, 100), font=80, offset=(0, 190)),
             menu_button("Play", "Play", (0, 30), (320, 100)),
             menu_button("Quit", "Quit", (0, -100)),
-            corner_button("Rate", "Rate", (0, 0), (110, 50), (180, 60)),
-            corner_button("Privacy", "Privacy", (0, 0), (310, 50), (180, 60)),
-            corner_button("Zanbo", "More: Zanbo", (1, 0), (-400, 50), (240, 60)),
-            corner_button("Quillet", "More: Quillet", (1, 0), (-140, 50), (240, 60)),
-            corner_button("Sound", "Sound on", (1, 1), (-120, -140), (200, 60)),
-            dict(corner_button("SoundOff", "Sound off", (1, 1), (-120, -140), (200, 60)), active=False),
+            # Wide and tall enough for the longest translation at twice the text size
+            # ("Datenschutz"; two lines of "Sonido no" and of the pseudo-language).
+            corner_button("Rate", "Rate", (0, 0), (140, 50), (240, 60)),
+            corner_button("Privacy", "Privacy", (0, 0), (420, 50), (280, 60)),
+            corner_button("Zanbo", "More: Zanbo", (1, 0), (-490, 50), (300, 100)),
+            corner_button("Quillet", "More: Quillet", (1, 0), (-170, 50), (300, 100)),
+            corner_button("Sound", "Sound on", (1, 1), (-120, -150), (200, 100)),
+            dict(corner_button("SoundOff", "Sound off", (1, 1), (-120, -150), (200, 100)), active=False),
         ], active=True, extra=[comp("MainMenuAds")]),
         screen("Quite", [label("Ask", "Leave the farm?", offset=(0, 120)),
                          menu_button("Yes", "Yes", (-150, -40)), menu_button("No", "No", (150, -40))]),
@@ -228,8 +230,9 @@ def cut_scene():
             # wide at each bottom corner); the longest call line wraps to three lines here.
             obj("Dialogue", comps=[rect([0.5, 0], [660, 160], [0, 110], raycast=False),
                                    comp("Image", color=[0, 0, 0, 0.6]), comp("Text", text="", fontSize=36)]),
+            # Room for "Überspringen" at twice the text size.
             button("Skip", "Skip", bind("CutSceneManager#CutSceneManager", "SkipButton"), anchor=(1, 1),
-                   offset=(-150, -70), size=(200, 70)),
+                   offset=(-200, -70), size=(300, 70)),
             obj("Blur", active=False, comps=[stretch(), comp("Image", color=[0.9, 0.9, 0.9, 0.8])]),
         ]),
     ]

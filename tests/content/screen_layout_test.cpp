@@ -263,7 +263,7 @@ TEST_F(ScenesCopy, CheckNamesAButtonMovedOffScreen) {
   Replace("MainMenu.scene.json", R"("name": "Rate",
               "set": {
                 "#UIRect.anchor": [0, 0],
-                "#UIRect.offset": [110, 50],)",
+                "#UIRect.offset": [140, 50],)",
           R"("name": "Rate",
               "set": {
                 "#UIRect.anchor": [0, 0],
@@ -271,7 +271,7 @@ TEST_F(ScenesCopy, CheckNamesAButtonMovedOffScreen) {
   const auto [code, text] = Check();
   EXPECT_EQ(code, farmapp::kExitFailure);
   EXPECT_NE(text.find("MainMenu.scene.json: object \"MenuCanvas/MainCanvas/Rate\": the button lies partly outside "
-                      "the 1280 x 720 screen (x -50..130, y 20..80)"),
+                      "the 1280 x 720 screen (x -80..160, y 20..80)"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("check: 2 screen layout errors"), std::string::npos) << text;  // the button and its label
@@ -279,11 +279,11 @@ TEST_F(ScenesCopy, CheckNamesAButtonMovedOffScreen) {
 
 TEST_F(ScenesCopy, CheckNamesALabelTooSmallForItsText) {
   Replace("MainMenu.scene.json", R"("Label#Text.text": "Rate")",
-          R"("Label#Text.text": "Rate our farm game on the store")");
+          R"("Label#Text.text": "Rate our farm game on the store, and tell a friend")");
   const auto [code, text] = Check();
   EXPECT_EQ(code, farmapp::kExitFailure);
   EXPECT_NE(
-      text.find("object \"MenuCanvas/MainCanvas/Rate/Label\": the text \"Rate our farm game on the store\" needs"),
+      text.find("object \"MenuCanvas/MainCanvas/Rate/Label\": the text \"Rate our farm game on the store, and tell a friend\" needs"),
       std::string::npos)
       << text;
 }
@@ -293,7 +293,7 @@ TEST_F(ScenesCopy, CheckNamesALabelTooSmallForItsText) {
 // sideways, whose 390 pixels of height show the 720 of the canvas.
 TEST(ScreenLayout, TouchSizesAreMeasuredOnTheScreenTheyAreShownOn) {
   ShippedScreen menu("MainMenu");
-  const std::string rate = "MenuCanvas/MainCanvas/Rate";  // 180 x 60 on the canvas
+  const std::string rate = "MenuCanvas/MainCanvas/Rate";  // 240 x 60 on the canvas
   struct Case {
     const char* what;
     glm::vec2 screen;
@@ -302,7 +302,7 @@ TEST(ScreenLayout, TouchSizesAreMeasuredOnTheScreenTheyAreShownOn) {
   } cases[] = {
       {"the reference screen", {1280, 720}, 44, nullptr},
       {"a phone held sideways", platform::kPhoneScreen, 44,
-       "the button is 98 x 32 pixels on a 844 x 390 phone screen, under the 44 x 44 a finger needs"},
+       "the button is 130 x 32 pixels on a 844 x 390 phone screen, under the 44 x 44 a finger needs"},
       {"a phone held sideways, asking 30", platform::kPhoneScreen, 30, nullptr},
       {"twice the reference", {2560, 1440}, 100, nullptr},
   };
@@ -320,7 +320,7 @@ TEST_F(ScenesCopy, CheckWarnsOfButtonsTooSmallForAFingerWithoutFailing) {
   const auto [code, text] = Check();
   EXPECT_EQ(code, farmapp::kExitOk) << text;
   EXPECT_NE(text.find("warning: " + (dir_ / "MainMenu.scene.json").string() +
-                      ": object \"MenuCanvas/MainCanvas/Rate\": the button is 98 x 32 pixels"),
+                      ": object \"MenuCanvas/MainCanvas/Rate\": the button is 130 x 32 pixels"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find(" under 44 x 44 pixels on a 844 x 390 phone screen"), std::string::npos) << text;
