@@ -282,9 +282,9 @@ TEST_F(ScenesCopy, CheckNamesALabelTooSmallForItsText) {
           R"("Label#Text.text": "Rate our farm game on the store, and tell a friend")");
   const auto [code, text] = Check();
   EXPECT_EQ(code, farmapp::kExitFailure);
-  EXPECT_NE(
-      text.find("object \"MenuCanvas/MainCanvas/Rate/Label\": the text \"Rate our farm game on the store, and tell a friend\" needs"),
-      std::string::npos)
+  EXPECT_NE(text.find("object \"MenuCanvas/MainCanvas/Rate/Label\": the text \"Rate our farm game on the store, and "
+                      "tell a friend\" needs"),
+            std::string::npos)
       << text;
 }
 
