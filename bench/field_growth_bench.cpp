@@ -31,7 +31,10 @@ using Clock = std::chrono::steady_clock;
 const fs::path kSource = FARM_SOURCE_DIR;
 constexpr int kTimes[] = {1, 4, 10, 20};
 constexpr int kLevels[] = {0, 4};
-constexpr int kLoads = 5;
+// Loads of each copy: the small ones take a few milliseconds, so they are
+// loaded more often for a median as steady as the big ones'.
+constexpr int kLoadsOfTheBiggest = 5;
+int LoadsOf(int times) { return std::max(kLoadsOfTheBiggest, kLoadsOfTheBiggest * 20 / times); }
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0.0;
@@ -97,7 +100,7 @@ struct Load {
 
 // A level start's load of the gameplay scene (the previous copy's unload
 // included), after the splash as in the game.
-Load LoadMicros(const fs::path& scenes, int level) {
+Load LoadMicros(const fs::path& scenes, int level, int times) {
   game::MainMenuManager::Level_num = level;
   platform::LogCapture quiet;
   platform::Engine engine;
@@ -106,7 +109,7 @@ Load LoadMicros(const fs::path& scenes, int level) {
   engine.StepFrames(1, 1.0f / 60.0f);
   std::vector<double> loads;
   Load load;
-  for (int i = 0; i < kLoads; ++i) {
+  for (int i = 0; i < LoadsOf(times); ++i) {
     const Clock::time_point start = Clock::now();
     engine.LoadSceneNow("SampleScene");
     loads.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
@@ -121,7 +124,7 @@ int RunOneRow(int level, int times, const std::string& half) {
   const fs::path root = fs::temp_directory_path() / ("farm_field_growth_" + std::to_string(::getpid()));
   const fs::path scenes = MakeScenes(root, times);
   const double frame = half == "loads" ? 0.0 : FrameMicros(scenes, level);
-  const Load load = half == "frames" ? Load{} : LoadMicros(scenes, level);
+  const Load load = half == "frames" ? Load{} : LoadMicros(scenes, level, times);
   std::printf("%-6d %4dx  %9zu %10.2f %16.3f\n", level, times, load.objects, frame, load.micros_per_object);
   fs::remove_all(root);
   return 0;
@@ -139,7 +142,7 @@ int main(int argc, char** argv) {
     double frame_1 = 0, load_1 = 0, frame_20 = 0, load_20 = 0;
     for (size_t i = 0; i < scenes.size(); ++i) {
       const double frame = FrameMicros(scenes[i], level);
-      const Load load = LoadMicros(scenes[i], level);
+      const Load load = LoadMicros(scenes[i], level, kTimes[i]);
       std::printf("%-6d %4dx  %9zu %10.2f %16.3f\n", level, kTimes[i], load.objects, frame, load.micros_per_object);
       std::fflush(stdout);
       if (kTimes[i] == 1) frame_1 = frame, load_1 = load.micros_per_object;

@@ -439,9 +439,13 @@ void Engine::OnComponentAdded(Component& c) {
 void Engine::EndBatch(const std::vector<SceneObject*>& roots) {
   if (batch_depth_ > 0) --batch_depth_;
   if (batch_depth_ > 0) return;
+  // The lists are the engine's, reused (taken, so an Awake that opens and
+  // ends a batch of its own gets lists of its own).
+  std::vector<SceneObject*> order = std::move(batch_order_scratch_);
+  std::vector<SceneObject*> stack = std::move(batch_stack_scratch_);
   for (SceneObject* root : roots) {
-    std::vector<SceneObject*> order;
-    std::vector<SceneObject*> stack{root};
+    order.clear();
+    stack.assign(1, root);
     while (!stack.empty()) {
       SceneObject* o = stack.back();
       stack.pop_back();
@@ -454,6 +458,9 @@ void Engine::EndBatch(const std::vector<SceneObject*>& roots) {
       if (o->alive() && o->activeInHierarchy()) RaiseAwakeAndEnable(*o);
     }
   }
+  order.clear();
+  batch_order_scratch_ = std::move(order);
+  batch_stack_scratch_ = std::move(stack);
 }
 
 void Engine::RaiseAwakeAndEnable(SceneObject& object) {
@@ -553,10 +560,16 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 }
 
 void Engine::OnActivationChanged(SceneObject& root, bool now_active) {
-  std::vector<SceneObject*> changed;
   const bool parent_active = root.parent() ? root.parent()->activeInHierarchy() : root.scene() != nullptr;
+  if (batch_depth_ > 0) {
+    // A scene being built: the flags change now, the callbacks wait for
+    // EndBatch. Its thousands of inactive pieces want no list made each.
+    activation_scratch_.clear();
+    root.CollectChangedObjects(parent_active, activation_scratch_);
+    return;
+  }
+  std::vector<SceneObject*> changed;
   root.CollectChangedObjects(parent_active, changed);
-  if (batch_depth_ > 0) return;
   if (now_active) {
     for (SceneObject* o : changed) {
       if (o->activeInHierarchy()) RaiseAwakeAndEnable(*o);
@@ -587,14 +600,22 @@ void Engine::TakeMovedWatches(std::vector<Transform*>& out) {
 
 void Engine::OnObjectAttached(SceneObject& object) {
   hierarchy_dirty_ = true;
+  if (object.children().empty()) {  // the common case: a new object, attached before it has children
+    NoteAttached(object);
+    return;
+  }
   std::vector<SceneObject*> stack{&object};
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
-    if (o->tag() != "Untagged") tags_[o->tag()].objects.push_back(o);
-    names_[o->name()].objects.push_back(o);
+    NoteAttached(*o);
     for (auto& c : o->children()) stack.push_back(c.get());
   }
+}
+
+void Engine::NoteAttached(SceneObject& o) {
+  if (o.tag() != "Untagged") tags_[o.tag()].objects.push_back(&o);
+  names_[o.name()].objects.push_back(&o);
 }
 
 void Engine::OnTagChanged(SceneObject& object, const std::string& old_tag) {

@@ -255,6 +255,10 @@ class Engine {
   void ForgetObject(SceneObject& object);
   void ForgetTree(SceneObject& root);
   std::vector<SceneObject*> forget_scratch_;  // reused: a scene unload forgets thousands of objects
+  std::vector<SceneObject*> activation_scratch_;  // reused while a batch is open
+  std::vector<SceneObject*> batch_order_scratch_;
+  std::vector<SceneObject*> batch_stack_scratch_;
+  void NoteAttached(SceneObject& object);
   void ForgetComponent(Component& component);
   void UnloadScene(Scene& scene);
   void PerformSceneLoad(const std::string& name);

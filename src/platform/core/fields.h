@@ -44,6 +44,11 @@ class LoadContext {
   virtual std::shared_ptr<Asset> ResolveAsset(const SceneValue& value) = 0;
   // References are resolved after every object of the file exists.
   virtual void Defer(std::function<void()> resolve) = 0;
+  // Whether every asset a field may name exists already, so that an asset
+  // field is read at once, not deferred: true for a scene's fields (tens of
+  // thousands of them name a material), false for the asset table's own,
+  // which may name an asset made after them.
+  virtual bool AssetsReady() const { return false; }
 
   [[noreturn]] static void Fail(const SceneValue& at, std::string message) {
     throw SceneValueError{at.line, at.column, std::move(message)};
@@ -406,11 +411,15 @@ struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, 
       return;
     }
     if (!v.IsString()) LoadContext::Fail(v, "expected an asset name or null");
-    ctx.Defer([&out, &v, &ctx] {
-      std::shared_ptr<Asset> asset = ctx.ResolveAsset(v);
-      out = std::dynamic_pointer_cast<A>(asset);
-      if (!out) LoadContext::Fail(v, "asset \"" + v.text + "\" is not of the wanted kind");
-    });
+    if (ctx.AssetsReady()) {
+      Resolve(out, v, ctx);
+    } else {
+      ctx.Defer([&out, &v, &ctx] { Resolve(out, v, ctx); });
+    }
+  }
+  static void Resolve(std::shared_ptr<A>& out, const SceneValue& v, LoadContext& ctx) {
+    out = std::dynamic_pointer_cast<A>(ctx.ResolveAsset(v));
+    if (!out) LoadContext::Fail(v, "asset \"" + v.text + "\" is not of the wanted kind");
   }
 };
 

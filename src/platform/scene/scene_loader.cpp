@@ -1,6 +1,7 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -57,21 +58,20 @@ struct Placement {
   glm::vec3 offset{0.0f};
 };
 
+using FieldValue = std::pair<std::string_view, const SceneValue*>;
+
+// A component made and waiting for its fields, which are read once every
+// object exists (a field may name any object of the file). Its own fields
+// are a run of the builder's one list: a scene holds tens of thousands of
+// components, and one list each would be as many allocations to make and
+// free. Fields a "set" adds that the component did not list go in `added`.
 struct PendingComponent {
   Component* component;
   const TypeInfo* type;
-  std::string object_path;
-  std::vector<std::pair<std::string_view, const SceneValue*>> fields;
-
-  void Put(std::string_view key, const SceneValue* value) {
-    for (auto& [k, v] : fields) {
-      if (k == key) {
-        v = value;
-        return;
-      }
-    }
-    fields.emplace_back(key, value);
-  }
+  const std::string* object_path;  // the builder's own copy, kept while it builds
+  size_t first_field = 0;
+  size_t field_count = 0;
+  std::vector<FieldValue> added;
 };
 
 bool ReadVec3(const SceneValue& v, glm::vec3& out) {
@@ -162,10 +162,15 @@ class SceneFileBuilder : public LoadContext {
     deferred_.push_back(Deferred{std::move(resolve), current_path_, current_field_});
   }
 
+  bool AssetsReady() const override { return true; }  // the asset table is read before any scene
+
  private:
   struct PathEntry {
     SceneObject* object = nullptr;
     int count = 0;
+    // The object's components in pending_, for a "set" that names one.
+    size_t first_pending = 0;
+    size_t pending_count = 0;
   };
   struct Deferred {
     std::function<void()> resolve;
@@ -225,8 +230,7 @@ class SceneFileBuilder : public LoadContext {
       if (const SceneValue* repeat = item.Find("repeat")) {
         BuildRepeat(item, *repeat, parent, parent_path);
       } else {
-        const ObjectView view = Resolve(item, parent_path);
-        BuildOne(item, view, parent, parent_path, nullptr);
+        BuildOne(item, ResolveOnce(item, parent_path), parent, parent_path, nullptr);
       }
     }
   }
@@ -239,6 +243,22 @@ class SceneFileBuilder : public LoadContext {
       if (const SceneValue* n = r->Find("name"); n && n->IsString()) name = n->text;
     }
     return parent_path.empty() ? name : parent_path + "/" + name;
+  }
+
+  // An object of a prefab's children is resolved the same in every copy of
+  // the prefab (a field's thousands of pieces), so once; again only where a
+  // prefab it is made from is being expanded around it, so that the file's
+  // fault (a prefab holding itself) is found there.
+  const ObjectView& ResolveOnce(const SceneValue& item, const std::string& parent_path) {
+    auto [it, inserted] = resolved_.try_emplace(&item);
+    if (inserted) {
+      it->second = Resolve(item, parent_path);
+    } else if (std::any_of(it->second.prefabs.begin(), it->second.prefabs.end(), [&](std::string_view prefab) {
+                 return std::find(expanding_.begin(), expanding_.end(), prefab) != expanding_.end();
+               })) {
+      return resolved_again_.emplace_back(Resolve(item, parent_path));  // the one kept may be in use above
+    }
+    return it->second;
   }
 
   ObjectView Resolve(const SceneValue& item, const std::string& parent_path) {
@@ -308,9 +328,12 @@ class SceneFileBuilder : public LoadContext {
     }
 
     SceneObject& object = parent ? engine_.CreateChild(*parent, name) : engine_.CreateObject(name);
-    std::string path = parent ? parent_path + "/" + name : name;
-    RecordPath(path, object);
+    // The path kept by the table of paths: what the object's components and
+    // their errors name, without a copy each.
+    const auto [path_key, entry] = RecordPath(parent ? parent_path + "/" + name : std::move(name), object);
+    const std::string& path = *path_key;
     if (!parent) roots_.push_back(&object);
+    const size_t first_pending = pending_.size();
 
     const SceneValue* children = nullptr;
     for (const auto& [key, value] : view.keys) {
@@ -336,6 +359,11 @@ class SceneFileBuilder : public LoadContext {
       }
     }
     if (placement) object.transform().SetLocalPosition(object.transform().localPosition() + placement->offset);
+    const Range own{first_pending, pending_.size() - first_pending};
+    if (entry->object == &object) {
+      entry->first_pending = own.first;
+      entry->pending_count = own.count;
+    }
 
     if (children) {
       const size_t depth = expanding_.size();
@@ -343,7 +371,7 @@ class SceneFileBuilder : public LoadContext {
       BuildList(*children, &object, path);
       expanding_.resize(depth);
     }
-    ApplySets(object, path, view.sets);
+    ApplySets(object, path, own, view.sets);
   }
 
   // The object's own keys (not its components or children); false for a key it does not know.
@@ -398,7 +426,7 @@ class SceneFileBuilder : public LoadContext {
       return;
     }
     Component& component = object.AddComponent(type->make_component(), type);
-    PendingComponent pending{&component, type, path, {}};
+    PendingComponent pending{&component, type, &path, fields_.size(), 0, {}};
     for (const auto& [key, value] : c.members) {
       if (key == "type") continue;
       if (key == "enabled") {
@@ -409,14 +437,36 @@ class SceneFileBuilder : public LoadContext {
         }
         continue;
       }
-      pending.fields.emplace_back(key, &value);
+      fields_.emplace_back(key, &value);
     }
-    pending_index_[&component] = pending_.size();
+    pending.field_count = fields_.size() - pending.first_field;
     pending_.push_back(std::move(pending));
   }
 
+  // A field given again (by a "set") replaces the one the component listed.
+  void PutField(PendingComponent& pending, std::string_view key, const SceneValue* value) {
+    for (size_t i = pending.first_field; i < pending.first_field + pending.field_count; ++i) {
+      if (fields_[i].first == key) {
+        fields_[i].second = value;
+        return;
+      }
+    }
+    for (auto& [k, v] : pending.added) {
+      if (k == key) {
+        v = value;
+        return;
+      }
+    }
+    pending.added.emplace_back(key, value);
+  }
+
   // "set": {"Child/Path#Type.field": value, "Child/Path.position": [..], "#Type.field": value}
-  void ApplySets(SceneObject& object, const std::string& path,
+  struct Range {
+    size_t first = 0;
+    size_t count = 0;
+  };
+
+  void ApplySets(SceneObject& object, const std::string& path, Range own,
                  const std::vector<std::pair<std::string_view, const SceneValue*>>& sets) {
     for (const auto& [key, value] : sets) {
       const size_t dot = key.rfind('.');
@@ -430,6 +480,7 @@ class SceneFileBuilder : public LoadContext {
       const std::string_view relative = target.substr(0, hash);
       const std::string target_path = relative.empty() ? path : path + "/" + std::string(relative);
       SceneObject* at = &object;
+      Range made = own;  // the components of `at` the builder made
       if (!relative.empty()) {
         auto it = paths_.find(target_path);
         if (it == paths_.end()) {
@@ -437,6 +488,7 @@ class SceneFileBuilder : public LoadContext {
           continue;
         }
         at = it->second.object;
+        made = Range{it->second.first_pending, it->second.pending_count};
       }
       if (hash == std::string_view::npos) {
         if (!ApplyObjectKey(*at, target_path, field, *value)) {
@@ -446,10 +498,9 @@ class SceneFileBuilder : public LoadContext {
       }
       const std::string_view type = target.substr(hash + 1);
       PendingComponent* pending = nullptr;
-      for (const auto& c : at->components()) {
-        if (c->TypeName() != type) continue;
-        if (auto it = pending_index_.find(c.get()); it != pending_index_.end()) {
-          pending = &pending_[it->second];
+      for (size_t i = made.first; i < made.first + made.count; ++i) {
+        if (pending_[i].type->name == type) {
+          pending = &pending_[i];
           break;
         }
       }
@@ -458,7 +509,7 @@ class SceneFileBuilder : public LoadContext {
         Error(*value, path, key, holder + " has no \"" + std::string(type) + "\" component");
         continue;
       }
-      pending->Put(field, value);
+      PutField(*pending, field, value);
     }
   }
 
@@ -586,9 +637,12 @@ class SceneFileBuilder : public LoadContext {
     }
   }
 
-  void RecordPath(const std::string& path, SceneObject& object) {
-    PathEntry& entry = paths_[path];
+  // The table's own copy of the path, and its entry (both stay put while
+  // the table grows).
+  std::pair<const std::string*, PathEntry*> RecordPath(std::string path, SceneObject& object) {
+    auto& [key, entry] = *paths_.try_emplace(std::move(path)).first;
     if (entry.count++ == 0) entry.object = &object;
+    return {&key, &entry};
   }
 
   SceneObject* LookupUnique(const SceneValue& v, std::string_view path) {
@@ -606,23 +660,27 @@ class SceneFileBuilder : public LoadContext {
 
   void ReadFields() {
     for (PendingComponent& p : pending_) {
-      current_path_ = &p.object_path;
-      for (const auto& [key, value] : p.fields) {
-        const FieldInfo* field = p.type->FindField(key);
-        if (!field) {
-          Error(*value, p.object_path, key,
-                "\"" + p.type->name + "\" has no field \"" + std::string(key) + "\"" + SuggestField(*p.type, key));
-          continue;
-        }
-        current_field_ = key;
-        try {
-          field->read(p.component, *value, *this);
-        } catch (const SceneValueError& e) {
-          errors_.Add(e.line, e.column, "object", p.object_path, std::string(key), e.message);
-        } catch (const std::exception& e) {
-          Error(*value, p.object_path, key, e.what());
-        }
-      }
+      current_path_ = p.object_path;
+      for (size_t i = p.first_field; i < p.first_field + p.field_count; ++i) ReadField(p, fields_[i]);
+      for (const FieldValue& added : p.added) ReadField(p, added);
+    }
+  }
+
+  void ReadField(const PendingComponent& p, const FieldValue& field_value) {
+    const auto& [key, value] = field_value;
+    const FieldInfo* field = p.type->FindField(key);
+    if (!field) {
+      Error(*value, *p.object_path, key,
+            "\"" + p.type->name + "\" has no field \"" + std::string(key) + "\"" + SuggestField(*p.type, key));
+      return;
+    }
+    current_field_ = key;
+    try {
+      field->read(p.component, *value, *this);
+    } catch (const SceneValueError& e) {
+      errors_.Add(e.line, e.column, "object", *p.object_path, std::string(key), e.message);
+    } catch (const std::exception& e) {
+      Error(*value, *p.object_path, key, e.what());
     }
   }
 
@@ -667,9 +725,11 @@ class SceneFileBuilder : public LoadContext {
   std::unordered_map<std::string, const SceneValue*, StringHash, std::equal_to<>> prefabs_;
   std::unordered_map<std::string, PathEntry, StringHash, std::equal_to<>> paths_;
   std::vector<std::string_view> expanding_;  // prefabs whose children are being built
+  std::unordered_map<const SceneValue*, ObjectView> resolved_;  // ResolveOnce's
+  std::deque<ObjectView> resolved_again_;
   std::vector<SceneObject*> roots_;
   std::vector<PendingComponent> pending_;
-  std::unordered_map<Component*, size_t> pending_index_;
+  std::vector<FieldValue> fields_;  // the pending components' own fields, each a run
   std::vector<Deferred> deferred_;
   const std::string* current_path_ = nullptr;
   std::string_view current_field_;

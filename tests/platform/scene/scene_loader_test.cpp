@@ -236,6 +236,27 @@ TEST_F(SceneLoaderTest, InstancesOverridePrefabKeysAndNestedFields) {
   EXPECT_EQ(At("G3").children().size(), 2u);
 }
 
+// A "set" reaches the first component of its type on the object it names,
+// replaces a field the component lists, gives one it does not, and a fault in
+// a field it gives names the object and the field.
+TEST_F(SceneLoaderTest, ASetReachesTheFirstComponentOfItsTypeAndMayGiveAFieldItDidNotList) {
+  const std::string prefabs = R"("prefabs": {"Pair": {"name": "Pair", "children": [{"name": "Bar", "components": [
+      {"type": "TestProbe", "count": 1}, {"type": "TestProbe", "count": 2}]}]}})";
+  LoadOk("{" + prefabs + R"(, "objects": [{"prefab": "Pair", "name": "G",
+      "set": {"Bar#TestProbe.count": 10, "Bar#TestProbe.label": "first"}}]})");
+  const auto probes = At("G/Bar").GetComponents<TestProbe>();
+  ASSERT_EQ(probes.size(), 2u);
+  EXPECT_EQ(probes[0]->count, 10);
+  EXPECT_EQ(probes[0]->label, "first");
+  EXPECT_EQ(probes[1]->count, 2);
+  EXPECT_EQ(probes[1]->label, "");
+
+  const std::vector<std::string> errors = Load("{" + prefabs + R"(, "objects": [{"prefab": "Pair", "name": "G",
+      "set": {"Bar#TestProbe.speed": "fast"}}]})");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("object \"G/Bar\", field \"speed\""), std::string::npos) << errors[0];
+}
+
 // ---- broken files ------------------------------------------------------------
 
 struct BrokenScene {
