@@ -10,6 +10,7 @@
 
 #include "app/window/hud_marks.h"
 #include "app/window/ui_fonts.h"
+#include "game/fieldwork/field_bar_caption.h"
 #include "game/level/game_manager.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
@@ -33,6 +34,8 @@ constexpr float kLabelPadding = 12.0f;
 constexpr float kTipHeight = 16.0f;
 // The edge pointer: a square's worth of arrow head, its label beside it.
 constexpr float kPointerSize = 56.0f;
+// A marker moved this far off the goal is joined to it by a line.
+constexpr float kLeaderAfter = 12.0f;
 // How high over the goal's own point the marker's tip stands.
 constexpr float kMarkerHeight = 3.0f;
 // A cover this much of the canvas or more is over the whole view.
@@ -225,6 +228,7 @@ GoalSight PlaceGoal(const ViewPoint& view, glm::vec2 canvas, game::GoalKind kind
     const CanvasRect reach{area.x, area.y, area.z, canvas.y - kEdgeMargin - area.y};
     if (Inside(tip, reach)) {
       sight = Marker(at, area, sight);
+      sight.goal_at = at;
       KeepInArea(sight, area);
       MoveOffCovers(sight, area, keep_clear);
       return sight;
@@ -245,6 +249,13 @@ GoalSight PlaceGoal(const ViewPoint& view, glm::vec2 canvas, game::GoalKind kind
   return sight;
 }
 
+bool IdleFieldBar(const platform::SceneObject& object) {
+  const auto* bar = object.GetComponent<game::FieldBarCaption>();
+  if (!bar) return false;
+  const platform::Text* caption = bar->caption.TryGet();
+  return !caption || caption->text.empty();
+}
+
 ScreenCovers CoversOnScreen(platform::Engine& engine, glm::vec2 canvas) {
   ScreenCovers covers;
   const float whole = kWholeScreenShare * canvas.x * canvas.y;
@@ -258,7 +269,7 @@ ScreenCovers CoversOnScreen(platform::Engine& engine, glm::vec2 canvas) {
   if (auto* ui = engine.TryService<platform::UISystem>()) {
     for (platform::UIRect* rect : ui->DrawOrder()) {
       const platform::SceneObject& object = rect->sceneObject();
-      if (object.GetComponent<platform::Canvas>() || !Seen(object)) continue;
+      if (object.GetComponent<platform::Canvas>() || !Seen(object) || IdleFieldBar(object)) continue;
       add(rect->ScreenRect());
     }
   }
@@ -324,6 +335,12 @@ void PaintGoalSight(const GoalSight& sight, const platform::CanvasScaler& scaler
   const ImU32 edge = colour(kGoalEdge, 230);
   if (sight.form == GoalSight::Form::Marker) {
     const glm::vec2 tip = sight.at;
+    if (glm::length(sight.goal_at - tip) > kLeaderAfter) {
+      draw.AddLine(at(tip), at(sight.goal_at), edge, 5.0f * s);
+      draw.AddLine(at(tip), at(sight.goal_at), fill, 2.5f * s);
+      draw.AddCircleFilled(at(sight.goal_at), 6.0f * s, fill);
+      draw.AddCircle(at(sight.goal_at), 6.0f * s, edge, 0, 2.0f * s);
+    }
     const glm::vec2 base(tip.x, tip.y + (sight.label_below ? -kTipHeight : kTipHeight));
     const ImVec2 points[3] = {at(tip), at(base + glm::vec2(10.0f, 1.0f)), at(base + glm::vec2(-10.0f, 1.0f))};
     draw.AddTriangleFilled(points[0], points[1], points[2], fill);

@@ -21,6 +21,7 @@
 namespace platform {
 class CanvasScaler;
 class Engine;
+class SceneObject;
 }  // namespace platform
 
 namespace farmapp::window {
@@ -43,6 +44,10 @@ struct GoalSight {
   CanvasRect box{0.0f};
   CanvasRect label_box{0.0f};
   bool label_below = false;  // a marker's label under its tip, which points up at the goal
+  // Where a marker's tip would stand over the goal before it was moved off
+  // the HUD; a marker moved away is joined to it by a line, so a goal seen
+  // behind the countdown is still the one it names.
+  glm::vec2 goal_at{0.0f};
 };
 
 // What is on screen beside the 3D view this frame.
@@ -64,6 +69,10 @@ GoalSight PlaceGoal(const ViewPoint& view, glm::vec2 canvas, game::GoalKind kind
 const char* GoalWord(game::GoalKind kind);
 
 bool RectsOverlap(const CanvasRect& a, const CanvasRect& b);
+
+// The field's bar on a level with no field to work: its caption says
+// nothing, and the window neither draws it nor keeps the goal clear of it.
+bool IdleFieldBar(const platform::SceneObject& object);
 
 // The scene's live UI and the ad screen, as covers of the 3D view.
 ScreenCovers CoversOnScreen(platform::Engine& engine, glm::vec2 canvas);

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "app/window/goal_marker.h"
 #include "app/window/hud_device.h"
 #include "app/window/hud_marks.h"
 #include "app/window/settings_screen.h"
@@ -243,7 +244,7 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size, bo
       colour.a *= alpha;
       draw.AddRectFilled(lo, hi, Colour(colour), 6.0f);
     }
-    if (auto* slider = object.GetComponent<platform::Slider>(); slider && slider->enabled()) {
+    if (auto* slider = object.GetComponent<platform::Slider>(); slider && slider->enabled() && !IdleFieldBar(object)) {
       PaintSlider(draw, *slider, lo, hi);
     }
     auto* button = object.GetComponent<platform::Button>();

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/window/goal_marker.h"
+#include "game/fieldwork/field_bar_caption.h"
+#include "platform/ui/ui.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -91,6 +94,53 @@ TEST(GoalPlace, KeepsClearOfTheHud) {
   for (const CanvasRect& r : hud) EXPECT_FALSE(RectsOverlap(pointer.box, r));
   EXPECT_GT(pointer.direction.x, 0.0f);
   EXPECT_LT(pointer.direction.y, 0.0f);
+}
+
+// Far up the road on the left the goal shows where the countdown and the
+// field's bar stand: its marker is moved clear of both, inside the screen,
+// and remembers where the goal is, so the window joins the two by a line.
+TEST(GoalPlace, AGoalBehindTheCountdownHasItsMarkerMovedClearAndJoinedToIt) {
+  const ViewPoint view = DrivingView();
+  const std::vector<CanvasRect> countdown_and_bar = {{30, 555, 260, 60}, {30, 515, 420, 32}};
+  for (const glm::vec3 goal : {glm::vec3(-100, 3, 100), glm::vec3(-100, 3, 200), glm::vec3(-300, 3, 400)}) {
+    SCOPED_TRACE(goal.x + goal.z);
+    const GoalSight free = PlaceGoal(view, kCanvas, game::GoalKind::Finish, goal, 100.0f, {});
+    const GoalSight moved = PlaceGoal(view, kCanvas, game::GoalKind::Finish, goal, 100.0f, countdown_and_bar);
+    ASSERT_EQ(moved.form, GoalSight::Form::Marker);
+    for (const CanvasRect& r : countdown_and_bar) EXPECT_FALSE(RectsOverlap(moved.box, r));
+    EXPECT_TRUE(InsideCanvas(moved.box));
+    EXPECT_GE(free.goal_at.y, free.at.y) << "the goal's own place is at or over the free marker's tip";
+    EXPECT_NEAR(moved.goal_at.x, free.goal_at.x, 1e-3f);
+    EXPECT_NEAR(moved.goal_at.y, free.goal_at.y, 1e-3f);
+    EXPECT_GT(glm::length(moved.goal_at - moved.at), 12.0f) << "moved well off it: the line shows";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class FieldBarTest : public farmtest::EngineFixture {};
+
+// The field's bar shows on a level with a field to work; on a road level its
+// caption says nothing, and the window leaves it out (not drawn, not a cover
+// the goal must keep clear of), while any other bar stays.
+TEST_F(FieldBarTest, IsLeftOutWhereItsCaptionSaysNothing) {
+  auto& bar = Spawn<game::FieldBarCaption>("FieldSlider");
+  platform::Text& caption = SpawnChild<platform::Text>(bar.sceneObject(), "Caption");
+  bar.caption = caption;
+  struct Case {
+    const char* caption;
+    bool idle;
+  } cases[] = {{"Ploughed 0 / 259", false}, {"", true}, {"Harvested 259 / 259", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    caption.text = c.caption;
+    EXPECT_EQ(farmapp::window::IdleFieldBar(bar.sceneObject()), c.idle);
+  }
+  bar.caption = nullptr;
+  EXPECT_TRUE(farmapp::window::IdleFieldBar(bar.sceneObject())) << "a bar with no caption counts nothing";
+  EXPECT_FALSE(farmapp::window::IdleFieldBar(Spawn<platform::Slider>("OtherBar").sceneObject()));
 }
 
 }  // namespace
