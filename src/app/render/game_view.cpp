@@ -71,6 +71,7 @@ std::optional<ViewPoint> GameView::View(platform::Engine& engine) {
   ViewPoint view = CameraView(*camera);
   const auto* follow = camera->sceneObject().GetComponent<platform::FollowCamera>();
   if (platform::Transform* target = follow ? follow->target.TryGet() : nullptr) {
+    view.sightline = Sightline{view.eye, target->position(), &target->sceneObject()};
     const float reach = TowedReach(target->sceneObject());
     if (reach > 0.0f) {
       const glm::vec3 centre = target->position();
@@ -82,6 +83,7 @@ std::optional<ViewPoint> GameView::View(platform::Engine& engine) {
       if (glm::dot(back, back) > 1e-6f) back = glm::normalize(back);
       view.forward = glm::normalize(centre + back * (kLookBack * reach) - view.eye);
       view.up = glm::vec3(0.0f, 1.0f, 0.0f);
+      view.sightline->eye = view.eye;
     }
     return view;
   }

@@ -5,7 +5,9 @@
 //
 // - A driving camera (one that follows a vehicle) is pulled back and up in
 //   proportion to what the vehicle tows beyond its own length, so a trolley
-//   or a towed bus shows whole behind it instead of filling the view.
+//   or a towed bus shows whole behind it instead of filling the view. Its
+//   sightline to the vehicle keeps the vehicle in sight: what stands between
+//   (a house the road passes behind) is drawn see-through.
 // - In the cutscene the view moves slowly round the set piece on show, from
 //   where the scene's camera stands, instead of holding a still picture.
 

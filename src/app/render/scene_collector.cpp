@@ -1,5 +1,6 @@
 #include "app/render/scene_collector.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -23,6 +24,9 @@ namespace {
 
 // Boxes thinner than this, lying flat, show no sides worth their triangles.
 constexpr float kSlabThickness = 0.1f;
+// How much of a house standing between the eye and the vehicle is drawn: the
+// vehicle shows through it, and the house stays there to be steered round.
+constexpr float kSeeThroughAlpha = 0.3f;
 
 bool Upright(const glm::vec3& height) { return height.y > 0.9f * glm::length(height); }
 
@@ -45,6 +49,9 @@ void SceneCollector::Collect(platform::SceneObject& object, const Frustum& frust
   if (!object.activeInHierarchy()) return;
   const platform::SceneObject::EngineState& state = object.engine_state();
   if (state.destroy_pending && state.in_destroy) return;
+  // The subject and what it carries and tows are what the player must see.
+  const Sightline* const line = sightline_;
+  if (line && &object == line->subject_object) sightline_ = nullptr;
   for (const auto& component : object.components()) {
     auto* renderer = dynamic_cast<platform::MeshRenderer*>(component.get());
     if (!renderer || !component->alive() || !renderer->isVisible()) continue;
@@ -62,11 +69,13 @@ void SceneCollector::Collect(platform::SceneObject& object, const Frustum& frust
     const float radius = 0.6f * std::sqrt(glm::dot(width, width) + glm::dot(height, height) + glm::dot(depth, depth));
     if (!frustum.Sees(glm::vec3(model[3]), radius)) continue;
     ++stats.objects;
+    if (sightline_ && StandsAcross(model, *sightline_)) color.a = std::min(color.a, kSeeThroughAlpha);
     // A mirroring scale turns every face inside out.
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     CollectRenderer({object, *renderer, pose, model, color, mirrored}, texture, frustum, batches);
   }
   for (const auto& child : object.children()) Collect(*child, frustum, batches, stats);
+  sightline_ = line;
 }
 
 void SceneCollector::CollectRenderer(const Placed& placed, const platform::Texture* texture, const Frustum& frustum,

@@ -13,6 +13,7 @@
 
 #include "app/render/batches.h"
 #include "app/render/render_frame.h"
+#include "app/render/sightline.h"
 
 namespace platform {
 class MeshRenderer;
@@ -38,6 +39,9 @@ class SceneCollector {
 
   // The object and its children, into `batches`.
   void Collect(platform::SceneObject& object, const Frustum& frustum, FrameBatches& batches, DrawStats& stats);
+  // For the frame's Collect calls: what stands across this sightline is drawn
+  // see-through (none: everything as its material says). Kept by address.
+  void KeepInSight(const Sightline* line) { sightline_ = line; }
 
  private:
   // The meshes a figure (a person, a cow) without a model is drawn with.
@@ -66,6 +70,7 @@ class SceneCollector {
   ModelLibrary& models_;
   WalkAnimation& walk_;
   const WheelRolling& wheels_;
+  const Sightline* sightline_ = nullptr;  // none while collecting the subject and what it carries
   std::map<std::string, FigureMeshes, std::less<>> figure_meshes_;
 };
 

@@ -96,16 +96,18 @@ DrawStats SceneRenderer::Draw(platform::Engine& engine, int width, int height, c
                           meshes_,
                           screen_tiles_,
                           stats};
-  CollectScene(engine, frame.view_proj, stats);
+  CollectScene(engine, view, frame.view_proj, stats);
   PrepareBatches(frame);
   DrawPasses(frame);
   if (scaled) target_.StretchOverWindow(target_width, target_height);
   return stats;
 }
 
-void SceneRenderer::CollectScene(platform::Engine& engine, const glm::mat4& view_proj, DrawStats& stats) {
+void SceneRenderer::CollectScene(platform::Engine& engine, const ViewPoint& view, const glm::mat4& view_proj,
+                                 DrawStats& stats) {
   batches_.Clear();
   const Frustum frustum(view_proj);
+  collector_.KeepInSight(view.sightline ? &*view.sightline : nullptr);
   walk_.BeginFrame(engine.time().time);
   for (platform::Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()}) {
     for (const auto& root : scene->roots()) collector_.Collect(*root, frustum, batches_, stats);

@@ -105,7 +105,7 @@ class SceneRenderer {
  private:
   // Every wheeled model's roll, seen or not, every frame the game steps.
   void FollowWheels(platform::Engine& engine);
-  void CollectScene(platform::Engine& engine, const glm::mat4& view_proj, DrawStats& stats);
+  void CollectScene(platform::Engine& engine, const ViewPoint& view, const glm::mat4& view_proj, DrawStats& stats);
   // Orders, culls and uploads the frame's batches.
   void PrepareBatches(const RenderFrame& frame);
   void DrawPasses(const RenderFrame& frame);

@@ -10,6 +10,8 @@
 
 #include <glm/glm.hpp>
 
+#include "app/render/sightline.h"
+
 namespace platform {
 class Camera;
 class Engine;
@@ -25,6 +27,9 @@ struct ViewPoint {
   float field_of_view = 60.0f;  // vertical, in degrees
   float near_clip = 0.1f;
   float far_clip = 1000.0f;
+  // What the view is about, kept in sight through whatever stands between
+  // (a driving view's vehicle); none for other views.
+  std::optional<Sightline> sightline;
 };
 
 // The highest-depth enabled camera (the main camera among equals); none
