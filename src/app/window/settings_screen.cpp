@@ -68,6 +68,23 @@ std::string SecondaryKeysText(const platform::Bindings& bindings, platform::Acti
   return text.empty() ? platform::Tr("(none)") : text;
 }
 
+// The question before a key that would do two things, in the language in
+// use: "P is also Pause / resume: swap?".
+std::string ClashQuestion(platform::Key key, const std::vector<platform::Action>& clashes) {
+  std::string actions;
+  for (size_t i = 0; i < clashes.size(); ++i) {
+    const std::string name = platform::Tr(platform::Bindings::Label(clashes[i]));
+    if (i == 0) {
+      actions = name;
+    } else if (i + 1 == clashes.size()) {
+      actions = platform::Fill(platform::Tr("%s and %s"), {actions, name});
+    } else {
+      actions += ", " + name;
+    }
+  }
+  return platform::Fill(platform::Tr("%s is also %s: swap?"), {platform::KeyName(key), actions});
+}
+
 }  // namespace
 
 SettingsScreen::SettingsScreen(platform::Engine& engine, platform::UserSettings& user, platform::Settings& live,
@@ -339,7 +356,7 @@ void SettingsScreen::Rebind(platform::Action action, size_t slot, platform::Key 
     SaveBindings();
     return;
   }
-  pending_swap_ = PendingSwap{action, slot, key, platform::Bindings::ClashQuestion(key, clashes)};
+  pending_swap_ = PendingSwap{action, slot, key, ClashQuestion(key, clashes)};
 }
 
 bool SettingsScreen::TakeQualityChange() {
