@@ -8,7 +8,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the scenes folder free of caches
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_writer import bind, comp, inst, mesh, obj, rect, write_scene  # noqa: E402
+from scene_writer import TOUCH, bind, comp, inst, mesh, obj, rect, write_scene  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Laid out for the UI's 1280 x 720 reference screen (offsets from the anchor,
@@ -91,7 +91,7 @@ LEVEL_TITLES = [
 ]
 
 
-def menu_button(name, text, offset, size=(240, 70)):
+def menu_button(name, text, offset, size=(240, TOUCH)):
     return button(name, text, bind(MENU, "MainMenuFunc", name), offset=offset, size=size)
 
 
@@ -102,7 +102,7 @@ def corner_button(name, text, anchor, offset, size):
 # Every panel a player can go back from carries this button where the others
 # do, so a mouse or a finger leaves it as the back key does.
 def back_button():
-    return corner_button("Back", "Back", (0, 0), (110, 50), (180, 60))
+    return corner_button("Back", "Back", (0, 0), (110, 50), (180, TOUCH))
 
 
 def level_buttons(first, operation, unlock):
@@ -127,9 +127,10 @@ def main_menu():
             menu_button("Play", "Play", (0, 30), (320, 100)),
             menu_button("Quit", "Quit", (0, -100)),
             # Wide and tall enough for the longest translation at twice the text size
-            # ("Datenschutz"; two lines of "Sonido no" and of the pseudo-language).
-            corner_button("Rate", "Rate", (0, 0), (140, 50), (240, 60)),
-            corner_button("Privacy", "Privacy", (0, 0), (420, 50), (280, 60)),
+            # ("Datenschutz"; two lines of "Sonido no" and of the pseudo-language),
+            # and never under the height a finger needs.
+            corner_button("Rate", "Rate", (0, 0), (140, 50), (240, TOUCH)),
+            corner_button("Privacy", "Privacy", (0, 0), (420, 50), (280, TOUCH)),
             corner_button("Zanbo", "More: Zanbo", (1, 0), (-490, 50), (300, 100)),
             corner_button("Quillet", "More: Quillet", (1, 0), (-170, 50), (300, 100)),
             corner_button("Sound", "Sound on", (1, 1), (-120, -150), (200, 100)),
@@ -232,7 +233,7 @@ def cut_scene():
                                    comp("Image", color=[0, 0, 0, 0.6]), comp("Text", text="", fontSize=36)]),
             # Room for "Überspringen" at twice the text size.
             button("Skip", "Skip", bind("CutSceneManager#CutSceneManager", "SkipButton"), anchor=(1, 1),
-                   offset=(-200, -70), size=(300, 70)),
+                   offset=(-200, -70), size=(300, TOUCH)),
             obj("Blur", active=False, comps=[stretch(), comp("Image", color=[0.9, 0.9, 0.9, 0.8])]),
         ]),
     ]

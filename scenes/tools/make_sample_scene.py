@@ -29,7 +29,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the scenes folder free of caches
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene_writer import bind, box, comp, inst, mesh, obj, rect, write_scene  # noqa: E402
+from scene_writer import TOUCH, bind, box, comp, inst, mesh, obj, rect, write_scene  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "SampleScene.scene.json")
@@ -246,7 +246,7 @@ def route_point(i, point):
     return inst("RoutePoint", "%02d_%s" % (i, tag), tag=tag, pos=[x, 0, z], rot=[0, heading, 0])
 
 
-def ui_button(name, label, call_arg, anchor, offset, size=(220, 64), target=GM, call="GamePlayUIFunc"):
+def ui_button(name, label, call_arg, anchor, offset, size=(220, TOUCH), target=GM, call="GamePlayUIFunc"):
     return inst("Button", name, sets={
         "#UIRect.anchor": list(anchor), "#UIRect.offset": list(offset), "#UIRect.size": list(size),
         "#Button.onClick": [bind(target, call, call_arg)], "Label#Text.text": label,
@@ -662,7 +662,7 @@ def hud_canvas():
         comp("WarningSign")]) for i in range(3)]
     return obj("Canvas", comps=[comp("Canvas", sortingOrder=1)], children=countdown_and_field_bar() + [
         # Below the strip where the panels' top corner banners lie.
-        ui_button("Pause", "||", "Pause", [1, 1], [-70, -150], size=(90, 70)),
+        ui_button("Pause", "||", "Pause", [1, 1], [-70, -150], size=(90, TOUCH)),
         obj("CheckPointPanal", active=False, comps=[rect([0.5, 0.5], [560, 110], [0, 100], raycast=False),
                                                     comp("Image", color=[0.1, 0.6, 0.2, 0.85]),
                                                     comp("Text", text="Checkpoint!", fontSize=52)]),

@@ -3,6 +3,11 @@ writer that keeps short objects on one line, so the files stay readable."""
 
 import json
 
+# The least height (and width) of a control on the 1280 x 720 canvas: a phone
+# held sideways shows its 720 units in 390 page pixels, and a finger needs 44
+# of them (`farmgame check` fails a smaller button).
+TOUCH = 84
+
 
 def obj(name, *, tag=None, active=None, pos=None, rot=None, scale=None, comps=None, children=None, **extra):
     o = {"name": name}

@@ -271,7 +271,7 @@ TEST_F(ScenesCopy, CheckNamesAButtonMovedOffScreen) {
   const auto [code, text] = Check();
   EXPECT_EQ(code, farmapp::kExitFailure);
   EXPECT_NE(text.find("MainMenu.scene.json: object \"MenuCanvas/MainCanvas/Rate\": the button lies partly outside "
-                      "the 1280 x 720 screen (x -80..160, y 20..80)"),
+                      "the 1280 x 720 screen (x -80..160, y 8..92)"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("check: 2 screen layout errors"), std::string::npos) << text;  // the button and its label
@@ -289,11 +289,12 @@ TEST_F(ScenesCopy, CheckNamesALabelTooSmallForItsText) {
 }
 
 // A button's size on a screen is its canvas size times the screen's scale:
-// the same button is big enough on a desktop and too small on a phone held
-// sideways, whose 390 pixels of height show the 720 of the canvas.
+// the same button is big enough on a desktop and on a phone held sideways,
+// whose 390 pixels of height show the 720 of the canvas, and too small on a
+// smaller screen still.
 TEST(ScreenLayout, TouchSizesAreMeasuredOnTheScreenTheyAreShownOn) {
   ShippedScreen menu("MainMenu");
-  const std::string rate = "MenuCanvas/MainCanvas/Rate";  // 240 x 60 on the canvas
+  const std::string rate = "MenuCanvas/MainCanvas/Rate";  // 240 x 84 on the canvas
   struct Case {
     const char* what;
     glm::vec2 screen;
@@ -301,9 +302,12 @@ TEST(ScreenLayout, TouchSizesAreMeasuredOnTheScreenTheyAreShownOn) {
     const char* rate_fault;  // null: Rate is big enough
   } cases[] = {
       {"the reference screen", {1280, 720}, 44, nullptr},
-      {"a phone held sideways", platform::kPhoneScreen, 44,
-       "the button is 130 x 32 pixels on a 844 x 390 phone screen, under the 44 x 44 a finger needs"},
-      {"a phone held sideways, asking 30", platform::kPhoneScreen, 30, nullptr},
+      {"a phone held sideways", platform::kPhoneScreen, 44, nullptr},
+      {"a screen 640 x 320",
+       {640, 320},
+       44,
+       "the button is 107 x 37 pixels on a 640 x 320 phone screen, under the 44 x 44 a finger needs"},
+      {"a screen 640 x 320, asking 36", {640, 320}, 36, nullptr},
       {"twice the reference", {2560, 1440}, 100, nullptr},
   };
   for (const Case& c : cases) {
@@ -316,18 +320,30 @@ TEST(ScreenLayout, TouchSizesAreMeasuredOnTheScreenTheyAreShownOn) {
   }
 }
 
-TEST_F(ScenesCopy, CheckWarnsOfButtonsTooSmallForAFingerWithoutFailing) {
+// The page plays on phones, so a button a finger cannot surely hit fails
+// the check as a button off the screen does.
+TEST_F(ScenesCopy, CheckFailsOnAButtonTooSmallForAFinger) {
+  Replace("MainMenu.scene.json", R"("#UIRect.offset": [140, 50],
+                "#UIRect.size": [240, 84],)",
+          R"("#UIRect.offset": [140, 50],
+                "#UIRect.size": [240, 60],)");
   const auto [code, text] = Check();
-  EXPECT_EQ(code, farmapp::kExitOk) << text;
-  EXPECT_NE(text.find("warning: " + (dir_ / "MainMenu.scene.json").string() +
-                      ": object \"MenuCanvas/MainCanvas/Rate\": the button is 130 x 32 pixels"),
+  EXPECT_EQ(code, farmapp::kExitFailure) << text;
+  EXPECT_NE(text.find("\n" + (dir_ / "MainMenu.scene.json").string() +
+                      ": object \"MenuCanvas/MainCanvas/Rate\": the button is 130 x 32 pixels on a 844 x 390 phone "
+                      "screen, under the 44 x 44 a finger needs\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find(" under 44 x 44 pixels on a 844 x 390 phone screen"), std::string::npos) << text;
+  EXPECT_NE(text.find("check: 1 button under 44 x 44 pixels on a 844 x 390 phone screen"), std::string::npos) << text;
+  EXPECT_EQ(text.find("warning:"), std::string::npos) << text;
 }
 
 TEST(ScreenLayout, TheShippedScenesHaveNoLayoutErrors) {
   EXPECT_TRUE(farmapp::CheckScreenLayouts(kScenes.string()).empty());
+  // Every button and the settings gear big enough for a finger on a phone.
+  for (const platform::SceneFileError& error : farmapp::CheckTouchSizes(kScenes.string())) {
+    ADD_FAILURE() << error.ToString();
+  }
 }
 
 TEST(ScreenLayout, EveryScreenFitsAtEveryTextSize) {

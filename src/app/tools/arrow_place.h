@@ -38,8 +38,9 @@ std::vector<platform::LayoutFault> CheckGuideArrowClear(platform::Engine& scene)
 
 // The gear's place on the reference screen (x, y, width, height, origin
 // bottom left): under the countdown and its bar at the top left, above the
-// drive controls, clear of the small banner of the top-left corner.
-inline constexpr glm::vec4 kSettingsGearRect{20.0f, 420.0f, 76.0f, 76.0f};
+// drive controls, clear of the small banner of the top-left corner; big
+// enough for a finger on a phone held sideways.
+inline constexpr glm::vec4 kSettingsGearRect{20.0f, 420.0f, 84.0f, 84.0f};
 // The screens the gear is drawn over.
 inline constexpr const char* kSettingsGearScreens[] = {"MenuCanvas/MainCanvas", "Canvas/LevelPausePanal"};
 

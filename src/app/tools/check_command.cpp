@@ -71,6 +71,16 @@ std::vector<platform::SceneFileError> CheckTouchSizes(const std::string& scenes_
       small.push_back(std::move(error));
     }
   }
+  // The window's own settings gear, drawn over the menu and the pause panel.
+  if (std::string fault = platform::TouchSizeFault(glm::vec2(kSettingsGearRect.z, kSettingsGearRect.w));
+      !fault.empty()) {
+    platform::SceneFileError error;
+    error.file = "settings screen";
+    error.subject_kind = "control";
+    error.subject = "gear";
+    error.message = std::move(fault);
+    small.push_back(std::move(error));
+  }
   return small;
 }
 
@@ -120,16 +130,16 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
       out << "check: " << stuck.size() << (stuck.size() == 1 ? " panel" : " panels")
           << " a mouse or a finger cannot go back from\n";
     }
-    // Told, not failed: the screens are laid out for the reference screen,
-    // and a phone's small buttons still work, only less surely.
+    // The page plays on phones: a button a finger misses is a fault there.
     const std::vector<platform::SceneFileError> small = CheckTouchSizes(options.scenes_dir);
-    for (const platform::SceneFileError& error : small) err << "warning: " << error.ToString() << "\n";
+    for (const platform::SceneFileError& error : small) err << error.ToString() << "\n";
     if (!small.empty()) {
       out << "check: " << small.size() << (small.size() == 1 ? " button" : " buttons") << " under "
           << platform::kMinTouchSize << " x " << platform::kMinTouchSize << " pixels on a " << platform::kPhoneScreen.x
           << " x " << platform::kPhoneScreen.y << " phone screen\n";
     }
-    const int layout_code = layout.empty() && stuck.empty() && asset_files_code == kExitOk ? kExitOk : kExitFailure;
+    const int layout_code =
+        layout.empty() && stuck.empty() && small.empty() && asset_files_code == kExitOk ? kExitOk : kExitFailure;
     const LevelReport levels = BuildLevelReport(options.scenes_dir);
     if (levels.levels.empty() && levels.scene_error.empty() && levels.button_faults.empty()) return layout_code;
     const int impossible = PrintLevelReport(levels, out);

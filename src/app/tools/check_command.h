@@ -29,10 +29,9 @@ struct CheckOptions {
 // `text_size` is the player's text size in per cent.
 std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scenes_dir, int text_size = 100);
 
-// Every button of the build list's scenes smaller than a finger needs
-// (platform::kMinTouchSize) on the smallest phone held sideways
-// (platform::kPhoneScreen). RunCheck prints them as warnings: they do not
-// fail the check.
+// Every button of the build list's scenes, and the window's settings gear,
+// smaller than a finger needs (platform::kMinTouchSize) on the smallest phone
+// held sideways (platform::kPhoneScreen); RunCheck fails on any.
 std::vector<platform::SceneFileError> CheckTouchSizes(const std::string& scenes_dir);
 
 // Prints one "file:line:column: ..." line per fault (and one "file: ..."

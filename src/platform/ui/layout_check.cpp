@@ -1,6 +1,7 @@
 #include "platform/ui/layout_check.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/ui/button.h"
@@ -82,20 +83,23 @@ std::vector<LayoutFault> CheckLayout(Engine& engine, float text_scale) {
   return faults;
 }
 
-std::vector<LayoutFault> CheckTouchSizes(Engine& engine, glm::vec2 window, float min_size) {
-  std::vector<LayoutFault> faults;
+std::string TouchSizeFault(glm::vec2 size, glm::vec2 window, float min_size) {
   // A control's size in canvas units does not change with the window (the
   // scaler scales the whole canvas), so the phone's scale alone tells its size there.
-  const float scale = CanvasScaler(window).scale();
+  const glm::vec2 shown = size * CanvasScaler(window).scale();
+  if (shown.x + kSlack >= min_size && shown.y + kSlack >= min_size) return "";
+  return "the button is " + Size(shown) + " pixels on a " + Size(window) + " phone screen, under the " +
+         Size(glm::vec2(min_size)) + " a finger needs";
+}
+
+std::vector<LayoutFault> CheckTouchSizes(Engine& engine, glm::vec2 window, float min_size) {
+  std::vector<LayoutFault> faults;
   engine.ForEachObject([&](SceneObject& object) {
     const UIRect* rect = object.GetComponent<UIRect>();
     if (!rect || !object.GetComponent<Button>() || object.GetComponent<Canvas>() || !UnderCanvas(object)) return;
     const glm::vec4 r = rect->ScreenRect();
-    const glm::vec2 shown = glm::vec2(r.z, r.w) * scale;
-    if (shown.x + kSlack < min_size || shown.y + kSlack < min_size) {
-      faults.push_back({object.Path(), "the button is " + Size(shown) + " pixels on a " + Size(window) +
-                                           " phone screen, under the " + Size(glm::vec2(min_size)) +
-                                           " a finger needs"});
+    if (std::string fault = TouchSizeFault(glm::vec2(r.z, r.w), window, min_size); !fault.empty()) {
+      faults.push_back({object.Path(), std::move(fault)});
     }
   });
   return faults;

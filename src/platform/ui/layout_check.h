@@ -33,6 +33,9 @@ inline constexpr float kMinTouchSize = 44.0f;
 // scaled to a window of `window` pixels, as a phone shows it.
 std::vector<LayoutFault> CheckTouchSizes(Engine& engine, glm::vec2 window = kPhoneScreen,
                                          float min_size = kMinTouchSize);
+// The same measure of one control `size` canvas units big: what is wrong
+// with it, or "" when a finger hits it surely.
+std::string TouchSizeFault(glm::vec2 size, glm::vec2 window = kPhoneScreen, float min_size = kMinTouchSize);
 
 // True when `inner` lies whole inside `outer` (both corner and size).
 bool RectInside(const glm::vec4& inner, const glm::vec4& outer);

@@ -463,12 +463,12 @@ TEST_F(WindowScreenshots, AutopilotWatchesTheCutsceneUnlessToldToSkipIt) {
 // pointer mapping and its corner anchors are what make them land.
 TEST_F(WindowScreenshots, ClicksAtScreenPositionsWorkTheMenu) {
   const std::string clicks =
-      " --click 6:928,112"    // "Sound on" (top right): the music stops and "Sound off" shows
-      " --click 7:928,112"    // "Sound off": back to "Sound on"
-      " --click 8:88,680"     // "Rate" (bottom left): the store page
-      " --click 9:512,336"    // "Play"
-      " --click 10:336,360"   // "Farm work": the first level panel
-      " --click 11:88,680";   // the level panel's "Back" (bottom left): the choice of work again
+      " --click 6:928,120"   // "Sound on" (top right): the music stops and "Sound off" shows
+      " --click 7:928,120"   // "Sound off": back to "Sound on"
+      " --click 8:112,680"   // "Rate" (bottom left): the store page
+      " --click 9:512,336"   // "Play"
+      " --click 10:336,360"  // "Farm work": the first level panel
+      " --click 11:88,680";  // the level panel's "Back" (bottom left): the choice of work again
   std::string shots;
   for (const char* at : {"5.9", "6.5", "7.5", "10.5", "11.5"}) {
     shots += std::string(" --screenshot ") + Path(std::string("at") + at + ".png") + " --at " + at;
@@ -509,10 +509,10 @@ TEST_F(WindowScreenshots, AnAddressOpensOnlyWhenThePlayerSaysYes) {
   const int buttons_y = static_cast<int>((720 - L::kHeight) / 2 + L::kButtonTop + L::kButtonHeight / 2);
   const std::string address = "https://store.example.com/apps/farmgame";
   const std::string clicks =
-      " --click 6:88,680"  // "Rate"
+      " --click 6:112,680"  // "Rate"
       " --click 7:" +
       std::to_string(cancel_x) + "," + std::to_string(buttons_y) +  // "Cancel"
-      " --click 8:88,680"                                           // "Rate" again
+      " --click 8:112,680"                                          // "Rate" again
       " --click 9:" +
       std::to_string(open_x) + "," + std::to_string(buttons_y);  // "Open"
   const int code =
@@ -547,7 +547,7 @@ TEST_F(WindowScreenshots, AnAddressOpensOnlyWhenThePlayerSaysYes) {
 // and what the player sets is in their settings file once they press "Done".
 TEST_F(WindowScreenshots, TheSettingsScreenKeepsWhatThePlayerSets) {
   const std::string clicks =
-      " --click 6:46,353"     // the gear
+      " --click 6:50,350"     // the gear
       " --click 7:227,247"    // "Subtitles", on by default
       " --click 7.2:508,277"  // "200 %", the largest text size
       " --click 8:241,598";   // "Done", below the scrolling rows
