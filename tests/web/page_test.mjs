@@ -669,10 +669,12 @@ async function everyCase(browser, errors, cases) {
     // again, and the box is found as it was left.
     // The gear is the menu's 84-unit square 420 up from the bottom left; the
     // screen is 760 x 640, in the middle: "Subtitles" its fourth row, "Done"
-    // its last (at 1280 x 720 a canvas unit is a page pixel).
+    // below the scrolling rows, just above its bottom edge (at 1280 x 720 a
+    // canvas unit is a page pixel).
     const gear = [20 + 42, height - 420 - 42];
     const screen = { x: (width - 760) / 2, y: (height - 640) / 2 };
-    const subtitles = { x: screen.x + 12, y: screen.y + 152, w: 24, h: 24 }, done = [screen.x + 40, screen.y + 584];
+    const subtitles = { x: screen.x + 12, y: screen.y + 152, w: 24, h: 24 };
+    const done = [screen.x + 40, screen.y + 640 - 24];
     const tick = [subtitles.x + 12, subtitles.y + 12];
     const openSettings = async () => {
       await page.mouse.click(...gear);
