@@ -17,6 +17,7 @@
 #include "app/window/assist_settings.h"
 #include "app/window/gl_window.h"
 #include "app/window/run_mode.h"
+#include "app/window/ui_fonts.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
 #include "platform/settings/settings.h"
@@ -267,6 +268,7 @@ bool FrameLoop::ShouldDraw(double game_time, bool last_frame) const {
 
 void FrameLoop::PaintUi(const std::optional<ViewPoint>& view, glm::vec2 window_size) {
   ImGui::NewFrame();
+  if (UiFonts* fonts = CurrentUiFonts()) fonts->set_text_scale(settings_screen_.TextScale());
   // The hint lines' boxes of the frame before: the goal's drawing keeps clear of them.
   way_.PaintUnderUi(engine_, view, window_size, line_boxes_);
   painter_.PaintSceneUi(engine_, window_size, hud_device_.compactControls());

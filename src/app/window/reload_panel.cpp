@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/session/scene_reload.h"
+#include "app/window/ui_fonts.h"
 
 namespace farmapp::window {
 
@@ -17,10 +18,14 @@ void PaintReloadPanel(const SceneReload& reload, float width, float height) {
   ImGui::SetNextWindowBgAlpha(0.92f);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(90, 16, 16, 255));
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 240, 230, 255));
-  constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+  // At the player's text size; what does not fit the panel's most height scrolls.
+  constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove |
                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
                                       ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+  const WidgetFont font(static_cast<float>(UiFonts::kWidgetSize) * UiTextScale());
   if (ImGui::Begin("##scene-reload-errors", nullptr, kFlags)) {
+    font.ScaleWindow();
     ImGui::PushTextWrapPos(width - 3 * margin);
     ImGui::TextUnformatted(reload.last_action().c_str());
     ImGui::Separator();

@@ -11,6 +11,7 @@
 
 #include "app/headless/headless_runner.h"
 #include "app/window/play_options.h"
+#include "app/window/ui_fonts.h"
 #include "platform/engine.h"
 #include "platform/ui/input_script.h"
 
@@ -161,19 +162,20 @@ ImU32 Packed(glm::vec3 c, int alpha = 255) {
 
 // An outcome's badge: a disc of its colour on a dark ring, with a tick for a
 // level completed and a cross for one failed, so the shape tells it too.
-void PaintOutcomeBadge(ImDrawList& draw, ImVec2 c, LevelOutcome outcome) {
-  constexpr float kRadius = 8.0f;
-  draw.AddCircleFilled(c, kRadius + 1.5f, IM_COL32(20, 20, 20, 255), 16);
-  draw.AddCircleFilled(c, kRadius, Packed(OutcomeColour(outcome)), 16);
+// `scale`: the player's text size, which the whole strip follows.
+void PaintOutcomeBadge(ImDrawList& draw, ImVec2 c, LevelOutcome outcome, float scale) {
+  const float radius = 8.0f * scale, stroke = 2.5f * scale;
+  draw.AddCircleFilled(c, radius + 1.5f * scale, IM_COL32(20, 20, 20, 255), 16);
+  draw.AddCircleFilled(c, radius, Packed(OutcomeColour(outcome)), 16);
   const ImU32 ink = IM_COL32(20, 20, 20, 255);
-  const float r = kRadius * 0.55f;
+  const float r = radius * 0.55f;
   if (outcome == LevelOutcome::Complete) {
     const ImVec2 tick[] = {ImVec2(c.x - r, c.y), ImVec2(c.x - r * 0.3f, c.y + r * 0.7f),
                            ImVec2(c.x + r, c.y - r * 0.7f)};
-    draw.AddPolyline(tick, 3, ink, 0, 2.5f);
+    draw.AddPolyline(tick, 3, ink, 0, stroke);
   } else {
-    draw.AddLine(ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), ink, 2.5f);
-    draw.AddLine(ImVec2(c.x - r, c.y + r), ImVec2(c.x + r, c.y - r), ink, 2.5f);
+    draw.AddLine(ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), ink, stroke);
+    draw.AddLine(ImVec2(c.x - r, c.y + r), ImVec2(c.x + r, c.y - r), ink, stroke);
   }
 }
 
@@ -183,7 +185,11 @@ void PaintOutcomeBadge(ImDrawList& draw, ImVec2 c, LevelOutcome outcome) {
 // spans from their first frame to their outcome, a mark at each outcome, the
 // frame shown now, and the speed.
 void ReplayView::PaintTimeline(float width, float height) {
-  constexpr float kStrip = 30.0f, kMargin = 8.0f;
+  // Its text, and the strip with it, at the player's text size.
+  const float scale = UiTextScale();
+  const float kStrip = 30.0f * scale, kMargin = 8.0f * scale;
+  const float text_size = ImGui::GetFontSize() * scale;
+  ImFont* const font = UiFont(text_size);
   ImGui::SetNextWindowPos(ImVec2(0.0f, height - kStrip));
   ImGui::SetNextWindowSize(ImVec2(width, kStrip));
   ImGui::SetNextWindowBgAlpha(0.55f);
@@ -193,12 +199,15 @@ void ReplayView::PaintTimeline(float width, float height) {
   if (ImGui::Begin("Replay timeline", nullptr, flags)) {
     char label[48];
     std::snprintf(label, sizeof label, "%s x%d", paused_ ? "||" : ">", speed_);
-    const float label_width = 60.0f;
-    const float x0 = kMargin + label_width, x1 = width - kMargin, y0 = height - kStrip + 9.0f, y1 = height - 9.0f;
+    const float label_width = 60.0f * scale;
+    const float x0 = kMargin + label_width, x1 = width - kMargin, y0 = height - kStrip + 9.0f * scale,
+                y1 = height - 9.0f * scale;
     const float span = std::max(x1 - x0, 1.0f);
     const float per_frame = span / static_cast<float>(std::max<int64_t>(length_, 1));
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddText(ImVec2(kMargin, height - kStrip + 7.0f), IM_COL32(255, 255, 255, 255), label);
+    // The labels' text centred down the strip.
+    const float text_top = height - kStrip + 0.5f * (kStrip - text_size);
+    draw->AddText(font, text_size, ImVec2(kMargin, text_top), IM_COL32(255, 255, 255, 255), label);
     draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), IM_COL32(60, 60, 60, 255), 3.0f);
     for (size_t i = 0; i < marks_.size(); ++i) {
       const TimelineMark& mark = marks_[i];
@@ -208,16 +217,18 @@ void ReplayView::PaintTimeline(float width, float height) {
         int64_t end = length_;
         if (i + 1 < marks_.size()) end = marks_[i + 1].frame;
         const LevelOutcome outcome = i + 1 < marks_.size() ? marks_[i + 1].outcome : LevelOutcome::None;
-        draw->AddRectFilled(ImVec2(x, y0 + 3.0f), ImVec2(x0 + per_frame * static_cast<float>(end), y1 - 3.0f),
+        draw->AddRectFilled(ImVec2(x, y0 + 3.0f * scale),
+                            ImVec2(x0 + per_frame * static_cast<float>(end), y1 - 3.0f * scale),
                             Packed(OutcomeColour(outcome), 0x90));
         std::snprintf(label, sizeof label, "L%d", mark.level);
-        draw->AddText(ImVec2(x + 3.0f, y0 - 1.0f), IM_COL32(255, 255, 255, 255), label);
+        draw->AddText(font, text_size, ImVec2(x + 3.0f * scale, text_top), IM_COL32(255, 255, 255, 255), label);
       } else {
-        PaintOutcomeBadge(*draw, ImVec2(x, (y0 + y1) * 0.5f), mark.outcome);
+        PaintOutcomeBadge(*draw, ImVec2(x, (y0 + y1) * 0.5f), mark.outcome, scale);
       }
     }
     const float now = x0 + per_frame * static_cast<float>(std::min(tally_.frames(), length_));
-    draw->AddRectFilled(ImVec2(now - 1.5f, y0 - 6.0f), ImVec2(now + 1.5f, y1 + 6.0f), IM_COL32(255, 255, 255, 255));
+    draw->AddRectFilled(ImVec2(now - 1.5f * scale, y0 - 6.0f * scale), ImVec2(now + 1.5f * scale, y1 + 6.0f * scale),
+                        IM_COL32(255, 255, 255, 255));
     ImGui::SetCursorScreenPos(ImVec2(x0, height - kStrip));
     ImGui::InvisibleButton("timeline", ImVec2(span, kStrip));
     if (ImGui::IsItemClicked()) JumpTo(FrameAt((ImGui::GetIO().MousePos.x - x0) / span));

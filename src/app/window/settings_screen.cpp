@@ -12,6 +12,7 @@
 #include "app/tools/settings_rows.h"
 #include "app/window/assist_settings.h"
 #include "app/window/hint_line.h"
+#include "app/window/hud_device.h"
 #include "app/window/keyboard_input.h"
 #include "app/window/rumble_cues.h"
 #include "app/window/subtitle_box.h"
@@ -83,6 +84,29 @@ std::string ClashQuestion(platform::Key key, const std::vector<platform::Action>
     }
   }
   return platform::Fill(platform::Tr("%s is also %s: swap?"), {platform::KeyName(key), actions});
+}
+
+// A widget's label: beside it while it fits the row (returned as the
+// widget's label), else drawn on the line above it (the widget gets only
+// the label's id), so a long label or a large text never runs off the screen.
+std::string Labelled(const std::string& label) {
+  const float beside =
+      ImGui::CalcItemWidth() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label.c_str()).x;
+  if (beside <= ImGui::GetContentRegionAvail().x) return label;
+  ImGui::TextUnformatted(label.c_str());
+  return "##" + label;
+}
+
+// The touch controls on screen (drawn whole or compact, they take presses
+// whole), which the subtitle keeps clear of.
+std::vector<glm::vec4> TouchControlRects(platform::Engine& engine) {
+  std::vector<glm::vec4> rects;
+  auto* ui = engine.TryService<platform::UISystem>();
+  if (!ui) return rects;
+  for (platform::UIRect* rect : ui->DrawOrder()) {
+    if (IsTouchControl(rect->sceneObject())) rects.push_back(rect->ScreenRect());
+  }
+  return rects;
 }
 
 }  // namespace
@@ -157,32 +181,41 @@ void SettingsScreen::PaintGear(const platform::CanvasScaler& scaler) {
 void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   const glm::vec2 window = scaler.window();
   const float s = scaler.scale();
+  // The text at the player's size; the screen grows with it up to the
+  // window, less a margin, and what does not fit then scrolls.
+  const float text_scale = TextScale();
+  const float margin = 10.0f * s;
   ImGui::SetNextWindowPos(ImVec2(window.x * 0.5f, window.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   // A fixed size: a window that sizes itself is hidden on its first frame,
   // and fast-forward may draw only that one.
-  ImGui::SetNextWindowSize(ImVec2(760.0f * s, 640.0f * s));
+  ImGui::SetNextWindowSize(ImVec2(std::min(760.0f * s * text_scale, window.x - 2.0f * margin),
+                                  std::min(640.0f * s * text_scale, window.y - 2.0f * margin)));
   ImGui::SetNextWindowBgAlpha(0.95f);
-  ImGui::Begin((platform::Tr("Settings") + "###settings").c_str(), nullptr,
+  const WidgetFont font(static_cast<float>(UiFonts::kWidgetSize) * std::max(0.5f, s) * text_scale);
+  // The title is the first line of the screen's own text, so it takes the text size as the rows do.
+  ImGui::Begin("###settings", nullptr,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
-                   ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar);
-  ImGui::SetWindowFontScale(std::max(0.5f, s));
+                   ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoTitleBar);
+  font.ScaleWindow();
+  ImGui::TextUnformatted(platform::Tr("Settings").c_str());
+  ImGui::Separator();
   // Every row scrolls in what is left above the closing row, so Done is
   // always in reach, however many rows and however large the text.
   const ImGuiStyle& style = ImGui::GetStyle();
   const float footer = ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y +
                        (user_.damaged() ? 2.0f * ImGui::GetTextLineHeightWithSpacing() : 0.0f);
   ImGui::BeginChild("##rows", ImVec2(0, -footer), false);
-  ImGui::PushItemWidth(360.0f * s);
+  ImGui::PushItemWidth(std::min(360.0f * s * text_scale, ImGui::GetContentRegionAvail().x * 0.5f));
 
   float music = static_cast<float>(live_.GetNumber(kMusicVolumeKey, 1.0));
-  if (ImGui::SliderFloat(platform::Tr("Music volume").c_str(), &music, 0.0f, 1.0f, "%.2f"))
+  if (ImGui::SliderFloat(Labelled(platform::Tr("Music volume")).c_str(), &music, 0.0f, 1.0f, "%.2f"))
     Set(kMusicVolumeKey, platform::Settings::NumberAsTyped(music));
   float speech = static_cast<float>(live_.GetNumber(kSpeechVolumeKey, 1.0));
-  if (ImGui::SliderFloat(platform::Tr("Speech volume").c_str(), &speech, 0.0f, 1.0f, "%.2f")) {
+  if (ImGui::SliderFloat(Labelled(platform::Tr("Speech volume")).c_str(), &speech, 0.0f, 1.0f, "%.2f")) {
     Set(kSpeechVolumeKey, platform::Settings::NumberAsTyped(speech));
   }
   float effects = static_cast<float>(live_.GetNumber(kEffectsVolumeKey, 1.0));
-  if (ImGui::SliderFloat(platform::Tr("Effects volume").c_str(), &effects, 0.0f, 1.0f, "%.2f")) {
+  if (ImGui::SliderFloat(Labelled(platform::Tr("Effects volume")).c_str(), &effects, 0.0f, 1.0f, "%.2f")) {
     Set(kEffectsVolumeKey, platform::Settings::NumberAsTyped(effects));
   }
   bool subtitles = live_.GetBool(kSubtitlesKey, true);
@@ -196,14 +229,14 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   const std::string quality_names[] = {platform::Tr("low (no shadows)"), platform::Tr("high")};
   const char* qualities[] = {quality_names[0].c_str(), quality_names[1].c_str()};
   int quality = GraphicsQualityFrom(live_) == GraphicsQuality::Low ? 0 : 1;
-  if (ImGui::Combo(platform::Tr("Graphics quality").c_str(), &quality, qualities, 2)) {
+  if (ImGui::Combo(Labelled(platform::Tr("Graphics quality")).c_str(), &quality, qualities, 2)) {
     Set(std::string(kGraphicsQualityKey).c_str(),
         std::string(GraphicsQualityName(quality == 0 ? GraphicsQuality::Low : GraphicsQuality::High)));
     quality_changed_ = true;
   }
   PaintRenderScale();
   PaintAssists();
-  PaintControls(s);
+  PaintControls(s * text_scale);
 
   ImGui::PopItemWidth();
   ImGui::EndChild();
@@ -224,7 +257,7 @@ void SettingsScreen::PaintRenderScale() {
   const RenderScaleChoice choices[] = {RenderScaleChoice::Auto, RenderScaleChoice::Full,
                                        RenderScaleChoice::ThreeQuarters, RenderScaleChoice::Half};
   int chosen = static_cast<int>(std::find(std::begin(choices), std::end(choices), RenderScaleFrom(live_)) - choices);
-  if (ImGui::Combo(platform::Tr("Render scale").c_str(), &chosen, shown, 4)) {
+  if (ImGui::Combo(Labelled(platform::Tr("Render scale")).c_str(), &chosen, shown, 4)) {
     Set(std::string(kRenderScaleKey).c_str(), std::string(RenderScaleName(choices[chosen])));
     quality_changed_ = true;  // read again with the quality
   }
@@ -240,7 +273,7 @@ void SettingsScreen::PaintAssists() {
                                .c_str());
   ImGui::PopStyleColor();
   int steering = static_cast<int>(std::lround(DriveAssistsFrom(live_).steering * 100.0f));
-  if (ImGui::SliderInt(platform::Tr("Steering sensitivity").c_str(), &steering, kLeastSteeringPercent,
+  if (ImGui::SliderInt(Labelled(platform::Tr("Steering sensitivity")).c_str(), &steering, kLeastSteeringPercent,
                        kMostSteeringPercent, "%d %%")) {
     Set(kSteeringPercentKey, static_cast<double>(steering));
   }
@@ -249,13 +282,13 @@ void SettingsScreen::PaintAssists() {
 void SettingsScreen::PaintControls(float scale) {
   platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
   float dead_zone = bindings.deadZone();
-  if (ImGui::SliderFloat(platform::Tr("Gamepad dead zone").c_str(), &dead_zone, 0.0f, platform::Bindings::kMostDeadZone,
-                         "%.2f")) {
+  if (ImGui::SliderFloat(Labelled(platform::Tr("Gamepad dead zone")).c_str(), &dead_zone, 0.0f,
+                         platform::Bindings::kMostDeadZone, "%.2f")) {
     bindings.SetDeadZone(dead_zone);
     SaveBindings();
   }
   float rumble = static_cast<float>(live_.GetNumberIn(kRumbleKey, kDefaultRumble, 0.0, 1.0));
-  if (ImGui::SliderFloat(platform::Tr("Gamepad rumble (0 = off)").c_str(), &rumble, 0.0f, 1.0f, "%.2f")) {
+  if (ImGui::SliderFloat(Labelled(platform::Tr("Gamepad rumble (0 = off)")).c_str(), &rumble, 0.0f, 1.0f, "%.2f")) {
     Set(kRumbleKey, platform::Settings::NumberAsTyped(rumble));
   }
   if (pending_swap_) {
@@ -266,10 +299,23 @@ void SettingsScreen::PaintControls(float scale) {
                                             : platform::N_("Keys (two an action): press one, then the new key"))
                                .c_str());
   }
+  // The three columns while they fit the screen's width; else each action's
+  // name on a line of its own, its keys and Clear on the line below.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const bool columns = kSettingsButtonColumn * scale + ImGui::CalcTextSize(platform::Tr("Clear").c_str()).x +
+                           2.0f * style.FramePadding.x <=
+                       ImGui::GetContentRegionAvail().x;
+  // Every row starts at the list's left edge (a row without a Clear leaves
+  // the cursor in the Clear column).
+  const float left = ImGui::GetCursorPosX();
   for (platform::Action action : platform::Bindings::AllActions()) {
     const int index = static_cast<int>(action);
     ImGui::PushID(index);
-    const float left = ImGui::GetCursorPosX();
+    if (!columns) {
+      PaintStackedKeyRow(action);
+      ImGui::PopID();
+      continue;
+    }
     const float top = ImGui::GetCursorPosY();
     const float line = ImGui::GetTextLineHeight();
     // The name's lines wrapped as the layout check measures them; the keys
@@ -288,9 +334,24 @@ void SettingsScreen::PaintControls(float scale) {
       SaveBindings();
     }
     const size_t lines = std::max<size_t>(1, name_lines.size());
-    ImGui::SetCursorPosY(top + static_cast<float>(lines) * line + ImGui::GetStyle().ItemSpacing.y);
+    ImGui::SetCursorPos(ImVec2(left, top + static_cast<float>(lines) * line + ImGui::GetStyle().ItemSpacing.y));
     ImGui::PopID();
   }
+}
+
+void SettingsScreen::PaintStackedKeyRow(platform::Action action) {
+  ImGui::TextWrapped("%s", platform::Tr(platform::Bindings::Label(action)).c_str());
+  ImGui::Indent();
+  PaintKeyButtons(action);
+  platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
+  if (bindings.keys(action).size() > platform::Bindings::kSecondary) {
+    ImGui::SameLine();
+    if (ImGui::SmallButton(platform::Tr("Clear").c_str())) {
+      bindings.ClearSecondary(action);
+      SaveBindings();
+    }
+  }
+  ImGui::Unindent();
 }
 
 // The action, its primary key and its secondary (with any further keys the
@@ -396,7 +457,8 @@ void SettingsScreen::PaintSubtitle(const platform::CanvasScaler& scaler, bool lo
     subtitle_wait_ = kFramesBetweenSubtitleLooks;
   }
   if (subtitle_.empty()) return;
-  const SubtitleBox laid = LayOutSubtitle(subtitle_speaker_, subtitle_, TextScale(), scaler.canvasSize());
+  const SubtitleBox laid =
+      LayOutSubtitle(subtitle_speaker_, subtitle_, TextScale(), scaler.canvasSize(), TouchControlRects(engine_));
   const glm::vec4& r = laid.box;
   const glm::vec2 top_left = scaler.ToWindow({r.x, r.y + r.w});
   const glm::vec2 bottom_right = scaler.ToWindow({r.x + r.z, r.y});

@@ -61,6 +61,8 @@ class SettingsScreen {
   // The player's text size as a factor (1 = 100 %).
   float TextScale() const;
   bool open() const { return open_; }
+  // Opens the screen as its gear does.
+  void Open() { open_ = true; }
   // While the screen waits for the key of a control: that key, from the
   // window's event. Returns true when the event was taken.
   bool TakeKey(const SDL_Event& event);
@@ -80,6 +82,7 @@ class SettingsScreen {
   void PaintAssists();
   void PaintControls(float scale);
   void PaintKeyButtons(platform::Action action);
+  void PaintStackedKeyRow(platform::Action action);
   void PaintPendingSwap();
   void Rebind(platform::Action action, size_t slot, platform::Key key);
   void SaveBindings();

@@ -101,6 +101,19 @@ ImFont* UiFont(float pixels) {
   return ImGui::GetFont();
 }
 
+float UiTextScale() {
+  const UiFonts* fonts = CurrentUiFonts();
+  return fonts ? fonts->text_scale() : 1.0f;
+}
+
+WidgetFont::WidgetFont(float pixels) : font_(UiFont(pixels)), pixels_(pixels) { ImGui::PushFont(font_); }
+
+WidgetFont::~WidgetFont() { ImGui::PopFont(); }
+
+void WidgetFont::ScaleWindow() const {
+  if (font_ && font_->FontSize > 0.0f) ImGui::SetWindowFontScale(pixels_ / font_->FontSize);
+}
+
 void AddUiText(ImDrawList& draw, float size, ImVec2 at, ImU32 ink, std::string_view text) {
   ImFont* font = UiFont(size);
   if (!font || text.empty()) return;

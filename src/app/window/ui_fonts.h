@@ -36,6 +36,10 @@ class UiFonts {
   ImFont* At(float pixels);
   // The sizes baked, smallest first.
   std::vector<int> BakedSizes() const;
+  // The player's text size (1 = 100 %) the window's own panels draw at,
+  // set by the frame loop from the settings each frame.
+  float text_scale() const { return text_scale_; }
+  void set_text_scale(float scale) { text_scale_ = scale; }
 
  private:
   std::vector<unsigned char> file_;
@@ -44,6 +48,7 @@ class UiFonts {
   std::map<int, std::uint64_t> asked_;  // size -> when it was last asked for
   std::uint64_t asks_ = 0;
   bool wants_bake_ = false;
+  float text_scale_ = 1.0f;
 };
 
 // The window's fonts, kept in the toolkit's context (null without them).
@@ -53,6 +58,28 @@ void SetCurrentUiFonts(UiFonts* fonts);
 // The font to draw text `pixels` tall with: the window's, or the toolkit's
 // current one where the window has none (a test's bare context).
 ImFont* UiFont(float pixels);
+
+// The player's text size for the window's own panels (1 where the window
+// has no fonts of its own).
+float UiTextScale();
+
+// One toolkit window's widgets drawn with the font `pixels` tall: made
+// before the window's Begin (its title bar takes the font too), popped when
+// it goes, after the window's End.
+class WidgetFont {
+ public:
+  explicit WidgetFont(float pixels);
+  ~WidgetFont();
+  WidgetFont(const WidgetFont&) = delete;
+  WidgetFont& operator=(const WidgetFont&) = delete;
+  // After Begin: until the size is baked, a neighbouring size stands in,
+  // scaled to `pixels`.
+  void ScaleWindow() const;
+
+ private:
+  ImFont* font_;
+  float pixels_;
+};
 
 // Draws one line of text `size` pixels tall with its top-left at `at`. The
 // pen moves by the font's own advances (what the checker measures), but

@@ -108,8 +108,10 @@ struct WindowRunner::Game : SessionSteps {
     for (const std::string& warning : report.warnings) std::cerr << warning << "\n";
     if (!SetUpAsHeadless(options)) {
       user->ApplyTo(settings);
-    } else if (options.replay_path.empty()) {
-      CopyDriveAssists(user->values(), settings);
+    } else {
+      // How large the text is changes only how the game is shown: the player's own in a replay too.
+      if (user->values().Has(kTextSizeKey)) settings.CopyKey(user->values(), kTextSizeKey);
+      if (options.replay_path.empty()) CopyDriveAssists(user->values(), settings);
     }
   }
 

@@ -550,7 +550,7 @@ TEST_F(WindowScreenshots, TheSettingsScreenKeepsWhatThePlayerSets) {
       " --click 6:50,350"     // the gear
       " --click 7:227,247"    // "Subtitles", on by default
       " --click 7.2:508,277"  // "200 %", the largest text size
-      " --click 8:241,598";   // "Done", below the scrolling rows
+      " --click 8:66,680";    // "Done", at the foot of the screen grown with the text
   const int code = Play(kStep + "--fast --width 1024 --height 720 --scene MainMenu" + clicks + " --screenshot " +
                         Path("open.png") + " --at 7.5 --quit-after 8.5");
   if (no_window_) GTEST_SKIP() << "no GL window on this display:\n" << output_;
