@@ -233,7 +233,7 @@ void WayAheadLine::ReadGates(platform::Engine& engine) {
 }
 
 WayAhead WayAheadLine::Now(platform::Engine& engine, const RoadNetwork& roads) {
-  const game::GameManager* director = game::GameManager::instance.TryGet();
+  game::GameManager* director = game::GameManager::instance.TryGet();
   if (!person_plays_ || !director || !game::GameManager::m_startTimer) return {};
   if (!live_.GetBool(kHintsKey, user_.values().GetBool(kHintsKey, true))) return {};
   auto* nav = engine.TryService<platform::UINavigation>();
@@ -248,6 +248,11 @@ WayAhead WayAheadLine::Now(platform::Engine& engine, const RoadNetwork& roads) {
     return {};
   }
   ReadGates(engine);
+  if (director != director_.TryGet()) {
+    // A new level play: its gates are all to come.
+    director_ = platform::Ref<game::GameManager>(director);
+    checked_gate_ = nullptr;
+  }
   WayStops stops;
   stops.goal = goal.kind;
   stops.joins = roads.Joins();
@@ -257,8 +262,11 @@ WayAhead WayAheadLine::Now(platform::Engine& engine, const RoadNetwork& roads) {
     const platform::SceneObject* gate = ref.TryGet();
     if (!gate || !gate->activeInHierarchy()) continue;
     const glm::vec3 p = gate->transform().position();
-    stops.gates.push_back({p.x, p.z});
-    if (HeldStill(*director) && glm::length(glm::vec2(p.x, p.z) - me) < kAtGateMetres) return {WayCue::AtGate, 0.0f};
+    if (HeldStill(*director) && glm::length(glm::vec2(p.x, p.z) - me) < kAtGateMetres) {
+      checked_gate_ = ref;
+      return {WayCue::AtGate, 0.0f};
+    }
+    if (gate != checked_gate_.TryGet()) stops.gates.push_back({p.x, p.z});
   }
   std::vector<glm::vec2> goals{{goal.position.x, goal.position.z}};
   for (const glm::vec3& next : game::RouteBeyondGoal(kCheckPointsAhead)) goals.push_back({next.x, next.z});

@@ -27,6 +27,10 @@ class Settings;
 class UserSettings;
 }  // namespace platform
 
+namespace game {
+class GameManager;
+}
+
 namespace farmapp::window {
 
 enum class WayCue {
@@ -86,6 +90,10 @@ class WayAheadLine {
   bool person_plays_;
   int scene_loads_seen_ = -1;
   std::vector<platform::Ref<platform::SceneObject>> gates_;
+  // The gate that held the vehicle for its check in this level play: once
+  // it lets the vehicle go, it is behind the player, not a stop to come.
+  platform::Ref<platform::SceneObject> checked_gate_;
+  platform::Ref<game::GameManager> director_;
 };
 
 // Where a line box of the given size is drawn: centred, its bottom at

@@ -7,7 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "app/headless/headless_runner.h"
+#include "game/shared/saved_keys.h"
+#include "platform/engine.h"
+#include "platform/settings/settings.h"
+#include "platform/settings/user_settings.h"
+#include "platform/store/key_value_store.h"
 
 namespace {
 
@@ -143,6 +152,60 @@ TEST(WayAhead, LineBoxIsRaisedClearOfTheControls) {
     EXPECT_FLOAT_EQ(box->x, 490);
     for (const CanvasRect& r : c.keep_clear) EXPECT_FALSE(farmapp::window::RectsOverlap(*box, r));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Through a whole delivery of the shipped scenes, as the autopilot drives it:
+// the hitch at the shed, up the main road, the turn onto the east road, the
+// check post and its inspection, the finish. Each thing to do is said before
+// it comes, in the order the player meets them, and a gate once passed is
+// not a stop to come.
+TEST(WayAheadThroughALevel, SaysEachThingToDoInTurn) {
+  farmapp::RunOptions options;
+  options.scenes_dir = std::string(FARM_SOURCE_DIR) + "/scenes";
+  options.store_path = ":memory:";
+  options.autopilot = true;
+  options.level = 14;
+  options.skip_cutscenes = true;
+  std::ostringstream out;
+  farmapp::HeadlessRunner runner(options, out);
+  runner.before_first_scene.push_back([](platform::Engine& engine) {
+    engine.Service<platform::KeyValueStore>().SetInt(game::keys::kLevelsUnlocked1, 14);
+  });
+  platform::UserSettings user("");
+  platform::Settings live;
+  farmapp::window::WayAheadLine line(user, live, true);
+  farmapp::window::Minimap map;
+  std::vector<std::string> said;
+  runner.after_frame.push_back([&](platform::Engine& engine) {
+    if (engine.ActiveScene().name() != "SampleScene") return true;
+    const farmapp::window::WayAhead ahead = line.Now(engine, map.Roads(engine));
+    if (ahead.cue == farmapp::window::WayCue::None) return true;
+    // The cue without its distance, once as it comes.
+    std::string text = WayAheadText(ahead);
+    if (const size_t in = text.find(" in "); in != std::string::npos) text = text.substr(0, in);
+    if (said.empty() || said.back() != text) said.push_back(text);
+    return true;
+  });
+  ASSERT_EQ(runner.Run(), 0) << out.str();
+  // The autopilot steers off the road's line for a moment on its way to the hitch.
+  const std::vector<std::string> expected = {
+      "Drive into the pick-up and wait",
+      "Turn right",
+      "Drive into the pick-up and wait",
+      "Straight on at the crossing",  // the field lane
+      "Turn right",                   // onto the east road
+      "Straight on",
+      "Check post",
+      "Stop at the gate",
+      "Wait: the gate opens after the check",
+      "Straight on",  // the checked gate is behind: no stop there again
+      "The finish is just ahead",
+  };
+  EXPECT_EQ(said, expected);
 }
 
 }  // namespace
