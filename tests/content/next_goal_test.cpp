@@ -11,9 +11,11 @@
 
 #include "app/headless/headless_runner.h"
 #include "game/level/game_manager.h"
+#include "game/route/my_path_manager.h"
 #include "game/route/next_goal.h"
 #include "game/shared/saved_keys.h"
 #include "platform/engine.h"
+#include "platform/physics/physics.h"
 #include "platform/store/key_value_store.h"
 
 namespace {
@@ -73,6 +75,10 @@ TEST_P(NextGoalPhases, NameWhatThePlayerMustReachInTurn) {
       EXPECT_TRUE(goal.position.x >= goal.field_lo.x && goal.position.x <= goal.field_hi.x &&
                   goal.position.z >= goal.field_lo.y && goal.position.z <= goal.field_hi.y)
           << "the field's next tile lies outside the field's extent";
+      const std::vector<glm::vec3> left = game::TilesLeftToWork();
+      EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const glm::vec3& t) {
+        return glm::length(t - goal.position) < 1e-3f;
+      })) << "the field's next tile is not among the tiles left to work";
     }
     return true;
   });
@@ -136,6 +142,58 @@ TEST(RouteBeyondGoal, RunsOnToTheNextStopThatIsNotAPlainCheckpoint) {
       "finish 225,200:",
   };
   EXPECT_EQ(Joined(seen), Joined(expected));
+}
+
+}  // namespace
+
+namespace {
+
+// A harvester driven onto the field past its gate, before the checkpoints:
+// the tiles count all the same, so from the first one the goal is the field
+// (its nearest tile left), not the checkpoint behind, though the route still
+// waits at its first checkpoint.
+TEST(NextGoalOnTheField, IsTheFieldOnceWorkBeganBeforeTheGate) {
+  farmapp::RunOptions options;
+  options.scenes_dir = std::string(FARM_SOURCE_DIR) + "/scenes";
+  options.store_path = ":memory:";
+  options.autopilot = true;
+  options.level = 4;
+  options.skip_cutscenes = true;
+  std::ostringstream out;
+  farmapp::HeadlessRunner runner(options, out);
+  runner.before_first_scene.push_back([](platform::Engine& engine) {
+    engine.Service<platform::KeyValueStore>().SetInt(game::keys::kLevelsUnlocked, 4);
+  });
+  bool put_on_field = false;
+  int frames_after = 0;
+  game::NextGoal at_work;
+  int route_at = -1, route_before = -2;
+  runner.after_frame.push_back([&](platform::Engine& engine) {
+    if (engine.ActiveScene().name() != "SampleScene") return true;
+    game::GameManager& gm = *game::GameManager::instance;
+    const game::NextGoal goal = game::FindNextGoal();
+    if (!put_on_field) {
+      if (goal.kind != GoalKind::CheckPoint) return true;
+      // Driving to the first checkpoint: set down in the field's south-west part.
+      route_before = game::MyPathManager::_instance->count;
+      platform::SceneObject& harvester = *gm.Vehicale.at(static_cast<size_t>(gm.vheno));
+      auto& body = *harvester.GetComponent<platform::Rigidbody>();
+      body.SetVelocity(glm::vec3(0.0f));
+      harvester.transform().SetPosition({50.0f, 1.6f, 50.0f});
+      put_on_field = true;
+      return true;
+    }
+    if (gm.FieldCount == 0) return ++frames_after < 600;
+    at_work = goal;
+    route_at = game::MyPathManager::_instance ? game::MyPathManager::_instance->count : -1;
+    return false;
+  });
+  runner.Run();
+  ASSERT_TRUE(put_on_field);
+  EXPECT_EQ(game::GoalKindName(at_work.kind), std::string("field")) << "the goal stayed at the checkpoint behind";
+  EXPECT_LT(glm::length(glm::vec2(at_work.position.x - 50.0f, at_work.position.z - 50.0f)), 12.0f)
+      << "not the tile nearest the harvester";
+  EXPECT_EQ(route_at, route_before) << "the route moved on: the test no longer shows work begun before the gate";
 }
 
 }  // namespace

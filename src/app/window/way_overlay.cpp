@@ -24,8 +24,27 @@ const glm::vec4 kBorderColour(1.0f, 0.86f, 0.2f, 0.95f);
 const glm::vec4 kStakeColour(0.96f, 0.95f, 0.9f, 1.0f);
 const glm::vec4 kFlagColour(1.0f, 0.42f, 0.1f, 1.0f);
 
+// What is left of the field to work: each tile tinted, and once few are
+// left, a flagged pole over each, so the last ones are found from the seat.
+constexpr int kFewLeft = 40;
+constexpr float kTileTint = 2.6f;  // the tiles are 3 m squares
+constexpr float kPoleHeight = 2.6f;
+const glm::vec4 kLeftTint(1.0f, 0.9f, 0.25f, 0.22f);
+const glm::vec4 kPoleColour(1.0f, 0.42f, 0.1f, 1.0f);
+
 glm::mat4 BoxAt(glm::vec3 centre, glm::vec3 size) {
   return glm::scale(glm::translate(glm::mat4(1.0f), centre), size);
+}
+
+void MarkTilesLeft(SceneRenderer& renderer) {
+  const std::vector<glm::vec3> left = game::TilesLeftToWork();
+  const bool few = static_cast<int>(left.size()) <= kFewLeft;
+  for (const glm::vec3& tile : left) {
+    renderer.AddMarker("Box", BoxAt({tile.x, 0.05f, tile.z}, {kTileTint, 0.02f, kTileTint}), kLeftTint);
+    if (!few) continue;
+    renderer.AddMarker("Box", BoxAt({tile.x, 0.5f * kPoleHeight, tile.z}, {0.12f, kPoleHeight, 0.12f}), kPoleColour);
+    renderer.AddMarker("Box", BoxAt({tile.x + 0.25f, kPoleHeight - 0.2f, tile.z}, {0.45f, 0.3f, 0.04f}), kStakeColour);
+  }
 }
 
 }  // namespace
@@ -33,6 +52,7 @@ glm::mat4 BoxAt(glm::vec3 centre, glm::vec3 size) {
 void WayOverlay::MarkWorld(SceneRenderer& renderer) const {
   const std::optional<game::FieldExtent> field = game::FieldToWork();
   if (!field) return;
+  MarkTilesLeft(renderer);
   const glm::vec2 lo = field->lo - glm::vec2(0.5f * kBorderWidth), hi = field->hi + glm::vec2(0.5f * kBorderWidth);
   const glm::vec2 size = hi - lo, mid = 0.5f * (lo + hi);
   const float y = 0.5f * kBorderHeight + 0.02f;

@@ -116,7 +116,10 @@ NextGoal FindNextGoal() {
   if (!target) return {};
   const SceneObject& checkpoint = target->sceneObject();
   const SceneObject* vehicle = LevelVehicle(*director);
-  if (PassedFieldGate(checkpoint)) {
+  // A player who drove onto the field before passing its gate works it all
+  // the same (the tool counts wherever the field is driven over): from the
+  // first tile counted the goal is the field, not a checkpoint left behind.
+  if (PassedFieldGate(checkpoint) || (WorksField(*director) && director->FieldCount > 0)) {
     if (!vehicle) return {};
     return FieldGoal(LevelField(*director), vehicle->transform().position());
   }
@@ -138,6 +141,16 @@ std::vector<glm::vec3> RouteBeyondGoal(size_t at_most) {
     if (target) beyond.push_back(target->position());
   }
   return beyond;
+}
+
+std::vector<glm::vec3> TilesLeftToWork() {
+  std::vector<glm::vec3> left;
+  if (!FieldToWork()) return left;
+  for (const auto& ref : LevelField(*GameManager::instance)) {
+    const SceneObject* piece = ref.TryGet();
+    if (piece && LiveTile(*piece)) left.push_back(piece->transform().child(0).position());
+  }
+  return left;
 }
 
 std::optional<FieldExtent> FieldToWork() {

@@ -31,6 +31,8 @@ struct NextGoal {
 
 // The goal of the level in play; None outside a level, before the route is
 // built and once the level has its outcome (or the field its last tile).
+// The field is the goal from its gate on, or from its first tile worked
+// should the player reach the field another way.
 NextGoal FindNextGoal();
 
 // The field the level in play works (a field-work level's), while
@@ -40,6 +42,9 @@ struct FieldExtent {
   glm::vec2 hi{0.0f};
 };
 std::optional<FieldExtent> FieldToWork();
+
+// The tiles of that field still to be worked, where each stands.
+std::vector<glm::vec3> TilesLeftToWork();
 
 // Where the route goes once its current checkpoint is passed, while that is
 // a plain checkpoint: the checkpoints after it, in order, up to and
