@@ -16,6 +16,7 @@
 #include "app/session/language_choice.h"
 #include "app/window/assist_settings.h"
 #include "app/window/gl_window.h"
+#include "app/window/goal_beacons.h"
 #include "app/window/run_mode.h"
 #include "app/window/ui_fonts.h"
 #include "platform/ads/ad_screen.h"
@@ -298,6 +299,7 @@ double FrameLoop::DrawFrame(int width, int height, glm::vec2 window_size) {
       options_.overview ? overview_.View(engine_, window_size.x / window_size.y) : game_view_.View(engine_);
   if (view) {
     way_.MarkWorld(renderer_);
+    MarkGoalBeacons(renderer_, engine_.time().time);
     renderer_.Draw(engine_, width, height, *view);
   } else {
     renderer_.Draw(engine_, width, height);  // no camera: the sky colour alone
