@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Makes the game's clips: spoken lines with espeak-ng, tunes and effects with
 sox, all made as 16 kHz mono 16-bit WAV and kept as Ogg Vorbis (oggenc) under
-assets/voice, assets/music and assets/sfx. The files are kept in the
+assets/voice, assets/music and assets/sfx; the spoken lines again in each
+language of LANGUAGES, from its catalogue (po/<language>.po), with espeak-ng's
+voice for it, under assets/voice/<language>/ (every English clip has its
+counterpart there). The files are kept in the
 repository; run this again only to change them (it needs espeak-ng, sox and
 oggenc): python3 assets/tools/make_sounds.py"""
 
@@ -15,6 +18,12 @@ RATE = "16000"
 
 FARMER = "en-gb+m3"
 CALLERS = ["en-us+m1", "en-us+m4", "en-gb+m2", "en-us+f3"]  # Farmer2, Jhon, Bus Driver, School Bus Driver
+# The other languages' speakers: the same variants (the farmer's voice, each
+# caller's) over espeak-ng's voice of the language.
+LANGUAGES = {
+    "de": ("de+m3", ["de+m1", "de+m4", "de+m2", "de+f3"]),
+    "es": ("es+m3", ["es+m1", "es+m4", "es+m2", "es+f3"]),
+}
 
 # The texts come from the game's own tables, so the subtitles and the
 # dialogue label show what the clips say: the voice-over cues from
@@ -50,6 +59,43 @@ def game_lines():
     return cues, farmer, callers
 
 
+def catalogue(language):
+    """English text to translation, as po/<language>.po holds them (msgcat
+    writes each text on one line first)."""
+    po = subprocess.run(["msgcat", "--no-wrap", os.path.join(SOURCE, "po", language + ".po")], check=True,
+                        capture_output=True, text=True, env=dict(os.environ, LC_ALL="C.UTF-8")).stdout
+    def text(literal):
+        return re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), literal)
+    return {text(e): text(t) for e, t in re.findall(r'^msgid ' + STRING + r'\nmsgstr ' + STRING + '$', po, re.M) if e}
+
+
+def raw_lines():
+    """The spoken lines as the game shows them, speaker's name and all: the
+    catalogue's entries are these."""
+    spoken = read_source("src", "game", "audio", "spoken_lines.h")
+    cues = dict(re.findall(r'\{"(voice_\w+)", "[^"]*", ' + STRING + r"\}", spoken))
+    dialogue = read_source("src", "game", "cutscene", "dialogue_script.h")
+    steps = re.search(r"kDialogueSteps = \{\{(.*?)\}\};", dialogue, re.S).group(1)
+    shared = [m or None for m in re.findall(r"\{[0-9.]+f, (?:" + STRING + r"|nullptr), -?\d\}", steps)]
+    farmer = {step: text for step, text in enumerate(shared) if text and step > 0}
+    callers = [re.findall(STRING, re.search(name + r" = \{(.*?)\};", dialogue, re.S).group(1)) for name in CALLS]
+    return cues, farmer, callers
+
+
+def translated_lines(language):
+    """The spoken lines in a language: each line's translation, its
+    speaker's name (before the first colon) taken off as for English."""
+    texts = catalogue(language)
+    cues, farmer, callers = raw_lines()
+    def say(line):
+        if line not in texts:
+            raise SystemExit("make_sounds: po/%s.po does not translate %r" % (language, line))
+        return texts[line]
+    return ({name: say(line) for name, line in cues.items()},
+            {step: unspeaker(say(line)) for step, line in farmer.items()},
+            [[unspeaker(say(line)) for line in lines] for lines in callers])
+
+
 def run(*args):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -79,24 +125,32 @@ def sox_synth(out, *effects):
     run("sox", "-n", "-r", RATE, "-c", "1", "-b", "16", out, *effects)
 
 
-def main():
-    voice = os.path.join(ROOT, "voice")
-    music = os.path.join(ROOT, "music")
-    sfx = os.path.join(ROOT, "sfx")
-    for d in (voice, music, sfx):
-        os.makedirs(d, exist_ok=True)
-    cues, farmer_lines, caller_lines = game_lines()
+def speak_all(voice, lines, farmer_voice, caller_voices):
+    cues, farmer_lines, caller_lines = lines
+    os.makedirs(voice, exist_ok=True)
     for name, text in cues.items():
-        speak(text, FARMER, os.path.join(voice, name + ".wav"))
+        speak(text, farmer_voice, os.path.join(voice, name + ".wav"))
     for call, lines in enumerate(caller_lines):
         for step in range(11):
             out = os.path.join(voice, "call%d_%02d.wav" % (call + 1, step))
             if step == 0:  # the phone rings twice
                 sox_synth(out, "synth", "0.4", "sine", "440", "sine", "480", "pad", "0", "0.3", "repeat", "1")
             elif step in farmer_lines:
-                speak(farmer_lines[step], FARMER, out)
+                speak(farmer_lines[step], farmer_voice, out)
             else:
-                speak(lines[(step - 2) // 2], CALLERS[call], out)
+                speak(lines[(step - 2) // 2], caller_voices[call], out)
+    to_vorbis(voice)
+
+
+def main():
+    voice = os.path.join(ROOT, "voice")
+    music = os.path.join(ROOT, "music")
+    sfx = os.path.join(ROOT, "sfx")
+    for d in (voice, music, sfx):
+        os.makedirs(d, exist_ok=True)
+    speak_all(voice, game_lines(), FARMER, CALLERS)
+    for language, (farmer_voice, caller_voices) in LANGUAGES.items():
+        speak_all(os.path.join(voice, language), translated_lines(language), farmer_voice, caller_voices)
     # Short loops: a few bars of plucked chords each.
     tunes = {"music_fields_1": ["C", "G", "A", "F"], "music_fields_2": ["D", "A", "B", "G"],
              "music_roads": ["E", "B", "C", "A"], "music_menu": ["G", "D", "E", "C"]}
@@ -119,7 +173,7 @@ def main():
               "0.25", "lowpass", "400")
     sox_synth(os.path.join(sfx, "birds.wav"), "synth", "0.15", "sine", "2600-3400", "pad", "0", "0.6", "repeat", "5",
               "vol", "0.2")
-    for folder in (voice, music, sfx):
+    for folder in (music, sfx):
         to_vorbis(folder)
 
 

@@ -1,8 +1,8 @@
 // The languages against what a player reads: every text of the scenes, the
 // game's spoken tables and the code's Tr/N_ calls has its entry in
 // po/farmgame.pot and every entry there is one of them; every catalogue
-// built translates each entry; and every screen fits in each language at
-// the smallest and the largest text size.
+// built translates each entry; every screen fits in each language at the
+// smallest and the largest text size; every voice clip is spoken in each.
 
 #include <gtest/gtest.h>
 
@@ -219,6 +219,29 @@ TEST(Languages, EveryScreenFitsInEveryLanguageAndTextSize) {
     }
   }
   platform::UseEnglish();
+}
+
+// Every English voice clip has its counterpart in each spoken language's
+// folder, so no line of the subtitles is heard in English in the middle of
+// another language, and no clip there is one the game does not play.
+TEST(Languages, EveryVoiceClipIsSpokenInEachLanguage) {
+  const fs::path voice = kSource / "assets" / "voice";
+  auto clips = [](const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".ogg") names.insert(entry.path().filename());
+    }
+    return names;
+  };
+  const std::set<std::string> english = clips(voice);
+  ASSERT_FALSE(english.empty());
+  for (const char* language : {"de", "es"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(fs::is_directory(voice / language));
+    EXPECT_EQ(clips(voice / language), english);
+    EXPECT_EQ(farmapp::SpokenClipFile((voice / "call1_02.ogg").string(), language),
+              (voice / language / "call1_02.ogg").string());
+  }
 }
 
 }  // namespace

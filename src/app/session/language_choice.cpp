@@ -46,4 +46,13 @@ std::string UseLanguageFrom(const platform::Settings& settings, const std::strin
   return UseLanguageFor(settings.GetString(kLanguageKey, "system"), locale_dir);
 }
 
+std::string SpokenClipFile(const std::string& file, std::string_view language) {
+  if (language.empty() || language == platform::kEnglish) return file;
+  const fs::path path(file);
+  if (path.parent_path().filename() != "voice") return file;
+  const fs::path spoken = path.parent_path() / std::string(language) / path.filename();
+  std::error_code ec;
+  return fs::is_regular_file(spoken, ec) ? spoken.string() : file;
+}
+
 }  // namespace farmapp

@@ -36,4 +36,10 @@ std::string LocaleFolder(const std::string& scenes_dir);
 std::string UseLanguageFor(std::string_view setting, const std::string& locale_dir);
 std::string UseLanguageFrom(const platform::Settings& settings, const std::string& locale_dir);
 
+// The file a clip plays in a language: a voice clip ("…/voice/call1_02.ogg")
+// from the language's folder beside it ("…/voice/de/call1_02.ogg") when that
+// holds it, so the player hears the lines the subtitles show; any other
+// clip, English, and a language with no voice of its own, as named.
+std::string SpokenClipFile(const std::string& file, std::string_view language);
+
 }  // namespace farmapp

@@ -23,6 +23,7 @@
 #include "app/session/ad_front.h"
 #include "app/session/data_folders.h"
 #include "app/session/game_session.h"
+#include "app/session/language_choice.h"
 #include "app/window/assist_settings.h"
 #include "app/window/frame_loop.h"
 #include "app/window/gl_window.h"
@@ -40,6 +41,7 @@
 #include "platform/settings/settings.h"
 #include "platform/settings/user_settings.h"
 #include "platform/ui/input_script.h"
+#include "platform/ui/translation.h"
 #include "platform/ui/ui.h"
 
 namespace farmapp::window {
@@ -126,6 +128,8 @@ struct WindowRunner::Game : SessionSteps {
       auto clip = std::dynamic_pointer_cast<platform::AudioClip>(scenes->assets().Find(name));
       return clip ? clip->ResolvedPath() : std::string();
     });
+    // Each voice clip in the language shown, where it has one.
+    sound->SetFileChoice([](const std::string& file) { return SpokenClipFile(file, platform::LanguageInUse()); });
     // Without a sound device the game plays on silently, as headless.
     if (sound->is_open()) engine.Provide<platform::AudioBackend>(sound);
   }

@@ -81,6 +81,7 @@ std::shared_ptr<const Samples> LoadClipFile(const std::string& path) {
 
 struct SdlAudioBackend::Impl {
   ClipFileResolver resolver;
+  FileChoice choice;
   SDL_AudioDeviceID device = 0;
   std::map<std::string, std::shared_ptr<const Samples>> loaded;  // by file; null: does not load
   std::vector<Voice> voices;  // touched by the mixer thread; locked around changes
@@ -137,6 +138,8 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 bool SdlAudioBackend::is_open() const { return impl_->device != 0; }
 
+void SdlAudioBackend::SetFileChoice(FileChoice choice) { impl_->choice = std::move(choice); }
+
 void SdlAudioBackend::SetPaused(bool paused) {
   AudioBackend::SetPaused(paused);
   if (impl_->device != 0) SDL_PauseAudioDevice(impl_->device, paused ? 1 : 0);
@@ -156,6 +159,7 @@ void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event
   std::string file;
   if (!event.silent && event.kind == Kind::Play && source.clip) file = source.clip->ResolvedPath();
   if (!event.silent && event.kind == Kind::PlayOneShot && impl_->resolver) file = impl_->resolver(event.clip);
+  if (!file.empty() && impl_->choice) file = impl_->choice(file);
   if (!file.empty()) samples = impl_->Clip(file);
   const SoundGroup group = GroupOfClip(file);
   SDL_LockAudioDevice(impl_->device);
@@ -203,6 +207,7 @@ void SdlAudioBackend::OnEvent(const AudioSource& source, const AudioEvent& event
   AudioBackend::OnEvent(source, event);
 }
 void SdlAudioBackend::SetPaused(bool paused) { AudioBackend::SetPaused(paused); }
+void SdlAudioBackend::SetFileChoice(FileChoice) {}
 
 }  // namespace platform
 

@@ -22,6 +22,11 @@ class SdlAudioBackend : public AudioBackend {
   SdlAudioBackend(const SdlAudioBackend&) = delete;
   SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
+  // Chooses the file a clip plays from the file it names (the window plays
+  // a voice clip from its language's folder); the file as named without one.
+  using FileChoice = std::function<std::string(const std::string& file)>;
+  void SetFileChoice(FileChoice choice);
+
   // False when no sound device opened: everything then plays silently.
   bool is_open() const;
   // The player's volumes (platform/audio/sound_groups.h), applied to what
