@@ -280,7 +280,7 @@ void FrameLoop::PaintUi(const std::optional<ViewPoint>& view, glm::vec2 window_s
   for (const auto& box : {hint, way_ahead}) {
     if (box) line_boxes_.push_back(*box);
   }
-  settings_screen_.PaintSubtitle(scaler, modes_.PictureDue(engine_.time().time));
+  settings_screen_.PaintSubtitle(scaler, modes_.PictureDue(engine_.time().time), modes_.BottomTaken());
   settings_screen_.Paint(scaler);
   if (settings_screen_.TakeQualityChange()) {
     renderer_.SetQuality(GraphicsQualityFrom(engine_.Service<platform::Settings>()));

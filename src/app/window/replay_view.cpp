@@ -184,10 +184,12 @@ void PaintOutcomeBadge(ImDrawList& draw, ImVec2 c, LevelOutcome outcome, float s
 // A strip along the bottom of the window: the run's length, its levels as
 // spans from their first frame to their outcome, a mark at each outcome, the
 // frame shown now, and the speed.
+float ReplayView::TimelineHeight() { return 30.0f * UiTextScale(); }
+
 void ReplayView::PaintTimeline(float width, float height) {
   // Its text, and the strip with it, at the player's text size.
   const float scale = UiTextScale();
-  const float kStrip = 30.0f * scale, kMargin = 8.0f * scale;
+  const float kStrip = TimelineHeight(), kMargin = 8.0f * scale;
   const float text_size = ImGui::GetFontSize() * scale;
   ImFont* const font = UiFont(text_size);
   ImGui::SetNextWindowPos(ImVec2(0.0f, height - kStrip));

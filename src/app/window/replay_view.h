@@ -71,6 +71,7 @@ class ReplayView : public RunMode {
   bool RestartWanted() override;
   bool AfterFrame(platform::Engine& engine) override;
   void Paint(float width, float height) override { PaintTimeline(width, height); }
+  float BottomTaken() const override { return TimelineHeight(); }
   void EndGame(platform::Engine& engine) override { tally_.EndGame(engine); }
   // After the window has closed: the closing line and the summary. Returns
   // the run's exit code, made worse when the summary cannot be written.
@@ -89,6 +90,8 @@ class ReplayView : public RunMode {
   void SayWhereAJumpLanded();
   bool ReplayOver(platform::Engine& engine) const;
   void PaintTimeline(float width, float height);
+  // The timeline's strip, which grows with the text size.
+  static float TimelineHeight();
 
   std::ostream& out_;
   RunTally tally_;

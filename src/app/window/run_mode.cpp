@@ -1,5 +1,7 @@
 #include "app/window/run_mode.h"
 
+#include <algorithm>
+
 namespace farmapp::window {
 
 void RunModes::StartGame(platform::Engine& engine) {
@@ -42,6 +44,12 @@ bool RunModes::PictureDue(double game_time) const {
 
 void RunModes::Paint(float width, float height) {
   for (auto& mode : modes_) mode->Paint(width, height);
+}
+
+float RunModes::BottomTaken() const {
+  float taken = 0.0f;
+  for (const auto& mode : modes_) taken = std::max(taken, mode->BottomTaken());
+  return taken;
 }
 
 void RunModes::Drawn(double game_time, int width, int height) {

@@ -42,6 +42,9 @@ class RunMode {
   // The window's own panels over a drawn frame (the UI toolkit's frame is
   // open), given the window's size in pixels.
   virtual void Paint(float /*width*/, float /*height*/) {}
+  // How much of the window's bottom edge (pixels) its panel takes, which
+  // the subtitle keeps clear of.
+  virtual float BottomTaken() const { return 0.0f; }
   // The frame is drawn and not yet shown.
   virtual void Drawn(double /*game_time*/, int /*width*/, int /*height*/) {}
   // Before the game's engine goes, for what holds on to it.
@@ -66,6 +69,7 @@ class RunModes {
   bool AfterFrame(platform::Engine& engine);
   bool PictureDue(double game_time) const;
   void Paint(float width, float height);
+  float BottomTaken() const;
   void Drawn(double game_time, int width, int height);
   void EndGame(platform::Engine& engine);
   int Finish(int code);

@@ -446,7 +446,7 @@ void SettingsScreen::Close() {
 
 std::string SettingsScreen::TakeMessage() { return std::exchange(message_, std::string()); }
 
-void SettingsScreen::PaintSubtitle(const platform::CanvasScaler& scaler, bool look_now) {
+void SettingsScreen::PaintSubtitle(const platform::CanvasScaler& scaler, bool look_now, float bottom_taken) {
   if (!live_.GetBool(kSubtitlesKey, true)) return;
   // Finding the playing voice looks through the whole scene, so it is done a
   // few times a second, not every frame; a line shows at most that late.
@@ -457,8 +457,9 @@ void SettingsScreen::PaintSubtitle(const platform::CanvasScaler& scaler, bool lo
     subtitle_wait_ = kFramesBetweenSubtitleLooks;
   }
   if (subtitle_.empty()) return;
-  const SubtitleBox laid =
-      LayOutSubtitle(subtitle_speaker_, subtitle_, TextScale(), scaler.canvasSize(), TouchControlRects(engine_));
+  std::vector<glm::vec4> keep_clear = TouchControlRects(engine_);
+  if (bottom_taken > 0.0f) keep_clear.push_back({0.0f, 0.0f, scaler.canvasSize().x, bottom_taken / scaler.scale()});
+  const SubtitleBox laid = LayOutSubtitle(subtitle_speaker_, subtitle_, TextScale(), scaler.canvasSize(), keep_clear);
   const glm::vec4& r = laid.box;
   const glm::vec2 top_left = scaler.ToWindow({r.x, r.y + r.w});
   const glm::vec2 bottom_right = scaler.ToWindow({r.x + r.z, r.y});

@@ -57,7 +57,8 @@ class SettingsScreen {
   // The subtitle of the moment, at the bottom of the screen.
   // `look_now` looks for the playing voice in this frame whatever the
   // cadence: a screenshot shows the line of its own frame, drawn or fast-forwarded.
-  void PaintSubtitle(const platform::CanvasScaler& scaler, bool look_now = false);
+  // `bottom_taken`: the window pixels along the bottom edge a run mode's panel takes.
+  void PaintSubtitle(const platform::CanvasScaler& scaler, bool look_now = false, float bottom_taken = 0.0f);
   // The player's text size as a factor (1 = 100 %).
   float TextScale() const;
   bool open() const { return open_; }

@@ -58,18 +58,26 @@ SubtitleBox LayOutSubtitle(std::string_view speaker, std::string_view line, floa
     text = name + " " + text;
     name_length = name.size();
   }
-  const SubtitleBox wide = Laid(text, name_length, text_scale, canvas, width, kBottom);
-  if (ClearOf(wide.box, keep_clear)) return wide;
-  // Between the controls either side of the middle, as narrow as the gap.
-  float left = 0.0f, right = canvas.x, above = kBottom;
+  // What lies across the middle of the bottom (a replay's timeline) lifts
+  // the box above it; the controls either side leave a gap between them.
+  float bottom = kBottom, left = 0.0f, right = canvas.x, above = kBottom;
   for (const glm::vec4& r : keep_clear) {
-    if (r.x + r.z <= canvas.x * 0.5f) left = std::max(left, r.x + r.z);
-    if (r.x >= canvas.x * 0.5f) right = std::min(right, r.x);
+    if (r.x + r.z <= canvas.x * 0.5f) {
+      left = std::max(left, r.x + r.z);
+    } else if (r.x >= canvas.x * 0.5f) {
+      right = std::min(right, r.x);
+    } else if (r.y <= kBottom) {
+      bottom = std::max(bottom, r.y + r.w + kBottom);
+    }
     above = std::max(above, r.y + r.w + kMargin);
   }
-  const float gap = right - left - 2.0f * (kMargin + padding);
+  const SubtitleBox wide = Laid(text, name_length, text_scale, canvas, width, bottom);
+  if (ClearOf(wide.box, keep_clear)) return wide;
+  // The gap as wide either side of the middle, where the box stays.
+  const float half_gap = std::min(canvas.x * 0.5f - left, right - canvas.x * 0.5f);
+  const float gap = 2.0f * (half_gap - kMargin - padding);
   if (gap >= kFont * text_scale * 4.0f) {
-    const SubtitleBox narrow = Laid(text, name_length, text_scale, canvas, std::min(gap, width), kBottom);
+    const SubtitleBox narrow = Laid(text, name_length, text_scale, canvas, std::min(gap, width), bottom);
     if (narrow.lines.size() <= kMostSubtitleLinesInGap && ClearOf(narrow.box, keep_clear)) return narrow;
   }
   // Above the highest control, at its full width.

@@ -87,25 +87,29 @@ bool Overlap(const glm::vec4& a, const glm::vec4& b) {
 }
 
 // At 200 % the box at its full width would lie over the pedals: it keeps
-// clear of every control, driving or on foot, at every size, and stays
-// whole and on the screen.
+// clear of every control, driving or on foot, and of a replay's timeline
+// along the bottom (as tall as the text size makes it), at every size, and
+// stays whole and on the screen.
 TEST(SubtitleBox, EverySpokenLineKeepsClearOfTheTouchControls) {
   for (const char* controls : {"KartCanvas", "BGCanvas"}) {
     for (glm::vec2 canvas : {glm::vec2(1280, 720), glm::vec2(960, 720), glm::vec2(1560, 720)}) {
-      const std::vector<glm::vec4> keep_clear = ShippedControls(controls, canvas);
-      ASSERT_GE(keep_clear.size(), 2u) << controls;
       for (float scale : {1.0f, 1.5f, 2.0f}) {
-        for (const game::SpokenLine& spoken : game::kSpokenCues) {
-          SCOPED_TRACE(std::string(spoken.text) + " at " + std::to_string(scale) + " on " + std::to_string(canvas.x) +
-                       " with " + controls);
-          const auto laid = LayOutSubtitle(spoken.speaker, spoken.text, scale, canvas, keep_clear);
-          EXPECT_EQ(Joined(laid.lines), std::string(spoken.speaker) + ": " + spoken.text) << "nothing is cut";
-          EXPECT_FLOAT_EQ(laid.font, 28.0f * scale) << "still as large as the text size asks";
-          for (const glm::vec4& control : keep_clear) EXPECT_FALSE(Overlap(laid.box, control));
-          EXPECT_GE(laid.box.x, 0.0f);
-          EXPECT_LE(laid.box.x + laid.box.z, canvas.x);
-          EXPECT_LE(laid.box.y + laid.box.w, canvas.y);
-          for (const std::string& line : laid.lines) EXPECT_LE(platform::TextWidth(line, laid.font), laid.box.z);
+        for (bool timeline : {false, true}) {
+          std::vector<glm::vec4> keep_clear = ShippedControls(controls, canvas);
+          ASSERT_GE(keep_clear.size(), 2u) << controls;
+          if (timeline) keep_clear.push_back({0.0f, 0.0f, canvas.x, 30.0f * scale});
+          for (const game::SpokenLine& spoken : game::kSpokenCues) {
+            SCOPED_TRACE(std::string(spoken.text) + " at " + std::to_string(scale) + " on " + std::to_string(canvas.x) +
+                         " with " + controls + (timeline ? " and the timeline" : ""));
+            const auto laid = LayOutSubtitle(spoken.speaker, spoken.text, scale, canvas, keep_clear);
+            EXPECT_EQ(Joined(laid.lines), std::string(spoken.speaker) + ": " + spoken.text) << "nothing is cut";
+            EXPECT_FLOAT_EQ(laid.font, 28.0f * scale) << "still as large as the text size asks";
+            for (const glm::vec4& control : keep_clear) EXPECT_FALSE(Overlap(laid.box, control));
+            EXPECT_GE(laid.box.x, 0.0f);
+            EXPECT_LE(laid.box.x + laid.box.z, canvas.x);
+            EXPECT_LE(laid.box.y + laid.box.w, canvas.y);
+            for (const std::string& line : laid.lines) EXPECT_LE(platform::TextWidth(line, laid.font), laid.box.z);
+          }
         }
       }
     }
