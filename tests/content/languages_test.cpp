@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/exit_codes.h"
 #include "app/session/language_choice.h"
 #include "app/tools/check_command.h"
 #include "game/audio/spoken_lines.h"
@@ -217,6 +218,33 @@ TEST(Languages, EveryScreenFitsInEveryLanguageAndTextSize) {
         ADD_FAILURE() << fault.ToString();
       }
     }
+  }
+  platform::UseEnglish();
+}
+
+// `farmgame check --language L`: a language whose catalogue does not read is
+// refused (it would pass as English), one that does is checked in it.
+TEST(Languages, CheckLaysTheScreensOutInTheLanguageAskedForOrRefusesIt) {
+  const struct {
+    const char* language;
+    int text_size;
+    int code;
+    const char* says;
+  } cases[] = {
+      {"de", 200, farmapp::kExitOk, "check: 4 scenes of"},
+      {"en@pseudo", 200, farmapp::kExitOk, "check: 4 scenes of"},
+      {"fr", 100, farmapp::kExitBadArguments, "check: the texts of fr are not shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    farmapp::CheckOptions options;
+    options.scenes_dir = (kSource / "scenes").string();
+    options.language = c.language;
+    options.text_size = c.text_size;
+    std::ostringstream out;
+    EXPECT_EQ(farmapp::RunCheck(options, out), c.code) << out.str();
+    EXPECT_NE(out.str().find(c.says), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("screen layout error"), std::string::npos) << out.str();
   }
   platform::UseEnglish();
 }

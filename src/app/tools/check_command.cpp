@@ -109,6 +109,14 @@ int CheckAssetFilesOf(const CheckOptions& options, std::ostream& out, std::ostre
 }  // namespace
 
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+  // A language that does not load would pass as English: that is no check of it.
+  if (!options.language.empty()) {
+    if (const std::string warning = platform::LoadLanguage(LocaleFolder(options.scenes_dir), options.language);
+        !warning.empty()) {
+      err << "check: " << warning << "\n";
+      return kExitBadArguments;
+    }
+  }
   const platform::SceneCheckReport report = platform::CheckSceneFiles(options.scenes_dir);
   for (const platform::SceneFileError& error : report.errors) err << error.ToString() << "\n";
   const size_t scenes = report.scenes.size();
@@ -249,14 +257,6 @@ void AddCheckCommand(CLI::App& app, CommandAction& action) {
     action = [options, data] {
       if (!FindProgramDataFolders(data->scenes, data->assets, options->scenes_dir, options->assets_dir, std::cerr)) {
         return kExitScenesDoNotLoad;
-      }
-      // A language that does not load would pass as English: that is no check of it.
-      if (!options->language.empty()) {
-        const std::string locale_dir = LocaleFolder(options->scenes_dir);
-        if (const std::string warning = platform::LoadLanguage(locale_dir, options->language); !warning.empty()) {
-          std::cerr << "check: " << warning << "\n";
-          return kExitBadArguments;
-        }
       }
       return options->watch ? RunCheckWatch(*options, std::cout) : RunCheck(*options, std::cout, std::cerr);
     };

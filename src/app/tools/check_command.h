@@ -40,7 +40,7 @@ std::vector<platform::SceneFileError> CheckTouchSizes(const std::string& scenes_
 // a scene file (the build list, the asset table, a scene) is missing or does
 // not load, as `run` and `play` do; kExitFailure for a fault of a scene that
 // loads (its screen layout, an impossible level, a clip or model that does
-// not read).
+// not read); kExitBadArguments when the language asked for does not load.
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err);
 // Everything to one stream, in order.
 inline int RunCheck(const CheckOptions& options, std::ostream& out) { return RunCheck(options, out, out); }

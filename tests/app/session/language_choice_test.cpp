@@ -40,7 +40,8 @@ TEST(SpokenClipFile, AVoiceClipPlaysInTheLanguageShownWhereItHasOne) {
       {music, "de", music},       // not a voice clip
       {"", "de", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(farmapp::SpokenClipFile(c.file, c.language), c.plays) << c.file << " in " << c.language;
+  for (const auto& c : cases)
+    EXPECT_EQ(farmapp::SpokenClipFile(c.file, c.language), c.plays) << c.file << " in " << c.language;
 }
 
 TEST(LocaleFolder, BesideTheScenesWhenThereElseBesideTheProgram) {
