@@ -46,6 +46,10 @@ constexpr float kArrivalRange = 60.0f;
 constexpr float kNowMetres = 25.0f;
 // A vehicle held still this near a gate is held by the gate.
 constexpr float kAtGateMetres = 25.0f;
+// Within this of a checkpoint the line says to drive through it (and how
+// the way turns just past it), whatever way the vehicle swings.
+constexpr float kNearGoal = 15.0f;
+constexpr float kTurnPastGoal = 25.0f;
 // Checkpoints past the goal whose way is read.
 constexpr size_t kCheckPointsAhead = 2;
 
@@ -145,7 +149,9 @@ WayAhead ReadWay(const std::vector<glm::vec2>& full_way, glm::vec2 heading, cons
   if (way.size() < 2) return {};
   std::vector<float> at(way.size(), 0.0f);
   for (size_t i = 1; i < way.size(); ++i) at[i] = at[i - 1] + glm::length(way[i] - way[i - 1]);
-  if (glm::length(heading) > 1e-4f) {
+  const std::optional<float> goal_metres = AlongWay(way, at, stops.goal_at, kJoinOffWay);
+  const bool near_checkpoint = stops.goal == game::GoalKind::CheckPoint && goal_metres && *goal_metres <= kNearGoal;
+  if (!near_checkpoint && glm::length(heading) > 1e-4f) {
     // Off the way's direction (off the road, or turned about): first face it.
     const float off = Degrees(heading, way[1] - way[0]);
     if (std::fabs(off) > kBehindDegrees) return {WayCue::TurnAround, 0.0f};
@@ -162,6 +168,13 @@ WayAhead ReadWay(const std::vector<glm::vec2>& full_way, glm::vec2 heading, cons
                                                                : WayCue::TurnLeft;
     next = {cue, at[i]};
     break;
+  }
+  if (near_checkpoint) {
+    // At the checkpoint: through it first, then the turn just past it.
+    const bool turns =
+        (next.cue == WayCue::TurnLeft || next.cue == WayCue::TurnRight) && next.metres <= *goal_metres + kTurnPastGoal;
+    if (!turns) return {WayCue::Through, *goal_metres};
+    return {next.cue == WayCue::TurnLeft ? WayCue::ThroughThenLeft : WayCue::ThroughThenRight, *goal_metres};
   }
   const float turn_at = next.metres;
   // Anything on the way before the turn comes first; any of it beats
@@ -198,14 +211,36 @@ std::string WayAheadText(const WayAhead& ahead) {
     case WayCue::Crossing: return "Straight on at the crossing";
     case WayCue::TurnLeft: return now ? "Turn left" : "Turn left" + in;
     case WayCue::TurnRight: return now ? "Turn right" : "Turn right" + in;
-    case WayCue::TurnAround: return "Turn around";
+    case WayCue::TurnAround: return "Turn around: the way is behind you";
     case WayCue::GateAhead: return now ? "Stop at the gate" : "Check post" + in + ": stop at the gate";
     case WayCue::AtGate: return "Wait: the gate opens after the check";
     case WayCue::PickUpAhead: return "Drive into the pick-up and wait";
     case WayCue::FinishAhead: return "The finish is just ahead";
+    case WayCue::Through: return "Drive through the checkpoint";
+    case WayCue::ThroughThenLeft: return "Through the checkpoint, then turn left";
+    case WayCue::ThroughThenRight: return "Through the checkpoint, then turn right";
     case WayCue::None: break;
   }
   return {};
+}
+
+WayAhead CueSteadier::Steady(const WayAhead& read, glm::vec2 goal, double now) {
+  const bool new_goal = glm::length(goal - goal_) > 0.5f;
+  goal_ = goal;
+  if (read.cue != candidate_) {
+    candidate_ = read.cue;
+    candidate_since_ = now;
+  }
+  const bool settled = now - candidate_since_ >= kSettle && now - shown_since_ >= kShowFor;
+  if (read.cue == shown_.cue) {
+    shown_.metres = read.metres;  // the same cue, its metres counted down
+  } else if (new_goal || settled || shown_.cue == WayCue::None || read.cue == WayCue::AtGate ||
+             shown_.cue == WayCue::AtGate) {
+    // The gate's hold begins and ends when it does.
+    shown_ = read;
+    shown_since_ = now;
+  }
+  return shown_;
 }
 
 std::optional<CanvasRect> PlaceLineBox(glm::vec2 canvas, glm::vec2 size, float bottom,
@@ -233,6 +268,16 @@ void WayAheadLine::ReadGates(platform::Engine& engine) {
 }
 
 WayAhead WayAheadLine::Now(platform::Engine& engine, const RoadNetwork& roads) {
+  const WayAhead read = Read(engine, roads);
+  if (read.cue == WayCue::None) {
+    steadier_ = CueSteadier();  // back at the wheel, the line starts afresh
+    return read;
+  }
+  const glm::vec3 goal = game::FindNextGoal().position;
+  return steadier_.Steady(read, {goal.x, goal.z}, engine.time().time);
+}
+
+WayAhead WayAheadLine::Read(platform::Engine& engine, const RoadNetwork& roads) {
   game::GameManager* director = game::GameManager::instance.TryGet();
   if (!person_plays_ || !director || !game::GameManager::m_startTimer) return {};
   if (!live_.GetBool(kHintsKey, user_.values().GetBool(kHintsKey, true))) return {};
@@ -252,9 +297,11 @@ WayAhead WayAheadLine::Now(platform::Engine& engine, const RoadNetwork& roads) {
     // A new level play: its gates are all to come.
     director_ = platform::Ref<game::GameManager>(director);
     checked_gate_ = nullptr;
+    steadier_ = CueSteadier();
   }
   WayStops stops;
   stops.goal = goal.kind;
+  stops.goal_at = {goal.position.x, goal.position.z};
   stops.joins = roads.Joins();
   const glm::vec3 me3 = vehicle->transform().position();
   const glm::vec2 me(me3.x, me3.z);

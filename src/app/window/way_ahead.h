@@ -44,6 +44,9 @@ enum class WayCue {
   AtGate,       // held at the gate while the officer checks
   PickUpAhead,  // the goal is a pick-up, close by
   FinishAhead,  // the goal is the finish, close by
+  Through,      // the goal is a checkpoint at hand: drive through it
+  ThroughThenLeft,
+  ThroughThenRight,
 };
 
 struct WayAhead {
@@ -56,6 +59,7 @@ struct WayStops {
   std::vector<glm::vec2> gates;  // check posts' gates of the level in play
   std::vector<RoadJoin> joins;   // where roads meet
   game::GoalKind goal = game::GoalKind::None;
+  glm::vec2 goal_at{0.0f};  // where the goal stands (x, z)
 };
 
 // The way from `from` along the roads through each of `goals` in turn.
@@ -67,6 +71,26 @@ WayAhead ReadWay(const std::vector<glm::vec2>& way, glm::vec2 heading, const Way
 
 // The line for a cue: "Turn right in 60 m", "Straight on", "Stop at the gate".
 std::string WayAheadText(const WayAhead& ahead);
+
+// Keeps the line steady while the vehicle swings about: a new cue shows
+// once it has been read for a moment and the one shown has been up long
+// enough to be read, unless the goal itself changed (a checkpoint passed),
+// when the new cue shows at once. A cue that only counts its metres down
+// follows at once.
+class CueSteadier {
+ public:
+  static constexpr double kSettle = 1.0;   // seconds a new reading must last
+  static constexpr double kShowFor = 3.0;  // seconds a shown cue stays at least
+
+  WayAhead Steady(const WayAhead& read, glm::vec2 goal, double now);
+
+ private:
+  WayAhead shown_;
+  glm::vec2 goal_{0.0f};
+  double shown_since_ = -1e9;
+  WayCue candidate_ = WayCue::None;
+  double candidate_since_ = 0.0;
+};
 
 class WayAheadLine {
  public:
@@ -84,6 +108,8 @@ class WayAheadLine {
 
  private:
   void ReadGates(platform::Engine& engine);
+  // The cue as read this frame, before it is steadied.
+  WayAhead Read(platform::Engine& engine, const RoadNetwork& roads);
 
   const platform::UserSettings& user_;
   const platform::Settings& live_;
@@ -94,6 +120,7 @@ class WayAheadLine {
   // it lets the vehicle go, it is behind the player, not a stop to come.
   platform::Ref<platform::SceneObject> checked_gate_;
   platform::Ref<game::GameManager> director_;
+  CueSteadier steadier_;
 };
 
 // Where a line box of the given size is drawn: centred, its bottom at

@@ -64,7 +64,28 @@ TEST(WayAhead, SaysTheNextThingToDoOnTheWay) {
        {},
        "Turn right in 30 m"},
       {"off the road, first back to it", {20, 76}, kEast, {{34, 64}}, GoalKind::CheckPoint, {}, "Turn right"},
-      {"the turn at hand", {1.5f, 56}, kNorth, {{0, 64}, {34, 64}}, GoalKind::CheckPoint, {}, "Turn right"},
+      {"the turn at hand, past the checkpoint",
+       {1.5f, 56},
+       kNorth,
+       {{0, 64}, {34, 64}},
+       GoalKind::CheckPoint,
+       {},
+       "Through the checkpoint, then turn right"},
+      {"swung about at the checkpoint: still through it",
+       {2, 58},
+       kEast,
+       {{0, 64}, {34, 64}},
+       GoalKind::CheckPoint,
+       {},
+       "Through the checkpoint, then turn right"},
+      {"a checkpoint on the straight",
+       {0, 110},
+       kNorth,
+       {{0, 120}, {0, 300}},
+       GoalKind::CheckPoint,
+       {},
+       "Drive through the checkpoint"},
+      {"the turn at hand, the checkpoint passed", {0, 66}, kNorth, {{34, 64}}, GoalKind::CheckPoint, {}, "Turn right"},
       {"a turn to the left, off the road the vehicle is on",
        {0, 240},
        kSouth,
@@ -79,7 +100,13 @@ TEST(WayAhead, SaysTheNextThingToDoOnTheWay) {
        GoalKind::CheckPoint,
        {},
        "Turn left in 230 m"},
-      {"the way lies behind", {0, 30}, kSouth, {{0, 64}, {34, 64}}, GoalKind::CheckPoint, {}, "Turn around"},
+      {"the way lies behind",
+       {0, 30},
+       kSouth,
+       {{0, 64}, {34, 64}},
+       GoalKind::CheckPoint,
+       {},
+       "Turn around: the way is behind you"},
       {"over the crossroads without turning",
        {0, 40},
        kNorth,
@@ -123,9 +150,45 @@ TEST(WayAhead, SaysTheNextThingToDoOnTheWay) {
     SCOPED_TRACE(c.what);
     WayStops stops;
     stops.goal = c.goal;
+    stops.goal_at = c.goals.front();
     stops.gates = c.gates;
     stops.joins = roads.Joins();
     EXPECT_EQ(WayAheadText(ReadWay(WayThrough(roads, c.from, c.goals), c.heading, stops)), c.line);
+  }
+}
+
+// The line as the vehicle swings about near a turn: a reading that flickers
+// for a moment never shows, a shown line stays long enough to be read, and a
+// real change (the checkpoint passed, the gate's hold) shows at once.
+TEST(WayAhead, LineHoldsThroughTheVehiclesSwingsAndFollowsARealChange) {
+  using farmapp::window::WayCue;
+  const glm::vec2 lane{0, 64}, gate{34, 64};
+  struct Step {
+    const char* what;
+    double at;
+    WayCue read;
+    float metres;
+    glm::vec2 goal;
+    WayCue shown;
+  } steps[] = {
+      {"the first reading shows at once", 0.0, WayCue::TurnRight, 60, lane, WayCue::TurnRight},
+      {"its metres count down at once", 0.5, WayCue::TurnRight, 50, lane, WayCue::TurnRight},
+      {"a swing is not read", 1.0, WayCue::TurnAround, 40, lane, WayCue::TurnRight},
+      {"back to the turn", 1.5, WayCue::TurnRight, 30, lane, WayCue::TurnRight},
+      {"the other way, just read", 2.0, WayCue::TurnLeft, 20, lane, WayCue::TurnRight},
+      {"still the other way, the line shown long enough", 3.5, WayCue::TurnLeft, 20, lane, WayCue::TurnLeft},
+      {"the checkpoint passed: the new line at once", 3.6, WayCue::TurnRight, 0, gate, WayCue::TurnRight},
+      {"the gate's hold at once", 3.8, WayCue::AtGate, 0, gate, WayCue::AtGate},
+      {"and its end", 9.0, WayCue::StraightOn, 100, gate, WayCue::StraightOn},
+  };
+  farmapp::window::CueSteadier steadier;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const farmapp::window::WayAhead shown = steadier.Steady({step.read, step.metres}, step.goal, step.at);
+    EXPECT_EQ(static_cast<int>(shown.cue), static_cast<int>(step.shown));
+    if (shown.cue == step.read) {
+      EXPECT_FLOAT_EQ(shown.metres, step.metres);
+    }
   }
 }
 
@@ -196,13 +259,17 @@ TEST(WayAheadThroughALevel, SaysEachThingToDoInTurn) {
       "Drive into the pick-up and wait",
       "Turn right",
       "Drive into the pick-up and wait",
-      "Straight on at the crossing",  // the field lane
-      "Turn right",                   // onto the east road
+      "Straight on at the crossing",              // the field lane
+      "Turn right",                               // onto the east road, named early
+      "Through the checkpoint, then turn right",  // at its junction
+      "Turn right",                               // past the checkpoint, facing north still
       "Straight on",
       "Check post",
       "Stop at the gate",
       "Wait: the gate opens after the check",
       "Straight on",  // the checked gate is behind: no stop there again
+      "Drive through the checkpoint",
+      "Straight on",
       "The finish is just ahead",
   };
   EXPECT_EQ(said, expected);
