@@ -631,19 +631,22 @@ def countdown_and_field_bar():
     return [
         obj("Timer", comps=[rect([0, 1], [260, 60], [160, -135], raycast=False),
                             comp("Text", text="1 0 : 3 0", fontSize=40)]),
-        # Its words say what it counts ("Ploughed 120 / 259").
+        # Its words say what it counts ("Ploughed 120 / 259"), on one line
+        # inside the bar in every language at every text size.
         obj("FieldSlider", comps=[rect([0, 1], [420, 32], [240, -189], raycast=False),
                                   comp("Slider", minValue=0, maxValue=287),
                                   comp("FieldBarCaption", caption="Canvas/FieldSlider/Caption#Text")], children=[
-            obj("Caption", comps=[rect([0.5, 0.5], [400, 32], raycast=False),
-                                  comp("Text", text="", fontSize=20, color=[1, 1, 1, 1])])]),
+            obj("Caption", comps=[rect([0.5, 0.5], [420, 32], raycast=False),
+                                  comp("Text", text="", fontSize=16, color=[1, 1, 1, 1])])]),
     ]
 
 
 def hud_canvas():
     inst_panel = panel("InstructionPanal", "Mission", [ui_button("Skip", "Start", "Skip", [0.5, 0.5], [0, -190])],
                        active=True, ads="GamePlayAds", extra=[
-                           obj("Inst", comps=[rect([0.5, 0.5], [900, 180], [0, -30], raycast=False),
+                           # Nearly the screen's width: the longest instruction of a longer
+                           # language at twice the text size takes four lines.
+                           obj("Inst", comps=[rect([0.5, 0.5], [1180, 200], [0, -30], raycast=False),
                                               comp("Text", text="", fontSize=32)])])
     pause = panel("LevelPausePanal", "Paused", [
         ui_button(n, n, n, [0.5, 0.5], [row(i, 3), -60]) for i, n in enumerate(["Resume", "Restart", "Menu"])],

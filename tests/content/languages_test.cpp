@@ -20,6 +20,7 @@
 #include "app/cli/exit_codes.h"
 #include "app/session/language_choice.h"
 #include "app/tools/check_command.h"
+#include "app/tools/written_texts.h"
 #include "game/audio/spoken_lines.h"
 #include "game/cutscene/dialogue_script.h"
 #include "game/fieldwork/field_bar_caption.h"
@@ -247,6 +248,27 @@ TEST(Languages, CheckLaysTheScreensOutInTheLanguageAskedForOrRefusesIt) {
     EXPECT_EQ(out.str().find("screen layout error"), std::string::npos) << out.str();
   }
   platform::UseEnglish();
+}
+
+// The texts the game writes into labels while it plays are measured in those
+// labels: an instruction too long for the mission panel is named, with its level.
+TEST(Languages, TheTextsTheGameWritesAreMeasuredInTheirLabels) {
+  platform::Engine engine;
+  engine.BeginBatch();
+  platform::SceneLibrary::Open((kSource / "scenes").string())->Build(engine, "SampleScene");
+  EXPECT_TRUE(farmapp::CheckWrittenTexts(engine, 2.0f).empty());
+  game::GameManager* director = nullptr;
+  engine.ForEachObject([&](platform::SceneObject& o) {
+    if (auto* gm = o.GetComponent<game::GameManager>()) director = gm;
+  });
+  ASSERT_NE(director, nullptr);
+  ASSERT_GT(director->Instruc.size(), 3u);
+  director->Instruc[3] = "Hitch the trolley.";
+  for (int i = 0; i < 12; ++i) director->Instruc[3] += " Then drive on to the market, and back, and out again.";
+  const std::vector<platform::LayoutFault> faults = farmapp::CheckWrittenTexts(engine, 1.0f);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].path, "Canvas/InstructionPanal/Inst");
+  EXPECT_EQ(faults[0].what.rfind("level 3's instruction \"", 0), 0u) << faults[0].what;
 }
 
 // Every English voice clip has its counterpart in each spoken language's

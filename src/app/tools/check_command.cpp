@@ -16,6 +16,7 @@
 #include "app/tools/level_report.h"
 #include "app/tools/panel_exits.h"
 #include "app/tools/settings_rows.h"
+#include "app/tools/written_texts.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene/file_watcher.h"
@@ -32,6 +33,9 @@ std::vector<platform::SceneFileError> CheckScreenLayouts(const std::string& scen
     scratch.BeginBatch();  // built, never awoken: the layout is the scene file's
     library->Build(scratch, scene);
     std::vector<platform::LayoutFault> faults = platform::CheckLayout(scratch, static_cast<float>(text_size) / 100.0f);
+    for (platform::LayoutFault& fault : CheckWrittenTexts(scratch, static_cast<float>(text_size) / 100.0f)) {
+      faults.push_back(std::move(fault));
+    }
     for (platform::LayoutFault& fault : CheckGuideArrowClear(scratch)) faults.push_back(std::move(fault));
     for (platform::LayoutFault& fault : CheckSettingsGearClear(scratch)) faults.push_back(std::move(fault));
     for (const platform::LayoutFault& fault : faults) {
