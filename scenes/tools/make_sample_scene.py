@@ -77,13 +77,22 @@ SHED_PP = (0, 30, 0)  # where the pick-up puts the vehicle, ready to drive north
 WEST_PICK = ("MainPickUp", -200, 300, -90)
 WEST_PP = (-195, 300, 90)  # turned round, facing back east with the tow behind
 
-TO_FIELD_EAST = [("Check", 0, 64, 0), ("Check1", 34, 64, 90)]
-TO_FIELD_WEST = [("Check", 0, 64, 0), ("Check1", -34, 64, -90)]
+# A checkpoint before a turn stands on the straight road short of the
+# junction, not in its middle: a driver passes it heading straight, with the
+# length of the junction left to slow down and turn. (In the junction's
+# middle, first-time players coasted past the turn after it, or cut the corner
+# beside the trigger and missed it, again and again.)
+BEFORE_JUNCTION = 14
+
+TO_FIELD_EAST = [("Check", 0, 64 - BEFORE_JUNCTION, 0), ("Check1", 34, 64, 90)]
+TO_FIELD_WEST = [("Check", 0, 64 - BEFORE_JUNCTION, 0), ("Check1", -34, 64, -90)]
 TO_MARKET = [("Check", 0, 120, 0), ("Check", 0, 300, 0), ("Finish", 0, 405, 0)]
 TO_MARKET_BY_POST_A = [("Check", 0, 100, 0), ("Check", 0, 250, 0), ("Finish", 0, 405, 0)]
-TO_VILLAGE = [("Check", 0, 200, 0), ("Check", 160, 200, 90), ("Finish", 225, 200, 90)]
-TO_WEST_FARM = [("Check", 0, 300, 0), ("Check", -160, 300, -90), ("Finish", -225, 300, -90)]
-WEST_ROAD_TO_WORKSHOP = [("Check", 0, 300, 90), ("Check", 0, 200, 180), ("Check", 160, 200, 90)]
+TO_VILLAGE = [("Check", 0, 200 - BEFORE_JUNCTION, 0), ("Check", 160, 200, 90), ("Finish", 225, 200, 90)]
+TO_WEST_JUNCTION = ("Check", 0, 300 - BEFORE_JUNCTION, 0)
+TO_WEST_FARM = [TO_WEST_JUNCTION, ("Check", -160, 300, -90), ("Finish", -225, 300, -90)]
+WEST_ROAD_TO_WORKSHOP = [("Check", -BEFORE_JUNCTION, 300, 90), ("Check", 0, 200 + BEFORE_JUNCTION, 180),
+                         ("Check", 160, 200, 90)]
 
 # Check posts: (name, ECK x, z, gate x, z, heading)
 POST_A = ("PostA", 0, 125, 0, 150, 0)          # main road, northbound
@@ -111,16 +120,16 @@ LEVELS[10] = dict(route=list(TO_FIELD_WEST), crops=FIELD1_CORNER)
 LEVELS[5] = dict(route=[PICK_AT_SHED] + TO_MARKET, pp=SHED_PP, animals=[("Cow", "main", 250)])
 LEVELS[11] = dict(route=[PICK_AT_SHED] + TO_MARKET, pp=SHED_PP, animals=[("People", "main", 240)])
 for lv in (12, 17, 22):
-    LEVELS[lv] = dict(route=[("Check", 0, 300, 0), WEST_PICK] + WEST_ROAD_TO_WORKSHOP + [("Finish", 225, 200, 90)],
+    LEVELS[lv] = dict(route=[TO_WEST_JUNCTION, WEST_PICK] + WEST_ROAD_TO_WORKSHOP + [("Finish", 225, 200, 90)],
                       pp=WEST_PP, posts=[POST_B])
-LEVELS[13] = dict(route=[("Check", 0, 300, 0), WEST_PICK] + WEST_ROAD_TO_WORKSHOP + [("Finish", 225, 200, 90)],
+LEVELS[13] = dict(route=[TO_WEST_JUNCTION, WEST_PICK] + WEST_ROAD_TO_WORKSHOP + [("Finish", 225, 200, 90)],
                   pp=WEST_PP, set_piece="BrokenBus")
 LEVELS[14] = dict(route=[PICK_AT_SHED] + TO_VILLAGE, pp=SHED_PP, posts=[POST_B], animals=[("Cow", "east", 60)])
 LEVELS[15] = dict(route=list(TO_MARKET_BY_POST_A), posts=[POST_A])
 LEVELS[16] = dict(route=[PICK_AT_SHED] + TO_MARKET_BY_POST_A, pp=SHED_PP, posts=[POST_A],
                   animals=[("People", "main", 330)])
 LEVELS[18] = dict(route=[PICK_AT_SHED] + TO_WEST_FARM, pp=SHED_PP, posts=[POST_C], animals=[("Cow", "west", -60)])
-LEVELS[19] = dict(route=[("Check", 0, 300, 0), WEST_PICK] + WEST_ROAD_TO_WORKSHOP + [("Finish", 232, 200, 90)],
+LEVELS[19] = dict(route=[TO_WEST_JUNCTION, WEST_PICK] + WEST_ROAD_TO_WORKSHOP + [("Finish", 232, 200, 90)],
                   pp=WEST_PP, posts=[POST_B], bus_stop=BUS_STOP)
 LEVELS[20] = dict(route=[PICK_AT_SHED] + TO_WEST_FARM, pp=SHED_PP, posts=[POST_C], animals=[("P1", "west", -40)])
 LEVELS[21] = dict(route=list(TO_VILLAGE), posts=[POST_B])

@@ -71,8 +71,17 @@ class ShippedLayout : public ::testing::Test {
     ASSERT_EQ(water.size(), 2u);
   }
 
+  float OffRoad(glm::vec2 p) const {
+    float off_road = 1e9f;
+    for (const Area& road : roads) off_road = std::min(off_road, road.Distance(p));
+    return off_road;
+  }
+
   // The legs a driver takes: from the start point to each checkpoint in turn;
-  // a pick-up moves the vehicle to the level's "PP" point first.
+  // a pick-up moves the vehicle to the level's "PP" point first. A checkpoint
+  // before a turn stands short of its junction, so the leg from it runs on to
+  // the junction and turns there: two straight pieces through the corner that
+  // lies on a road.
   std::vector<std::pair<glm::vec2, glm::vec2>> Legs(int level) {
     SceneObject& root = *engine.FindByPath("Levels/L" + std::to_string(level));
     glm::vec2 at = Ground(FindTagged(root, "StartingPoint")->transform());
@@ -81,7 +90,14 @@ class ShippedLayout : public ::testing::Test {
     std::vector<std::pair<glm::vec2, glm::vec2>> legs;
     for (int i = 1; i < route.childCount(); ++i) {
       const glm::vec2 next = Ground(route.child(i));
-      legs.emplace_back(at, next);
+      const bool turns = std::abs(next.x - at.x) > 0.5f && std::abs(next.y - at.y) > 0.5f;
+      const glm::vec2 corner = OffRoad({at.x, next.y}) <= 0.5f ? glm::vec2(at.x, next.y) : glm::vec2(next.x, at.y);
+      if (turns && OffRoad(corner) <= 0.5f) {
+        legs.emplace_back(at, corner);
+        legs.emplace_back(corner, next);
+      } else {
+        legs.emplace_back(at, next);
+      }
       at = next;
       if (route.child(i).sceneObject().CompareTag("MainPickUp")) at = Ground(pick_up_point->transform());
     }
@@ -96,8 +112,7 @@ TEST_F(ShippedLayout, EveryRouteLegRunsOnARoadAndClearOfTheWater) {
       const float length = glm::length(to - from);
       for (float s = 0.0f; s <= length; s += 1.0f) {
         const glm::vec2 p = length > 0.0f ? from + (to - from) * (s / length) : from;
-        float off_road = 1e9f;
-        for (const Area& road : roads) off_road = std::min(off_road, road.Distance(p));
+        const float off_road = OffRoad(p);
         ASSERT_LE(off_road, 0.5f) << "level " << level << ": the leg " << from.x << "," << from.y << " -> " << to.x
                                   << "," << to.y << " leaves the road at " << p.x << "," << p.y;
         for (const Area& pool : water) {

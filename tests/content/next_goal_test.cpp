@@ -134,10 +134,10 @@ TEST(RouteBeyondGoal, RunsOnToTheNextStopThatIsNotAPlainCheckpoint) {
   });
   ASSERT_EQ(runner.Run(), 0) << out.str();
   const std::vector<std::string> expected = {
-      "checkpoint 0,300: -200,300",       // up the main road, then west to the tow
-      "pick-up -200,300:",                // the tow is hitched and the vehicle turned round
-      "checkpoint 0,300: 0,200 160,200",  // back east, south, then east again: two ahead at most
-      "checkpoint 0,200: 160,200 225,200",
+      "checkpoint 0,286: -200,300",         // up the main road short of the junction, then west to the tow
+      "pick-up -200,300:",                  // the tow is hitched and the vehicle turned round
+      "checkpoint -14,300: 0,214 160,200",  // back east, south, then east again: two ahead at most
+      "checkpoint 0,214: 160,200 225,200",
       "checkpoint 160,200: 225,200",
       "finish 225,200:",
   };

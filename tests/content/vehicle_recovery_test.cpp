@@ -169,10 +169,13 @@ TEST_P(RecoveryAlongTheRoute, GoesBackToTheLastCheckpointPassedFacingTheNext) {
 
 INSTANTIATE_TEST_SUITE_P(
     ShippedRoutes, RecoveryAlongTheRoute,
+    // The checkpoints before a turn stand 14 m short of their junction, so the
+    // next one lies ahead and to the side: atan(34 / 14) east of north to the
+    // east field's gate, atan(14 / 160) north of west along the west road.
     ::testing::Values(Passed{0, 1, false, "01_MainPickUp", 0.0f},      // next: the field lane's checkpoint
-                      Passed{0, 2, false, "02_Check", 90.0f},          // next: the east field's gate
+                      Passed{0, 2, false, "02_Check", 67.62f},         // next: the east field's gate
                       Passed{0, 2, true, "03_Check1", 90.0f},          // at the field: the way it points
-                      Passed{18, 2, false, "02_Check", 270.0f},        // the main road's end, west road next
+                      Passed{18, 2, false, "02_Check", 275.0f},        // short of the junction, west road next
                       Passed{12, 2, false, "02_MainPickUp", 90.0f}));  // the broken vehicle's place, back east
 
 TEST_F(Recovery, TheGamesOwnHoldsAreNotStuck) {
