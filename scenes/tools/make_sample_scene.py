@@ -181,10 +181,12 @@ def L(lv):
 
 PREFABS = {
     # A route checkpoint: a banner across the road and a lying capsule trigger
-    # 10 m wide and 3 m deep. "Check1" needs both: passing it hides them.
+    # 16 m wide and 3 m deep, reaching past both edges of the 12 m road (at 10 m,
+    # first-time players driving along a road's edge passed beside it and it
+    # did not count). "Check1" needs both: passing it hides them.
     "RoutePoint": obj("Check", tag="Check", comps=[
-        mesh("Box", "CheckpointGlow", [10, 3, 0.3], [0, 2.3, 0]),
-        comp("CapsuleCollider", isTrigger=True, radius=1.5, height=10, direction=0, center=[0, 2.3, 0]),
+        mesh("Box", "CheckpointGlow", [12, 3, 0.3], [0, 2.3, 0]),
+        comp("CapsuleCollider", isTrigger=True, radius=1.5, height=16, direction=0, center=[0, 2.3, 0]),
     ]),
     # The first checkpoint of every route, around the parked vehicle: tall and
     # round, so the walking character enters it from any side.

@@ -22,7 +22,7 @@ namespace {
 
 // A person takes a moment between two presses; panels need a frame to change.
 constexpr double kPressGap = 0.35;
-constexpr int kFingerId = 7;  // the joystick finger
+constexpr int kFingerId = 7;   // the joystick finger
 constexpr int kTapFinger = 3;  // the finger that taps buttons
 constexpr float kCruise = 8.0f;
 constexpr float kTurning = 4.0f;
@@ -482,7 +482,38 @@ void Autopilot::InLevel() {
     Sweep();
     return;
   }
-  Drive(game::CheckPoint::inst->trans->position(), kCruise);
+  Drive(ThroughTheJunction(game::CheckPoint::inst->trans->position()), kCruise);
+}
+
+glm::vec3 Autopilot::ThroughTheJunction(const glm::vec3& target) {
+  constexpr float kTurnsOff = 8.0f;   // metres ahead and aside that make a leg turn
+  constexpr float kCornerMet = 5.0f;  // metres from the junction that count as there
+  const platform::Transform& body = vehicle_->transform();
+  if (FlatDistance(target, leg_target_) > 0.5f) {
+    // A new leg: it runs on along the way the vehicle heads now, and turns
+    // where the target lies square to the side.
+    leg_target_ = target;
+    leg_corner_.reset();
+    // The roads run north-south and east-west: the way on is the one of
+    // those the vehicle heads nearest to.
+    const glm::vec3 forward = body.forward();
+    const glm::vec2 ahead = std::fabs(forward.x) > std::fabs(forward.z)
+                                ? glm::vec2(forward.x > 0.0f ? 1.0f : -1.0f, 0.0f)
+                                : glm::vec2(0.0f, forward.z > 0.0f ? 1.0f : -1.0f);
+    const glm::vec2 to_target(target.x - body.position().x, target.z - body.position().z);
+    const float along = glm::dot(to_target, ahead);
+    const float aside = std::fabs(ahead.x * to_target.y - ahead.y * to_target.x);
+    // A target well to the side (not one a little off the line ahead).
+    if (along > kTurnsOff && aside > kTurnsOff && aside > along * 0.5f) {
+      const glm::vec2 corner = glm::vec2(body.position().x, body.position().z) + ahead * along;
+      leg_corner_ = glm::vec3(corner.x, target.y, corner.y);
+    }
+  }
+  if (leg_corner_ && (FlatDistance(body.position(), *leg_corner_) < kCornerMet ||
+                      std::fabs(BearingDegrees(body, *leg_corner_)) > 90.0f)) {
+    leg_corner_.reset();
+  }
+  return leg_corner_ ? *leg_corner_ : target;
 }
 
 }  // namespace farmapp

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ class Autopilot : public platform::EngineSystem {
   void Walk(const glm::vec3& target);
   void ReleaseJoystick();
   void Drive(const glm::vec3& target, float cruise);
+  // Where to drive for the route's target now: the junction the leg turns
+  // at until it is reached, then the target.
+  glm::vec3 ThroughTheJunction(const glm::vec3& target);
   void Sweep();
   bool NextSweepTarget(glm::vec3& out);
   bool LaneHasLiveTiles(size_t lane) const;
@@ -126,6 +130,12 @@ class Autopilot : public platform::EngineSystem {
   // Stuck detection: where the vehicle was when last checked.
   glm::vec3 progress_at_{0.0f};
   double progress_time_ = 0.0;
+  // The route's target the vehicle drives for, and the junction it turns at
+  // on the way there: a checkpoint before a turn stands short of its
+  // junction, so a driver carries on along the road and turns in the
+  // junction rather than cutting across the grass.
+  glm::vec3 leg_target_{0.0f};
+  std::optional<glm::vec3> leg_corner_;
   // A manoeuvre under way: swinging out before a tight turn, or backing off.
   double manoeuvre_until_ = -1.0;
   bool swinging_ = false;
