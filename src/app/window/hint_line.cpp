@@ -157,6 +157,10 @@ std::string HintLine::LineNow(platform::Engine& engine, HintDevice device) {
   auto* nav = engine.TryService<platform::UINavigation>();
   const auto* input = engine.TryService<platform::Input>();
   if (!nav || !input || input->gameCovered() || !nav->AtTheControls()) return {};
+  // Getting in takes a moment after the vehicle's trigger: the driving keys
+  // are told once the player sits at the wheel, not while still walking.
+  const platform::SceneObject* walker = director->Player.TryGet();
+  if (step != HintStep::Walk && walker && walker->activeInHierarchy()) return {};
   return HintText(step, device, input->bindings(), VehicleName(*director), director->levelno);
 }
 

@@ -132,6 +132,23 @@ TEST_F(FirstPlay, ALevelsFirstPlayHasItsHintsAtTheControlsOnly) {
   EXPECT_EQ(Line(hints), "") << "a second play";
 }
 
+TEST_F(FirstPlay, TheDrivingKeysAreToldOnceThePlayerSitsAtTheWheel) {
+  StartLevel();
+  HintLine hints(user_, live_, true);
+  ASSERT_TRUE(engine.Service<platform::UISystem>().PressButton("Skip"));
+  Step(2);
+  ASSERT_EQ(Line(hints), "Walk to the tractor: W A S D");
+  game::GameManager& gm = *game::GameManager::instance;
+  const platform::SceneObject& vehicle = *gm.Vehicale.at(static_cast<size_t>(gm.vheno));
+  gm.Player->transform().SetPosition(vehicle.transform().position() + glm::vec3(-2.6f, -0.4f, 0.0f));
+  StepSeconds(0.3);
+  ASSERT_TRUE(gm.Player->activeInHierarchy()) << "the getting in is over sooner than this test expects";
+  EXPECT_EQ(Line(hints), "") << "still walking beside the tractor";
+  StepSeconds(2.0);
+  ASSERT_FALSE(gm.Player->activeInHierarchy());
+  EXPECT_EQ(Line(hints), "Follow the arrow: W to drive, A D to steer, S to brake");
+}
+
 TEST_F(FirstPlay, NoHintsWhenTheyAreOffOrSomethingPlaysForThePlayer) {
   struct Case {
     const char* what;
