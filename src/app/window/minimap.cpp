@@ -58,6 +58,38 @@ void CollectRoads(const platform::SceneObject& object, std::vector<RoadStretch>&
   for (const auto& child : object.children()) CollectRoads(*child, roads);
 }
 
+constexpr const char* kWaterTag = "Water";
+constexpr const char* kLandEdgeRoot = "LandEdge";
+
+// The outline from above of each box the object draws.
+template <class Patch>
+void AddPatches(const platform::SceneObject& object, std::vector<Patch>& out) {
+  for (const platform::MeshRenderer* look : object.GetComponents<platform::MeshRenderer>()) {
+    const glm::mat4 m = object.transform().localToWorld();
+    const glm::vec3 h = 0.5f * look->size;
+    Patch patch;
+    const glm::vec2 signs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+      patch.corners[i] = Flat(m * glm::vec4(look->offset + glm::vec3(signs[i].x * h.x, 0.0f, signs[i].y * h.z), 1.0f));
+    }
+    out.push_back(patch);
+  }
+}
+
+template <class Patch>
+void CollectWater(const platform::SceneObject& object, std::vector<Patch>& water) {
+  if (!object.activeSelf()) return;
+  if (object.CompareTag(kWaterTag)) AddPatches(object, water);
+  for (const auto& child : object.children()) CollectWater(*child, water);
+}
+
+template <class Patch>
+void CollectFences(const platform::SceneObject& object, std::vector<Patch>& fences) {
+  if (!object.activeSelf()) return;
+  AddPatches(object, fences);
+  for (const auto& child : object.children()) CollectFences(*child, fences);
+}
+
 // The way an object faces over the ground, of unit length; north for one
 // looking straight up or down.
 glm::vec2 FlatHeading(const platform::SceneObject& object) {
@@ -225,7 +257,15 @@ void Minimap::ReadScene(platform::Engine& engine) {
   if (scene_loads_seen_ == engine.scene_loads()) return;
   scene_loads_seen_ = engine.scene_loads();
   std::vector<RoadStretch> roads;
-  for (const auto& root : engine.ActiveScene().roots()) CollectRoads(*root, roads);
+  water_.clear();
+  fences_.clear();
+  for (const auto& root : engine.ActiveScene().roots()) {
+    CollectRoads(*root, roads);
+    CollectWater(*root, water_);
+    if (platform::SceneObject* edge = engine.FindByPath(root->name() + "/" + kLandEdgeRoot)) {
+      CollectFences(*edge, fences_);
+    }
+  }
   network_ = RoadNetwork(std::move(roads));
   fields_.clear();
   const game::GameManager* director = game::GameManager::instance.TryGet();
@@ -273,6 +313,17 @@ void Minimap::Paint(platform::Engine& engine, const platform::CanvasScaler& scal
     draw.AddQuadFilled(a, b, c, d, IM_COL32(120, 88, 48, 235));
     if (to_work && glm::length(to_work->lo - field.lo) < 1.0f)
       draw.AddQuad(a, b, c, d, IM_COL32(255, 220, 50, 255), 2.5f * s);
+  }
+  auto quad = [&](const Patch& p, ImU32 colour) {
+    draw.AddQuadFilled(map(p.corners[0]), map(p.corners[1]), map(p.corners[2]), map(p.corners[3]), colour);
+  };
+  for (const Patch& water : water_) quad(water, IM_COL32(50, 120, 230, 255));
+  for (const Patch& fence : fences_) {
+    // A fence is thinner than a pixel at this scale: drawn as a line along its length.
+    const glm::vec2 a = 0.5f * (fence.corners[0] + fence.corners[3]), b = 0.5f * (fence.corners[1] + fence.corners[2]);
+    const glm::vec2 c = 0.5f * (fence.corners[0] + fence.corners[1]), d = 0.5f * (fence.corners[2] + fence.corners[3]);
+    const bool along_x = glm::length(b - a) >= glm::length(d - c);
+    draw.AddLine(map(along_x ? a : c), map(along_x ? b : d), IM_COL32(120, 72, 30, 255), 2.0f * s);
   }
   for (const RoadStretch& road : network_.roads()) {
     draw.AddLine(map(road.from), map(road.to), IM_COL32(168, 168, 168, 255),

@@ -5,7 +5,9 @@
 // the way the player faces (the vehicle's nose, or the walker's on foot) is
 // always up, as ahead is up on the screen, with an "N" on the rim where north
 // lies. It shows the roads, the fields (the one to work outlined), the
-// vehicle as an arrow, the next goal, and the way there along the roads.
+// water (blue) and the fences and hedges that keep the player out of it and
+// on the land, the vehicle as an arrow, the next goal, and the way there
+// along the roads.
 //
 // The roads are read from the scene once a scene loads: every flat piece of
 // road (a mesh renderer in the "Road" material) is a stretch of road along
@@ -87,11 +89,17 @@ class Minimap {
   struct Area {
     glm::vec2 lo, hi;
   };
+  // A flat piece of the scene seen from above: its four corners (x, z).
+  struct Patch {
+    glm::vec2 corners[4];
+  };
   void ReadScene(platform::Engine& engine);
 
   int scene_loads_seen_ = -1;
   RoadNetwork network_;
   std::vector<Area> fields_;
+  std::vector<Patch> water_;   // the river and the pond
+  std::vector<Patch> fences_;  // the hedge round the land, the fences at the water and the road ends
 };
 
 }  // namespace farmapp::window
