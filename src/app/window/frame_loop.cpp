@@ -275,7 +275,8 @@ void FrameLoop::PaintUi(const std::optional<ViewPoint>& view, glm::vec2 window_s
   painter_.PaintSceneUi(engine_, window_size, hud_device_.compactControls());
   const platform::CanvasScaler scaler(window_size);
   const std::optional<CanvasRect> hint = hint_line_.Paint(engine_, scaler, hud_device_.device());
-  const std::optional<CanvasRect> way_ahead = way_ahead_.Paint(engine_, scaler, way_.Roads(engine_), hint);
+  const std::optional<CanvasRect> way_ahead =
+      way_ahead_.Paint(engine_, scaler, way_.Roads(engine_), hint, hud_device_.device());
   line_boxes_.clear();
   for (const auto& box : {hint, way_ahead}) {
     if (box) line_boxes_.push_back(*box);

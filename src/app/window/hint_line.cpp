@@ -30,11 +30,7 @@ constexpr float kFont = 26.0f;
 constexpr float kWidth = 480.0f;
 constexpr float kBottom = 104.0f;
 
-// The first key bound to the action, by its name; empty when it has none.
-std::string KeyOf(const platform::Bindings& bindings, Action action) {
-  const auto& keys = bindings.keys(action);
-  return keys.empty() ? std::string() : std::string(platform::Input::KeyName(keys.front()));
-}
+std::string KeyOf(const platform::Bindings& bindings, Action action) { return BoundKeyName(bindings, action); }
 
 std::string Joined(const std::vector<std::string>& words) {
   std::string out;
@@ -98,6 +94,11 @@ std::string VehicleName(const game::GameManager& director) {
 }
 
 }  // namespace
+
+std::string BoundKeyName(const platform::Bindings& bindings, platform::Action action) {
+  const auto& keys = bindings.keys(action);
+  return keys.empty() ? std::string() : std::string(platform::Input::KeyName(keys.front()));
+}
 
 HintStep HintSteps::Follow(const game::NextGoal& goal) {
   using game::GoalKind;

@@ -17,6 +17,7 @@
 #include "app/window/goal_marker.h"
 #include "game/level/game_manager.h"
 #include "game/route/next_goal.h"
+#include "platform/input/bindings.h"
 
 namespace platform {
 class Bindings;
@@ -47,6 +48,9 @@ class HintSteps {
   bool first_drive_done_ = false;
   glm::vec3 first_drive_goal_{0.0f};
 };
+
+// The first key bound to the action, by its name; empty when it has none.
+std::string BoundKeyName(const platform::Bindings& bindings, platform::Action action);
 
 // The words of a step for the device in use; `vehicle` as the player calls
 // it ("tractor"), `level` the level index (its field's work).

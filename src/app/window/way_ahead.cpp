@@ -12,6 +12,7 @@
 #include "game/route/next_goal.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/kits/kits.h"
 #include "platform/physics/physics.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/user_settings.h"
@@ -50,6 +51,12 @@ constexpr float kAtGateMetres = 25.0f;
 // the way turns just past it), whatever way the vehicle swings.
 constexpr float kNearGoal = 15.0f;
 constexpr float kTurnPastGoal = 25.0f;
+// Driven for this long without moving (or lying tipped), the vehicle is
+// stuck: against a tree, a fence, a wall.
+constexpr double kStuckSeconds = 3.0;
+constexpr float kStandingSpeed = 0.5f;  // metres a second
+constexpr float kPedalHeld = 0.1f;
+constexpr float kTippedUp = 0.5f;  // the up axis's height: leaning over 60 degrees
 // Checkpoints past the goal whose way is read.
 constexpr size_t kCheckPointsAhead = 2;
 
@@ -216,6 +223,7 @@ std::string WayAheadText(const WayAhead& ahead) {
     case WayCue::AtGate: return "Wait: the gate opens after the check";
     case WayCue::PickUpAhead: return "Drive into the pick-up and wait";
     case WayCue::FinishAhead: return "The finish is just ahead";
+    case WayCue::Stuck: return "Stuck? Back up, or go back on the road";
     case WayCue::Through: return "Drive through the checkpoint";
     case WayCue::ThroughThenLeft: return "Through the checkpoint, then turn left";
     case WayCue::ThroughThenRight: return "Through the checkpoint, then turn right";
@@ -235,12 +243,24 @@ WayAhead CueSteadier::Steady(const WayAhead& read, glm::vec2 goal, double now) {
   if (read.cue == shown_.cue) {
     shown_.metres = read.metres;  // the same cue, its metres counted down
   } else if (new_goal || settled || shown_.cue == WayCue::None || read.cue == WayCue::AtGate ||
-             shown_.cue == WayCue::AtGate) {
+             shown_.cue == WayCue::AtGate || read.cue == WayCue::Stuck || shown_.cue == WayCue::Stuck) {
     // The gate's hold begins and ends when it does.
     shown_ = read;
     shown_since_ = now;
   }
   return shown_;
+}
+
+std::string StuckText(HintDevice device, const platform::Bindings& bindings) {
+  switch (device) {
+    case HintDevice::Gamepad: return "Stuck? Left trigger backs up, Y puts you back on the road";
+    case HintDevice::Pointer: return "Stuck? Hold the brake to back up, or press Back on the road";
+    default: break;
+  }
+  const std::string back = BoundKeyName(bindings, platform::Action::Brake);
+  const std::string recover = BoundKeyName(bindings, platform::Action::Recover);
+  if (back.empty() || recover.empty()) return WayAheadText({WayCue::Stuck, 0.0f});
+  return "Stuck? " + back + " backs up, " + recover + " puts you back on the road";
 }
 
 std::optional<CanvasRect> PlaceLineBox(glm::vec2 canvas, glm::vec2 size, float bottom,
@@ -277,6 +297,23 @@ WayAhead WayAheadLine::Now(platform::Engine& engine, const RoadNetwork& roads) {
   return steadier_.Steady(read, {goal.x, goal.z}, engine.time().time);
 }
 
+bool WayAheadLine::StuckNow(platform::Engine& engine, const platform::SceneObject& vehicle) {
+  const double now = engine.time().time;
+  const double dt = std::clamp(now - last_read_, 0.0, 0.5);
+  last_read_ = now;
+  const auto* body = vehicle.GetComponent<platform::Rigidbody>();
+  const auto* car = vehicle.GetComponent<platform::VehicleController>();
+  if (!body || !car || body->isKinematic() || body->constraints() == platform::RigidbodyConstraints::FreezeAll) {
+    stuck_for_ = 0.0;
+    return false;
+  }
+  const bool tipped = vehicle.transform().up().y < kTippedUp;
+  const bool driven = car->throttle() > kPedalHeld || car->brake() > kPedalHeld;
+  const bool standing = std::fabs(car->speed()) < kStandingSpeed;
+  stuck_for_ = tipped || (driven && standing) ? stuck_for_ + dt : 0.0;
+  return stuck_for_ >= kStuckSeconds;
+}
+
 WayAhead WayAheadLine::Read(platform::Engine& engine, const RoadNetwork& roads) {
   game::GameManager* director = game::GameManager::instance.TryGet();
   if (!person_plays_ || !director || !game::GameManager::m_startTimer) return {};
@@ -287,6 +324,7 @@ WayAhead WayAheadLine::Read(platform::Engine& engine, const RoadNetwork& roads) 
   const platform::SceneObject* walker = director->Player.TryGet();
   const platform::SceneObject* vehicle = LevelVehicle(*director);
   if ((walker && walker->activeInHierarchy()) || !vehicle || !vehicle->activeInHierarchy()) return {};
+  if (StuckNow(engine, *vehicle)) return {WayCue::Stuck, 0.0f};
   const game::NextGoal goal = game::FindNextGoal();
   if (goal.kind != game::GoalKind::CheckPoint && goal.kind != game::GoalKind::PickUp &&
       goal.kind != game::GoalKind::Finish) {
@@ -322,9 +360,12 @@ WayAhead WayAheadLine::Read(platform::Engine& engine, const RoadNetwork& roads) 
 }
 
 std::optional<CanvasRect> WayAheadLine::Paint(platform::Engine& engine, const platform::CanvasScaler& scaler,
-                                              const RoadNetwork& roads, const std::optional<CanvasRect>& below) {
+                                              const RoadNetwork& roads, const std::optional<CanvasRect>& below,
+                                              HintDevice device) {
   const WayAhead ahead = Now(engine, roads);
-  const std::string text = WayAheadText(ahead);
+  const auto* input = engine.TryService<platform::Input>();
+  const std::string text =
+      ahead.cue == WayCue::Stuck && input ? StuckText(device, input->bindings()) : WayAheadText(ahead);
   if (text.empty()) return std::nullopt;
   const glm::vec2 canvas = scaler.canvasSize();
   const glm::vec2 size(platform::TextWidth(text, kFont) + kIcon + 3.0f * kPadding, kFont + 16.0f);

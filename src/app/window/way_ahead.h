@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "app/window/goal_marker.h"
+#include "app/window/hint_line.h"
 #include "app/window/minimap.h"
 #include "platform/core/ref.h"
 
@@ -47,6 +48,7 @@ enum class WayCue {
   Through,      // the goal is a checkpoint at hand: drive through it
   ThroughThenLeft,
   ThroughThenRight,
+  Stuck,  // the vehicle stands though driven, or lies tipped
 };
 
 struct WayAhead {
@@ -71,6 +73,10 @@ WayAhead ReadWay(const std::vector<glm::vec2>& way, glm::vec2 heading, const Way
 
 // The line for a cue: "Turn right in 60 m", "Straight on", "Stop at the gate".
 std::string WayAheadText(const WayAhead& ahead);
+
+// The line for a stuck vehicle, in the terms of the device in use, with the
+// keys read from the bindings ("Stuck? S backs up, R puts you back on the road").
+std::string StuckText(HintDevice device, const platform::Bindings& bindings);
 
 // Keeps the line steady while the vehicle swings about: a new cue shows
 // once it has been read for a moment and the one shown has been up long
@@ -104,10 +110,13 @@ class WayAheadLine {
   // Paints it above `below` (the hint line's box, if any), clear of the
   // HUD's controls; returns the box it took.
   std::optional<CanvasRect> Paint(platform::Engine& engine, const platform::CanvasScaler& scaler,
-                                  const RoadNetwork& roads, const std::optional<CanvasRect>& below);
+                                  const RoadNetwork& roads, const std::optional<CanvasRect>& below,
+                                  HintDevice device = HintDevice::Keyboard);
 
  private:
   void ReadGates(platform::Engine& engine);
+  // Whether the vehicle has stood while driven (or lain tipped) long enough to be stuck.
+  bool StuckNow(platform::Engine& engine, const platform::SceneObject& vehicle);
   // The cue as read this frame, before it is steadied.
   WayAhead Read(platform::Engine& engine, const RoadNetwork& roads);
 
@@ -121,6 +130,9 @@ class WayAheadLine {
   platform::Ref<platform::SceneObject> checked_gate_;
   platform::Ref<game::GameManager> director_;
   CueSteadier steadier_;
+  // Game seconds the vehicle has stood while driven, and the time last read.
+  double stuck_for_ = 0.0;
+  double last_read_ = 0.0;
 };
 
 // Where a line box of the given size is drawn: centred, its bottom at

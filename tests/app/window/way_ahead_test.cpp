@@ -7,16 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/headless/headless_runner.h"
+#include "app/session/button_keys.h"
+#include "game/level/game_manager.h"
+#include "game/menu/main_menu_manager.h"
 #include "game/shared/saved_keys.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/scene_files.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/user_settings.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/ui.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -273,6 +282,80 @@ TEST(WayAheadThroughALevel, SaysEachThingToDoInTurn) {
       "The finish is just ahead",
   };
   EXPECT_EQ(said, expected);
+}
+
+}  // namespace
+
+namespace {
+
+class StuckVehicle : public farmtest::EngineFixture {
+ protected:
+  void SetUp() override {
+    engine.Service<platform::Input>();
+    engine.Service<platform::UISystem>();
+    farmapp::InstallButtonKeys(engine);
+    platform::InstallSceneFiles(engine, std::filesystem::path(FARM_SOURCE_DIR) / "scenes");
+    game::MainMenuManager::Level_num = 0;
+    engine.LoadSceneNow("Splash");  // the ad service the panels' ad moments use
+    Step();
+    engine.LoadSceneNow("SampleScene");
+    Step(2);
+    ASSERT_TRUE(engine.Service<platform::UISystem>().PressButton("Skip"));
+    Step();
+    game::GameManager& gm = *game::GameManager::instance;
+    platform::SceneObject& vehicle = *gm.Vehicale.at(static_cast<size_t>(gm.vheno));
+    gm.Player->transform().SetPosition(vehicle.transform().position() + glm::vec3(-2.6f, -0.4f, 0.0f));
+    StepSeconds(2.5);  // in the driving seat
+    ASSERT_FALSE(gm.Player->activeInHierarchy());
+    vehicle_ = &vehicle;
+  }
+  // Holds a pedal for the given game seconds, as a finger on it does.
+  void Hold(platform::Action pedal, double seconds) {
+    auto& input = engine.Service<platform::Input>();
+    for (double t = 0.0; t < seconds; t += farmtest::kFrameTime) {
+      input.SetDeviceAction(pedal, 1.0f);
+      Step();
+      line_ = way_.Now(engine, map_.Roads(engine));
+    }
+    input.SetDeviceAction(pedal, 0.0f);
+  }
+
+  platform::UserSettings user_{""};
+  platform::Settings live_;
+  farmapp::window::WayAheadLine way_{user_, live_, true};
+  farmapp::window::Minimap map_;
+  farmapp::window::WayAhead line_;
+  platform::SceneObject* vehicle_ = nullptr;
+};
+
+// Driven head-on into the fence at the main road's south end, the tractor
+// stands though the throttle is held: after a few seconds the line tells the
+// way out, in the keys of the device in use, and it goes once the player
+// backs away.
+TEST_F(StuckVehicle, IsToldHowToGetOutAfterAFewSecondsAgainstAFence) {
+  auto& body = *vehicle_->GetComponent<platform::Rigidbody>();
+  body.SetKinematic(true);
+  vehicle_->transform().SetPosition({0.0f, 1.4f, -17.0f});
+  vehicle_->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+  Step();
+  body.SetKinematic(false);
+  Hold(platform::Action::Throttle, 2.5);
+  EXPECT_NE(static_cast<int>(line_.cue), static_cast<int>(farmapp::window::WayCue::Stuck))
+      << "told too soon: the player has barely met the fence";
+  Hold(platform::Action::Throttle, 3.0);
+  const float at_the_fence = vehicle_->transform().position().z;
+  EXPECT_NEAR(at_the_fence, -21.0f, 2.0f) << "the tractor is not against the fence";
+  ASSERT_EQ(static_cast<int>(line_.cue), static_cast<int>(farmapp::window::WayCue::Stuck))
+      << "standing against the fence, throttle held, nothing told";
+  const platform::Bindings& keys = engine.Service<platform::Input>().bindings();
+  EXPECT_EQ(farmapp::window::StuckText(farmapp::window::HintDevice::Keyboard, keys),
+            "Stuck? S backs up, R puts you back on the road");
+  EXPECT_EQ(farmapp::window::StuckText(farmapp::window::HintDevice::Gamepad, keys),
+            "Stuck? Left trigger backs up, Y puts you back on the road");
+  Hold(platform::Action::Brake, 2.0);
+  EXPECT_GT(vehicle_->transform().position().z, at_the_fence + 1.0f) << "the brake did not back it away";
+  EXPECT_NE(static_cast<int>(line_.cue), static_cast<int>(farmapp::window::WayCue::Stuck))
+      << "backing away, still told it is stuck";
 }
 
 }  // namespace
