@@ -73,6 +73,24 @@ TEST_F(InstalledTree, PlaysALevelFromAScratchRootWithNoPathGiven) {
   EXPECT_TRUE(Contains(run.output, "warnings logged: 0")) << run.output;  // every clip found
 }
 
+// The languages come with the game: their catalogues beside the installed
+// scenes, where the installed program finds them, and their voices.
+TEST_F(InstalledTree, CarriesEveryLanguageItsCataloguesAndItsVoices) {
+  ASSERT_EQ(install_->exit_code, 0) << install_->output;
+  for (const char* language : {"de", "es", "en@pseudo"}) {
+    SCOPED_TRACE(language);
+    EXPECT_TRUE(fs::is_regular_file(
+        At(std::string("usr/share/games/farmgame/locale/") + language + "/LC_MESSAGES/farmgame.mo")));
+    const Outcome check = Farmgame(std::string("check --text-size 200 --language ") + language);
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+  }
+  for (const char* language : {"de", "es"}) {
+    EXPECT_TRUE(fs::is_regular_file(
+        At(std::string("usr/share/games/farmgame/assets/voice/") + language + "/voice_instruction.ogg")))
+        << language;
+  }
+}
+
 TEST_F(InstalledTree, TheProgramLoadsItsOwnLibrariesFromBesideIt) {
   ASSERT_EQ(install_->exit_code, 0) << install_->output;
   const Outcome ldd = Shell("ldd " + Quoted(At("usr/games/farmgame")));
