@@ -211,22 +211,26 @@ WayAhead ReadWay(const std::vector<glm::vec2>& full_way, glm::vec2 heading, cons
 }
 
 std::string WayAheadText(const WayAhead& ahead) {
+  using platform::Tr;
   const bool now = ahead.metres < kNowMetres;
-  const std::string in = " in " + std::to_string(RoundedMetres(ahead.metres)) + " m";
+  // Each sentence whole, its distance filled in, so a translation orders its own words.
+  const std::string metres = std::to_string(RoundedMetres(ahead.metres));
+  auto in = [&](const char* shape) { return platform::Fill(Tr(shape), {metres}); };
   switch (ahead.cue) {
-    case WayCue::StraightOn: return "Straight on";
-    case WayCue::Crossing: return "Straight on at the crossing";
-    case WayCue::TurnLeft: return now ? "Turn left" : "Turn left" + in;
-    case WayCue::TurnRight: return now ? "Turn right" : "Turn right" + in;
-    case WayCue::TurnAround: return "Turn around: the way is behind you";
-    case WayCue::GateAhead: return now ? "Stop at the gate" : "Check post" + in + ": stop at the gate";
-    case WayCue::AtGate: return "Wait: the gate opens after the check";
-    case WayCue::PickUpAhead: return "Drive into the pick-up and wait";
-    case WayCue::FinishAhead: return "The finish is just ahead";
-    case WayCue::Stuck: return "Stuck? Back up, or go back on the road";
-    case WayCue::Through: return "Drive through the checkpoint";
-    case WayCue::ThroughThenLeft: return "Through the checkpoint, then turn left";
-    case WayCue::ThroughThenRight: return "Through the checkpoint, then turn right";
+    case WayCue::StraightOn: return Tr("Straight on");
+    case WayCue::Crossing: return Tr("Straight on at the crossing");
+    case WayCue::TurnLeft: return now ? Tr("Turn left") : in(platform::N_("Turn left in %s m"));
+    case WayCue::TurnRight: return now ? Tr("Turn right") : in(platform::N_("Turn right in %s m"));
+    case WayCue::TurnAround: return Tr("Turn around: the way is behind you");
+    case WayCue::GateAhead:
+      return now ? Tr("Stop at the gate") : in(platform::N_("Check post in %s m: stop at the gate"));
+    case WayCue::AtGate: return Tr("Wait: the gate opens after the check");
+    case WayCue::PickUpAhead: return Tr("Drive into the pick-up and wait");
+    case WayCue::FinishAhead: return Tr("The finish is just ahead");
+    case WayCue::Stuck: return Tr("Stuck? Back up, or go back on the road");
+    case WayCue::Through: return Tr("Drive through the checkpoint");
+    case WayCue::ThroughThenLeft: return Tr("Through the checkpoint, then turn left");
+    case WayCue::ThroughThenRight: return Tr("Through the checkpoint, then turn right");
     case WayCue::None: break;
   }
   return {};
@@ -253,14 +257,14 @@ WayAhead CueSteadier::Steady(const WayAhead& read, glm::vec2 goal, double now) {
 
 std::string StuckText(HintDevice device, const platform::Bindings& bindings) {
   switch (device) {
-    case HintDevice::Gamepad: return "Stuck? Left trigger backs up, Y puts you back on the road";
-    case HintDevice::Pointer: return "Stuck? Hold the brake to back up, or press Back on the road";
+    case HintDevice::Gamepad: return platform::Tr("Stuck? Left trigger backs up, Y puts you back on the road");
+    case HintDevice::Pointer: return platform::Tr("Stuck? Hold the brake to back up, or press Back on the road");
     default: break;
   }
   const std::string back = BoundKeyName(bindings, platform::Action::Brake);
   const std::string recover = BoundKeyName(bindings, platform::Action::Recover);
   if (back.empty() || recover.empty()) return WayAheadText({WayCue::Stuck, 0.0f});
-  return "Stuck? " + back + " backs up, " + recover + " puts you back on the road";
+  return platform::Fill(platform::Tr("Stuck? %s backs up, %s puts you back on the road"), {back, recover});
 }
 
 std::optional<CanvasRect> PlaceLineBox(glm::vec2 canvas, glm::vec2 size, float bottom,
