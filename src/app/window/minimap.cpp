@@ -12,6 +12,8 @@
 #include "game/route/next_goal.h"
 #include "platform/engine.h"
 #include "platform/render/render.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/translation.h"
 #include "platform/ui/ui.h"
 
 namespace farmapp::window {
@@ -114,14 +116,25 @@ glm::vec2 OnTheRim(glm::vec2 at, glm::vec2 centre, float reach) {
   return out > reach ? centre + off * (reach / out) : at;
 }
 
-// "N" in a small disc where north lies, so a map that turns still reads.
+// "N" upright in a red disc with a white rim where north lies, as a compass
+// marks it, so a map that turns still reads at a glance.
 void PaintNorth(ImDrawList& draw, const platform::CanvasScaler& scaler, glm::vec2 at) {
-  constexpr float kFont = 16.0f;
+  constexpr float kFont = 18.0f;
   const float s = scaler.scale();
   const glm::vec2 w = scaler.ToWindow(at);
-  draw.AddCircleFilled(ImVec2(w.x, w.y), 10.0f * s, IM_COL32(25, 25, 25, 230));
+  draw.AddCircleFilled(ImVec2(w.x, w.y), 12.0f * s, IM_COL32(200, 40, 40, 255));
+  draw.AddCircle(ImVec2(w.x, w.y), 12.0f * s, IM_COL32(255, 255, 255, 255), 0, 2.0f * s);
   const float width = platform::TextWidth("N", kFont) * s;
   AddUiText(draw, kFont * s, ImVec2(w.x - 0.5f * width, w.y - 0.5f * kFont * s), IM_COL32(255, 255, 255, 255), "N");
+}
+
+// Which way the map is turned, in words at its foot.
+void PaintMode(ImDrawList& draw, const platform::CanvasScaler& scaler, const CanvasRect& rect, bool north_up) {
+  constexpr float kFont = 14.0f;
+  const float s = scaler.scale();
+  const std::string words = north_up ? platform::Tr("North is up") : platform::Tr("Ahead is up");
+  const glm::vec2 w = scaler.ToWindow({rect.x + 8.0f, rect.y + 6.0f + kFont});
+  AddUiText(draw, kFont * s, ImVec2(w.x, w.y), IM_COL32(255, 255, 255, 220), words);
 }
 
 }  // namespace
@@ -295,7 +308,9 @@ void Minimap::Paint(platform::Engine& engine, const platform::CanvasScaler& scal
   const glm::vec2 centre(rect.x + 0.5f * rect.z, rect.y + 0.5f * rect.w);
   const float per_metre = rect.z / kMetresAcross;
   const glm::vec2 me = Flat(*player);
-  const glm::vec2 heading = Heading(*director);
+  const auto* settings = engine.TryService<platform::Settings>();
+  const bool north_up = settings && settings->GetBool(kMinimapNorthUpKey, false);
+  const glm::vec2 heading = north_up ? glm::vec2(0.0f, 1.0f) : Heading(*director);
   auto on_canvas = [&](glm::vec2 world) { return centre + OnTheMap(world, me, heading) * per_metre; };
   auto map = [&](glm::vec2 world) {
     const glm::vec2 w = scaler.ToWindow(on_canvas(world));
@@ -349,16 +364,17 @@ void Minimap::Paint(platform::Engine& engine, const platform::CanvasScaler& scal
     const glm::vec2 heading = FlatHeading(*vehicle);
     const glm::vec2 side(heading.y, -heading.x);
     const glm::vec2 at = Flat(vehicle->transform().position());
-    const float size = 11.0f / per_metre;
+    const float size = 14.0f / per_metre;
     const ImVec2 nose = map(at + heading * size), left = map(at - heading * (0.7f * size) - side * (0.7f * size)),
                  right = map(at - heading * (0.7f * size) + side * (0.7f * size));
     draw.AddTriangleFilled(nose, left, right, IM_COL32(250, 250, 250, 255));
-    draw.AddTriangle(nose, left, right, IM_COL32(25, 25, 25, 255), 2.0f * s);
+    draw.AddTriangle(nose, left, right, IM_COL32(25, 25, 25, 255), 2.5f * s);
   }
   if (const platform::SceneObject* walker = director->Player.TryGet(); walker && walker->activeInHierarchy()) {
     draw.AddCircleFilled(map(me), 5.0f * s, IM_COL32(70, 150, 255, 255));
     draw.AddCircle(map(me), 5.0f * s, IM_COL32(25, 25, 25, 255), 0, 1.5f * s);
   }
+  PaintMode(draw, scaler, rect, north_up);
   draw.AddRect(lo, hi, IM_COL32(240, 240, 240, 200), 10.0f * s, 0, 2.0f * s);
 }
 

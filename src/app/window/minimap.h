@@ -29,6 +29,11 @@ class Engine;
 
 namespace farmapp::window {
 
+// The settings screen's Minimap row: false (the default) turns the map with
+// the player, so ahead is up as on the screen; true keeps north up, the
+// vehicle's arrow turning instead.
+inline constexpr const char* kMinimapNorthUpKey = "minimap.north_up";
+
 // A stretch of road: its centre line's ends (x, z) and its width.
 struct RoadStretch {
   glm::vec2 from{0.0f};

@@ -14,6 +14,7 @@
 #include "app/window/hint_line.h"
 #include "app/window/hud_device.h"
 #include "app/window/keyboard_input.h"
+#include "app/window/minimap.h"
 #include "app/window/rumble_cues.h"
 #include "app/window/subtitle_box.h"
 #include "app/window/ui_fonts.h"
@@ -224,6 +225,7 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   PaintLanguage();
   bool hints = live_.GetBool(kHintsKey, true);
   if (ImGui::Checkbox(platform::Tr("Hints (a level's first play)").c_str(), &hints)) Set(kHintsKey, hints);
+  PaintMinimapTurn();
   bool full_screen = live_.GetBool(kFullScreenKey, false);
   if (ImGui::Checkbox(platform::Tr("Full screen").c_str(), &full_screen)) Set(kFullScreenKey, full_screen);
   const std::string quality_names[] = {platform::Tr("low (no shadows)"), platform::Tr("high")};
@@ -248,6 +250,14 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   escape_taken_ = false;
   if (ImGui::Button(platform::Tr("Done").c_str()) || escape) Close();
   ImGui::End();
+}
+
+// Whether the minimap turns with the vehicle (ahead up) or keeps north up.
+void SettingsScreen::PaintMinimapTurn() {
+  const std::string names[] = {platform::Tr("turns with the vehicle"), platform::Tr("north up")};
+  const char* shown[] = {names[0].c_str(), names[1].c_str()};
+  int chosen = live_.GetBool(kMinimapNorthUpKey, false) ? 1 : 0;
+  if (ImGui::Combo(Labelled(platform::Tr("Minimap")).c_str(), &chosen, shown, 2)) Set(kMinimapNorthUpKey, chosen == 1);
 }
 
 // The scene's share of the window's resolution; the UI keeps all of it.

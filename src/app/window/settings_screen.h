@@ -78,6 +78,7 @@ class SettingsScreen {
   void PaintScreen(const platform::CanvasScaler& scaler);
   void Close();
   void PaintRenderScale();
+  void PaintMinimapTurn();
   void PaintTextSize();
   void PaintLanguage();
   void PaintAssists();
