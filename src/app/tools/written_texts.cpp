@@ -5,6 +5,7 @@
 #include "game/fieldwork/field_bar_caption.h"
 #include "game/fieldwork/field_tool.h"
 #include "game/level/game_manager.h"
+#include "game/level/panel_captions.h"
 #include "game/shared/level_rules.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
@@ -38,6 +39,16 @@ std::vector<platform::LayoutFault> CheckWrittenTexts(platform::Engine& engine, f
           for (size_t level = 0; level < director->Instruc.size(); ++level) {
             Measure(*director->Inst, director->Instruc[level], text_scale,
                     "level " + std::to_string(level) + "'s instruction", faults);
+          }
+        }
+        if (const auto* flicker = object.GetComponent<game::FlickerCaption>(); flicker && flicker->caption) {
+          for (const char* text : game::FlickerCaption::kCaptions) {
+            Measure(*flicker->caption, text, text_scale, "the flicker panel's caption", faults);
+          }
+        }
+        if (const auto* failed = object.GetComponent<game::FailedCaption>(); failed && failed->caption) {
+          for (const char* text : game::FailedCaption::kCaptions) {
+            Measure(*failed->caption, text, text_scale, "the failed panel's reason", faults);
           }
         }
         if (const auto* bar = object.GetComponent<game::FieldBarCaption>(); bar && bar->caption) {

@@ -1,7 +1,6 @@
 #include "game/level/panel_captions.h"
 
 #include "game/level/game_manager.h"
-#include "platform/core/shown_text.h"
 #include "platform/physics/physics.h"
 
 namespace game {
@@ -11,7 +10,7 @@ std::string FlickerCaption::WhatIsHappening() {
   if (!director) return {};
   // On foot, the flicker is the climb into the tractor.
   if (const platform::SceneObject* player = director->Player.TryGet(); player && player->activeSelf()) {
-    return platform::N_("Getting into the tractor\u2026");
+    return kGettingIn;
   }
   // The gate holds the vehicle fast for the officer's walk round it; a
   // pick-up holds it kinematic while the tool or load goes on.
@@ -20,8 +19,8 @@ std::string FlickerCaption::WhatIsHappening() {
           ? director->Vehicale[static_cast<size_t>(director->vheno)].TryGet()
           : nullptr;
   const platform::Rigidbody* body = vehicle ? vehicle->GetComponent<platform::Rigidbody>() : nullptr;
-  if (body && body->constraints() == platform::RigidbodyConstraints::FreezeAll) return platform::N_("Inspection\u2026");
-  return platform::N_("Loading the tool\u2026");
+  if (body && body->constraints() == platform::RigidbodyConstraints::FreezeAll) return kInspection;
+  return kLoadingTool;
 }
 
 void FlickerCaption::OnEnable() {
@@ -39,7 +38,7 @@ void FailedCaption::OnEnable() {
     caption->text.clear();
     return;
   }
-  caption->text = director->m_leftTime <= 0.0f ? platform::N_("Time's up") : platform::N_("Into the water");
+  caption->text = director->m_leftTime <= 0.0f ? kTimeUp : kIntoWater;
 }
 
 void FailedCaption::Describe(platform::Fields<FailedCaption>& f) { f.field("caption", &FailedCaption::caption); }
