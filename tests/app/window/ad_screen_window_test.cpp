@@ -111,6 +111,11 @@ class LiveGame {
     // The display is up when Xvfb names it, but a busy machine can still
     // refuse the first connection for a moment.
     WaitFor([&] { return (x_ = XOpenDisplay(display_name_.c_str())) != nullptr; }, 10.0);
+    // Windows come and go while the game starts (a window walked in the
+    // tree can be gone by the time its name is asked for): Xlib's own handler
+    // would end the test for that. A request that fails returns nothing and
+    // the search tries again.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     return pid_ > 0 && x_;
   }
 
