@@ -298,84 +298,113 @@ void Minimap::ReadScene(platform::Engine& engine) {
   }
 }
 
+// The map's place and turn for this frame: where a point of the ground is drawn.
+struct MapView {
+  const platform::CanvasScaler& scaler;
+  CanvasRect rect;
+  glm::vec2 centre;
+  float per_metre;
+  glm::vec2 me;
+  glm::vec2 heading;
+  ImDrawList& draw;
+
+  float s() const { return scaler.scale(); }
+  glm::vec2 OnCanvas(glm::vec2 world) const { return centre + OnTheMap(world, me, heading) * per_metre; }
+  ImVec2 At(glm::vec2 world) const { return Window(OnCanvas(world)); }
+  ImVec2 Window(glm::vec2 canvas) const {
+    const glm::vec2 w = scaler.ToWindow(canvas);
+    return ImVec2(w.x, w.y);
+  }
+};
+
 void Minimap::Paint(platform::Engine& engine, const platform::CanvasScaler& scaler) {
   const game::GameManager* director = game::GameManager::instance.TryGet();
   const std::optional<glm::vec3> player = PlayerPlace();
   if (!director || !player || !game::GameManager::m_startTimer) return;
   ReadScene(engine);
   const CanvasRect rect = MinimapRect(scaler.canvasSize());
-  const float s = scaler.scale();
-  const glm::vec2 centre(rect.x + 0.5f * rect.z, rect.y + 0.5f * rect.w);
-  const float per_metre = rect.z / kMetresAcross;
-  const glm::vec2 me = Flat(*player);
   const auto* settings = engine.TryService<platform::Settings>();
   const bool north_up = settings && settings->GetBool(kMinimapNorthUpKey, false);
-  const glm::vec2 heading = north_up ? glm::vec2(0.0f, 1.0f) : Heading(*director);
-  auto on_canvas = [&](glm::vec2 world) { return centre + OnTheMap(world, me, heading) * per_metre; };
-  auto map = [&](glm::vec2 world) {
-    const glm::vec2 w = scaler.ToWindow(on_canvas(world));
-    return ImVec2(w.x, w.y);
-  };
-  ImDrawList& draw = *ImGui::GetBackgroundDrawList();
-  const ImVec2 lo = [&] { const glm::vec2 w = scaler.ToWindow({rect.x, rect.y + rect.w}); return ImVec2(w.x, w.y); }();
-  const ImVec2 hi = [&] { const glm::vec2 w = scaler.ToWindow({rect.x + rect.z, rect.y}); return ImVec2(w.x, w.y); }();
-  draw.AddRectFilled(lo, hi, IM_COL32(28, 52, 26, 215), 10.0f * s);
-  draw.PushClipRect(lo, hi, true);
+  const MapView map{scaler,
+                    rect,
+                    {rect.x + 0.5f * rect.z, rect.y + 0.5f * rect.w},
+                    rect.z / kMetresAcross,
+                    Flat(*player),
+                    north_up ? glm::vec2(0.0f, 1.0f) : Heading(*director),
+                    *ImGui::GetBackgroundDrawList()};
+  const ImVec2 lo = map.Window({rect.x, rect.y + rect.w}), hi = map.Window({rect.x + rect.z, rect.y});
+  map.draw.AddRectFilled(lo, hi, IM_COL32(28, 52, 26, 215), 10.0f * map.s());
+  map.draw.PushClipRect(lo, hi, true);
+  PaintGround(map);
+  const game::NextGoal goal = game::FindNextGoal();
+  if (goal.kind != game::GoalKind::None) PaintWay(map, Flat(goal.position));
+  map.draw.PopClipRect();
+  if (goal.kind != game::GoalKind::None) PaintGoal(map, Flat(goal.position));
+  PaintNorth(map.draw, scaler,
+             OnTheRim(map.OnCanvas(map.me + glm::vec2(0.0f, 1e4f)), map.centre, 0.5f * rect.z - 11.0f));
+  PaintPlayer(map, *director);
+  PaintMode(map.draw, scaler, rect, north_up);
+  map.draw.AddRect(lo, hi, IM_COL32(240, 240, 240, 200), 10.0f * map.s(), 0, 2.0f * map.s());
+}
+
+// The fields, the water, the fences and the roads.
+void Minimap::PaintGround(const MapView& map) const {
+  const float s = map.s();
   const std::optional<game::FieldExtent> to_work = game::FieldToWork();
   for (const Area& field : fields_) {
-    const ImVec2 a = map(field.lo), b = map({field.hi.x, field.lo.y}), c = map(field.hi),
-                 d = map({field.lo.x, field.hi.y});
-    draw.AddQuadFilled(a, b, c, d, IM_COL32(120, 88, 48, 235));
+    const ImVec2 a = map.At(field.lo), b = map.At({field.hi.x, field.lo.y}), c = map.At(field.hi),
+                 d = map.At({field.lo.x, field.hi.y});
+    map.draw.AddQuadFilled(a, b, c, d, IM_COL32(120, 88, 48, 235));
     if (to_work && glm::length(to_work->lo - field.lo) < 1.0f)
-      draw.AddQuad(a, b, c, d, IM_COL32(255, 220, 50, 255), 2.5f * s);
+      map.draw.AddQuad(a, b, c, d, IM_COL32(255, 220, 50, 255), 2.5f * s);
   }
-  auto quad = [&](const Patch& p, ImU32 colour) {
-    draw.AddQuadFilled(map(p.corners[0]), map(p.corners[1]), map(p.corners[2]), map(p.corners[3]), colour);
-  };
-  for (const Patch& water : water_) quad(water, IM_COL32(50, 120, 230, 255));
+  for (const Patch& p : water_) {
+    map.draw.AddQuadFilled(map.At(p.corners[0]), map.At(p.corners[1]), map.At(p.corners[2]), map.At(p.corners[3]),
+                           IM_COL32(50, 120, 230, 255));
+  }
   for (const Patch& fence : fences_) {
     // A fence is thinner than a pixel at this scale: drawn as a line along its length.
     const glm::vec2 a = 0.5f * (fence.corners[0] + fence.corners[3]), b = 0.5f * (fence.corners[1] + fence.corners[2]);
     const glm::vec2 c = 0.5f * (fence.corners[0] + fence.corners[1]), d = 0.5f * (fence.corners[2] + fence.corners[3]);
     const bool along_x = glm::length(b - a) >= glm::length(d - c);
-    draw.AddLine(map(along_x ? a : c), map(along_x ? b : d), IM_COL32(120, 72, 30, 255), 2.0f * s);
+    map.draw.AddLine(map.At(along_x ? a : c), map.At(along_x ? b : d), IM_COL32(120, 72, 30, 255), 2.0f * s);
   }
   for (const RoadStretch& road : network_.roads()) {
-    draw.AddLine(map(road.from), map(road.to), IM_COL32(168, 168, 168, 255),
-                 std::max(3.0f * s, road.width * per_metre * s));
+    map.draw.AddLine(map.At(road.from), map.At(road.to), IM_COL32(168, 168, 168, 255),
+                     std::max(3.0f * s, road.width * map.per_metre * s));
   }
-  const game::NextGoal goal = game::FindNextGoal();
-  if (goal.kind != game::GoalKind::None) {
-    const std::vector<glm::vec2> way = network_.Route(me, Flat(goal.position));
-    std::vector<ImVec2> line;
-    for (const glm::vec2& p : way) line.push_back(map(p));
-    draw.AddPolyline(line.data(), static_cast<int>(line.size()), IM_COL32(255, 196, 40, 255), 0, 3.0f * s);
-  }
-  draw.PopClipRect();
-  if (goal.kind != game::GoalKind::None) {
-    // A goal beyond the map's edge sits on its rim, on the side it lies.
-    const glm::vec2 w = scaler.ToWindow(OnTheRim(on_canvas(Flat(goal.position)), centre, 0.5f * rect.z - 9.0f));
-    draw.AddCircleFilled(ImVec2(w.x, w.y), 7.0f * s, IM_COL32(255, 196, 40, 255));
-    draw.AddCircle(ImVec2(w.x, w.y), 7.0f * s, IM_COL32(25, 25, 25, 255), 0, 2.0f * s);
-  }
-  PaintNorth(draw, scaler, OnTheRim(on_canvas(me + glm::vec2(0.0f, 1e4f)), centre, 0.5f * rect.z - 11.0f));
-  // The vehicle pointing the way it faces; on foot, the walker too.
-  if (const platform::SceneObject* vehicle = LevelVehicle(*director); vehicle && vehicle->activeInHierarchy()) {
+}
+
+void Minimap::PaintWay(const MapView& map, glm::vec2 goal) const {
+  std::vector<ImVec2> line;
+  for (const glm::vec2& p : network_.Route(map.me, goal)) line.push_back(map.At(p));
+  map.draw.AddPolyline(line.data(), static_cast<int>(line.size()), IM_COL32(255, 196, 40, 255), 0, 3.0f * map.s());
+}
+
+// A goal beyond the map's edge sits on its rim, on the side it lies.
+void Minimap::PaintGoal(const MapView& map, glm::vec2 goal) {
+  const ImVec2 at = map.Window(OnTheRim(map.OnCanvas(goal), map.centre, 0.5f * map.rect.z - 9.0f));
+  map.draw.AddCircleFilled(at, 7.0f * map.s(), IM_COL32(255, 196, 40, 255));
+  map.draw.AddCircle(at, 7.0f * map.s(), IM_COL32(25, 25, 25, 255), 0, 2.0f * map.s());
+}
+
+// The vehicle pointing the way it faces; on foot, the walker too.
+void Minimap::PaintPlayer(const MapView& map, const game::GameManager& director) {
+  const float s = map.s();
+  if (const platform::SceneObject* vehicle = LevelVehicle(director); vehicle && vehicle->activeInHierarchy()) {
     const glm::vec2 heading = FlatHeading(*vehicle);
     const glm::vec2 side(heading.y, -heading.x);
     const glm::vec2 at = Flat(vehicle->transform().position());
-    const float size = 14.0f / per_metre;
-    const ImVec2 nose = map(at + heading * size), left = map(at - heading * (0.7f * size) - side * (0.7f * size)),
-                 right = map(at - heading * (0.7f * size) + side * (0.7f * size));
-    draw.AddTriangleFilled(nose, left, right, IM_COL32(250, 250, 250, 255));
-    draw.AddTriangle(nose, left, right, IM_COL32(25, 25, 25, 255), 2.5f * s);
+    const float size = 14.0f / map.per_metre;
+    const ImVec2 nose = map.At(at + heading * size), left = map.At(at - heading * (0.7f * size) - side * (0.7f * size)),
+                 right = map.At(at - heading * (0.7f * size) + side * (0.7f * size));
+    map.draw.AddTriangleFilled(nose, left, right, IM_COL32(250, 250, 250, 255));
+    map.draw.AddTriangle(nose, left, right, IM_COL32(25, 25, 25, 255), 2.5f * s);
   }
-  if (const platform::SceneObject* walker = director->Player.TryGet(); walker && walker->activeInHierarchy()) {
-    draw.AddCircleFilled(map(me), 5.0f * s, IM_COL32(70, 150, 255, 255));
-    draw.AddCircle(map(me), 5.0f * s, IM_COL32(25, 25, 25, 255), 0, 1.5f * s);
+  if (const platform::SceneObject* walker = director.Player.TryGet(); walker && walker->activeInHierarchy()) {
+    map.draw.AddCircleFilled(map.At(map.me), 5.0f * s, IM_COL32(70, 150, 255, 255));
+    map.draw.AddCircle(map.At(map.me), 5.0f * s, IM_COL32(25, 25, 25, 255), 0, 1.5f * s);
   }
-  PaintMode(draw, scaler, rect, north_up);
-  draw.AddRect(lo, hi, IM_COL32(240, 240, 240, 200), 10.0f * s, 0, 2.0f * s);
 }
 
 }  // namespace farmapp::window

@@ -22,6 +22,10 @@
 
 #include "app/window/goal_marker.h"
 
+namespace game {
+class GameManager;
+}
+
 namespace platform {
 class CanvasScaler;
 class Engine;
@@ -80,6 +84,9 @@ CanvasRect MinimapRect(glm::vec2 canvas);
 // (x, z; any length but zero): straight ahead is up, ahead's right is right.
 glm::vec2 OnTheMap(glm::vec2 world, glm::vec2 me, glm::vec2 heading);
 
+// The map's place and turn for a frame (minimap.cpp).
+struct MapView;
+
 class Minimap {
  public:
   // Paints the map of the level in play, if any.
@@ -99,6 +106,10 @@ class Minimap {
     glm::vec2 corners[4];
   };
   void ReadScene(platform::Engine& engine);
+  void PaintGround(const MapView& map) const;
+  void PaintWay(const MapView& map, glm::vec2 goal) const;
+  static void PaintGoal(const MapView& map, glm::vec2 goal);
+  static void PaintPlayer(const MapView& map, const game::GameManager& director);
 
   int scene_loads_seen_ = -1;
   RoadNetwork network_;

@@ -146,68 +146,97 @@ std::vector<glm::vec2> WayThrough(const RoadNetwork& roads, glm::vec2 from, cons
   return way;
 }
 
-WayAhead ReadWay(const std::vector<glm::vec2>& full_way, glm::vec2 heading, const WayStops& stops) {
-  std::vector<glm::vec2> way;
+namespace {
+
+// The way with the hop onto the road's centre line and legs too short to
+// matter left out, and how far along it each of its points lies.
+struct SimpleWay {
+  std::vector<glm::vec2> points;
+  std::vector<float> at;
+};
+
+SimpleWay Simplified(const std::vector<glm::vec2>& full_way) {
+  SimpleWay way;
   for (size_t i = 0; i < full_way.size(); ++i) {
     const glm::vec2& p = full_way[i];
     if (i == 1 && full_way.size() > 2 && glm::length(p - full_way[0]) < kOnTheRoad) continue;
-    if (way.empty() || glm::length(p - way.back()) >= kShortestLeg) way.push_back(p);
+    if (way.points.empty() || glm::length(p - way.points.back()) >= kShortestLeg) way.points.push_back(p);
   }
-  if (way.size() < 2) return {};
-  std::vector<float> at(way.size(), 0.0f);
-  for (size_t i = 1; i < way.size(); ++i) at[i] = at[i - 1] + glm::length(way[i] - way[i - 1]);
-  const std::optional<float> goal_metres = AlongWay(way, at, stops.goal_at, kJoinOffWay);
-  const bool near_checkpoint = stops.goal == game::GoalKind::CheckPoint && goal_metres && *goal_metres <= kNearGoal;
-  if (!near_checkpoint && glm::length(heading) > 1e-4f) {
-    // Off the way's direction (off the road, or turned about): first face it.
-    const float off = Degrees(heading, way[1] - way[0]);
-    if (std::fabs(off) > kBehindDegrees) return {WayCue::TurnAround, 0.0f};
-    if (std::fabs(off) > kTurnNowDegrees) return {off < 0.0f ? WayCue::TurnRight : WayCue::TurnLeft, 0.0f};
+  way.at.assign(way.points.size(), 0.0f);
+  for (size_t i = 1; i < way.points.size(); ++i) {
+    way.at[i] = way.at[i - 1] + glm::length(way.points[i] - way.points[i - 1]);
   }
-  // The first turn; nothing past it is announced yet.
-  WayAhead next{WayCue::StraightOn, at.back()};
-  for (size_t i = 1; i + 1 < way.size(); ++i) {
-    const float turn = Degrees(way[i] - way[i - 1], way[i + 1] - way[i]);
+  return way;
+}
+
+// The first turn of the way, or "Straight on" to its end.
+WayAhead FirstTurn(const SimpleWay& way) {
+  const std::vector<glm::vec2>& p = way.points;
+  for (size_t i = 1; i + 1 < p.size(); ++i) {
+    const float turn = Degrees(p[i] - p[i - 1], p[i + 1] - p[i]);
     if (std::fabs(turn) <= kTurnDegrees) continue;
     // Seen from above, x east and z north: a turn clockwise (to the right) turns the direction negatively.
     const WayCue cue = std::fabs(turn) > 180.0f - kTurnDegrees ? WayCue::TurnAround
                        : turn < 0.0f                           ? WayCue::TurnRight
                                                                : WayCue::TurnLeft;
-    next = {cue, at[i]};
-    break;
+    return {cue, way.at[i]};
   }
-  if (near_checkpoint) {
-    // At the checkpoint: through it first, then the turn just past it.
-    const bool turns =
-        (next.cue == WayCue::TurnLeft || next.cue == WayCue::TurnRight) && next.metres <= *goal_metres + kTurnPastGoal;
-    if (!turns) return {WayCue::Through, *goal_metres};
-    return {next.cue == WayCue::TurnLeft ? WayCue::ThroughThenLeft : WayCue::ThroughThenRight, *goal_metres};
-  }
+  return {WayCue::StraightOn, way.at.back()};
+}
+
+// At the checkpoint: through it first, then the turn just past it.
+WayAhead ThroughTheCheckpoint(const WayAhead& turn, float goal_metres) {
+  const bool turns =
+      (turn.cue == WayCue::TurnLeft || turn.cue == WayCue::TurnRight) && turn.metres <= goal_metres + kTurnPastGoal;
+  if (!turns) return {WayCue::Through, goal_metres};
+  return {turn.cue == WayCue::TurnLeft ? WayCue::ThroughThenLeft : WayCue::ThroughThenRight, goal_metres};
+}
+
+// Anything on the way before the turn comes first (the goal at the way's
+// end, a gate, a crossing); any of it beats "Straight on", which is where
+// nothing is near.
+WayAhead StopBeforeTheTurn(const SimpleWay& way, WayAhead next, const WayStops& stops) {
   const float turn_at = next.metres;
-  // Anything on the way before the turn comes first; any of it beats
-  // "Straight on", which is where nothing is near.
   auto sooner = [&](WayCue cue, float metres, float range) {
     if (metres > range || metres > turn_at + 1.0f) return;
     if (next.cue == WayCue::StraightOn || metres < next.metres) next = {cue, metres};
   };
   if (next.cue != WayCue::StraightOn && next.metres > kTurnRange) next.cue = WayCue::StraightOn;
-  if (next.cue == WayCue::StraightOn && turn_at >= at.back()) {
+  if (next.cue == WayCue::StraightOn && turn_at >= way.at.back()) {
     // No turn before the way's end: the goal itself is the next thing there.
-    if (stops.goal == game::GoalKind::PickUp) sooner(WayCue::PickUpAhead, at.back(), kArrivalRange);
-    if (stops.goal == game::GoalKind::Finish) sooner(WayCue::FinishAhead, at.back(), kArrivalRange);
+    if (stops.goal == game::GoalKind::PickUp) sooner(WayCue::PickUpAhead, way.at.back(), kArrivalRange);
+    if (stops.goal == game::GoalKind::Finish) sooner(WayCue::FinishAhead, way.at.back(), kArrivalRange);
   }
   for (const glm::vec2& gate : stops.gates) {
-    if (const std::optional<float> metres = AlongWay(way, at, gate, kGateOffWay)) {
+    if (const std::optional<float> metres = AlongWay(way.points, way.at, gate, kGateOffWay)) {
       sooner(WayCue::GateAhead, *metres, kGateRange);
     }
   }
   for (const RoadJoin& join : stops.joins) {
-    const std::optional<float> metres = AlongWay(way, at, join.at, kJoinOffWay);
+    const std::optional<float> metres = AlongWay(way.points, way.at, join.at, kJoinOffWay);
     // A join the way turns at is that turn's; one just behind is passed.
     if (!metres || *metres < kShortestLeg || std::fabs(*metres - turn_at) < kJoinOffWay) continue;
     sooner(WayCue::Crossing, *metres, kCrossingRange);
   }
   return next;
+}
+
+}  // namespace
+
+WayAhead ReadWay(const std::vector<glm::vec2>& full_way, glm::vec2 heading, const WayStops& stops) {
+  const SimpleWay way = Simplified(full_way);
+  if (way.points.size() < 2) return {};
+  const std::optional<float> goal_metres = AlongWay(way.points, way.at, stops.goal_at, kJoinOffWay);
+  const bool near_checkpoint = stops.goal == game::GoalKind::CheckPoint && goal_metres && *goal_metres <= kNearGoal;
+  if (!near_checkpoint && glm::length(heading) > 1e-4f) {
+    // Off the way's direction (off the road, or turned about): first face it.
+    const float off = Degrees(heading, way.points[1] - way.points[0]);
+    if (std::fabs(off) > kBehindDegrees) return {WayCue::TurnAround, 0.0f};
+    if (std::fabs(off) > kTurnNowDegrees) return {off < 0.0f ? WayCue::TurnRight : WayCue::TurnLeft, 0.0f};
+  }
+  const WayAhead turn = FirstTurn(way);
+  if (near_checkpoint) return ThroughTheCheckpoint(turn, *goal_metres);
+  return StopBeforeTheTurn(way, turn, stops);
 }
 
 std::string WayAheadText(const WayAhead& ahead) {
