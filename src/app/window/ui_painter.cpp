@@ -14,6 +14,7 @@
 #include "app/window/ui_fonts.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/kits/kits.h"
 #include "platform/render/render.h"
 #include "platform/settings/settings.h"
@@ -121,6 +122,16 @@ void PaintDriveIcon(ImDrawList& draw, const platform::DriveButton& drive, ImVec2
     const float size = s * 1.1f;
     AddUiText(draw, size, ImVec2(c.x - platform::TextWidth("R", size) * 0.5f, c.y), ink, "R");
   }
+}
+
+// How far a pedal shows held: by a finger, a key or a pad, or by hold-free
+// driving, which holds the throttle or the brake after a tap.
+float ShownAmount(const platform::DriveButton& drive, const platform::Input& input) {
+  const platform::DriveControls* assisted = input.assistedDrive();
+  if (!assisted || drive.value <= 0.0f) return drive.heldAmount();
+  if (drive.axis == platform::DriveAxis::Throttle) return std::max(drive.heldAmount(), assisted->throttle);
+  if (drive.axis == platform::DriveAxis::Brake) return std::max(drive.heldAmount(), assisted->brake);
+  return drive.heldAmount();
 }
 
 // A pedal held, by a finger, a key or a pad: lit warm, as far as it is held.
@@ -254,8 +265,9 @@ void UiPainter::PaintSceneUi(platform::Engine& engine, glm::vec2 window_size, bo
     }
     if (button && button->enabled()) draw.AddRect(lo, hi, IM_COL32(255, 255, 255, 160), 6.0f, 0, 2.0f);
     if (auto* drive = object.GetComponent<platform::DriveButton>(); drive && drive->enabled()) {
-      if (drive->heldAmount() > 0.0f) PaintHeld(draw, drive->heldAmount(), lo, hi);
-      PaintDriveIcon(draw, *drive, lo, hi, drive->heldAmount() > 0.0f ? 1.0f : alpha);
+      const float held = ShownAmount(*drive, engine.Service<platform::Input>());
+      if (held > 0.0f) PaintHeld(draw, held, lo, hi);
+      PaintDriveIcon(draw, *drive, lo, hi, held > 0.0f ? 1.0f : alpha);
     }
     if (auto* stick = object.GetComponent<platform::FixedJoystick>(); stick && stick->enabled()) {
       PaintKnob(draw, *stick, lo, hi, alpha);

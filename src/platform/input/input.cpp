@@ -117,6 +117,13 @@ DriveControls Input::Drive(bool standstill) {
   return assisted_;
 }
 
+const DriveControls* Input::assistedDrive() const {
+  const DriveAssists& assists = assist_.assists();
+  if (!assists.hold_free && assists.steering == 1.0f) return nullptr;
+  if (assisted_frame_ < 0 || assisted_frame_ < engine_.time().frameCount - 1) return nullptr;
+  return &assisted_;
+}
+
 float Input::ActionAmount(Action action) const {
   if (covered_) return 0.0f;
   const size_t a = static_cast<size_t>(action);

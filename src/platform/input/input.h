@@ -75,6 +75,10 @@ class Input : public EngineSystem {
   // the assists off, the axes as GetAxis gives them.
   DriveControls Drive(bool standstill);
   const DriveAssists& driveAssists() const { return assist_.assists(); }
+  // What a vehicle got through the assists in this frame or the last, for
+  // the pedals to show what hold-free driving holds; null when no vehicle
+  // was driven then, or the assists are off.
+  const DriveControls* assistedDrive() const;
   // From the settings (the window), or a script's or recording's events.
   void SetDriveAssists(const DriveAssists& assists) { assist_.Set(assists); }
 

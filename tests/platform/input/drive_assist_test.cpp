@@ -194,6 +194,19 @@ TEST_F(InputDriveTest, AFrameWithNothingDrivenLetsGoOfWhatWasTappedOn) {
   EXPECT_EQ(driver.throttle.back(), 0.0f);
 }
 
+// The pedals show what hold-free driving holds: what the vehicle got, while
+// one is driven.
+TEST_F(InputDriveTest, WhatTheAssistsHoldIsThereForThePedalsToShow) {
+  EXPECT_EQ(input.assistedDrive(), nullptr) << "the assists off";
+  input.SetDriveAssists({.hold_free = true});
+  TapThrottle();
+  ASSERT_NE(input.assistedDrive(), nullptr);
+  EXPECT_EQ(input.assistedDrive()->throttle, 1.0f) << "held on after the tap";
+  driver.sceneObject().SetActive(false);
+  Step(2);
+  EXPECT_EQ(input.assistedDrive(), nullptr) << "nothing driven";
+}
+
 TEST_F(InputDriveTest, WithTheAssistsOffTheVehicleGetsTheAxes) {
   input.SetAxis(platform::DriveAxis::Throttle, 0.4f);
   input.SetAxis(platform::DriveAxis::Brake, -0.5f);  // a brake below zero is no brake
