@@ -11,6 +11,7 @@
 #include "app/cli/exit_codes.h"
 #include "app/session/data_folders.h"
 #include "app/session/language_choice.h"
+#include "app/tools/ad_screen_touch.h"
 #include "app/tools/arrow_place.h"
 #include "app/tools/asset_file_check.h"
 #include "app/tools/level_report.h"
@@ -83,6 +84,15 @@ std::vector<platform::SceneFileError> CheckTouchSizes(const std::string& scenes_
     error.subject_kind = "control";
     error.subject = "gear";
     error.message = std::move(fault);
+    small.push_back(std::move(error));
+  }
+  // The ad screen's controls, over every scene when an ad or the consent form is up.
+  for (platform::LayoutFault& fault : CheckAdScreenTouchSizes()) {
+    platform::SceneFileError error;
+    error.file = "ad screen";
+    error.subject_kind = "control";
+    error.subject = std::move(fault.path);
+    error.message = std::move(fault.what);
     small.push_back(std::move(error));
   }
   return small;

@@ -13,13 +13,18 @@ namespace platform::ads {
 namespace {
 
 // Sizes in the screen's units. A banner's size is its network's, in
-// density-independent units taken one to one.
-constexpr glm::vec2 kCloseSize{150.0f, 56.0f};
-constexpr glm::vec2 kAdvertiserSize{300.0f, 60.0f};
+// density-independent units taken one to one. Every control is at least
+// kTouchHeight tall: the smallest phone held sideways shows 720 units in
+// 390 page pixels, and a finger needs 44 of them to hit a control surely.
+constexpr float kTouchHeight = 84.0f;
+constexpr glm::vec2 kCloseSize{150.0f, kTouchHeight};
+constexpr glm::vec2 kAdvertiserSize{300.0f, kTouchHeight};
 constexpr float kMargin = 16.0f;
-constexpr glm::vec2 kFormSize{720.0f, 300.0f};
-constexpr glm::vec2 kChoiceSize{200.0f, 64.0f};
+constexpr glm::vec2 kChoiceSize{200.0f, kTouchHeight};
 constexpr float kChoiceGap = 30.0f;
+// The choices' row sits kMargin * 2 above the form's foot; the question
+// keeps the upper part, two lines of text with room round them.
+constexpr glm::vec2 kFormSize{720.0f, kMargin * 2.0f + kChoiceSize.y + 204.0f};
 
 constexpr const char* kConsentQuestion = N_("Your privacy: may we use your data to show ads that suit you?");
 
