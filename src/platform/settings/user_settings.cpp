@@ -20,12 +20,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 13> kUserKeys = {
-    "audio.music_volume",       "audio.speech_volume", "audio.effects_volume",
-    "subtitles.enabled",        "ui.text_size",        "window.fullscreen",
-    "graphics.quality",         "hints.enabled",       "hints.levels_shown",
-    "gamepad.rumble",           "ui.language",         "assists.hold_free_driving",
+constexpr std::array<std::string_view, 15> kUserKeys = {
+    "audio.music_volume",
+    "audio.speech_volume",
+    "audio.effects_volume",
+    "subtitles.enabled",
+    "ui.text_size",
+    "window.fullscreen",
+    "graphics.quality",
+    "graphics.render_scale",
+    "hints.enabled",
+    "hints.levels_shown",
+    "gamepad.rumble",
+    "ui.language",
+    "assists.hold_free_driving",
     "assists.steering_percent",
+    "minimap.north_up",
 };
 // The controls' table (key bindings, the gamepad's dead zone) writes its own keys under this.
 constexpr std::string_view kControlsPrefix = "controls.";

@@ -11,6 +11,13 @@
 #include <algorithm>
 #include <string>
 
+#include "app/render/graphics_quality.h"
+#include "app/render/render_scale.h"
+#include "app/session/language_choice.h"
+#include "app/window/assist_settings.h"
+#include "app/window/hint_line.h"
+#include "app/window/minimap.h"
+#include "app/window/rumble_cues.h"
 #include "app/window/ui_fonts.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/user_settings.h"
@@ -86,6 +93,24 @@ TEST_F(SettingsScreenTest, ItFitsTheWindowAndFollowsTheTextSize) {
       EXPECT_EQ(rows, 1) << "the rows' scrolling part";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every setting the window's screens let a player change is one the
+// player's settings file keeps: a key left off its list is dropped at the
+// next save, so the choice is gone at the next start.
+TEST(PlayersSettingsFile, KeepsEveryKeyTheWindowsScreensWrite) {
+  const std::string_view keys[] = {
+      farmapp::window::kMusicVolumeKey,     farmapp::window::kEffectsVolumeKey,   farmapp::window::kSpeechVolumeKey,
+      farmapp::window::kSubtitlesKey,       farmapp::window::kTextSizeKey,        farmapp::window::kFullScreenKey,
+      farmapp::window::kGraphicsQualityKey, farmapp::window::kRenderScaleKey,     farmapp::window::kHintsKey,
+      farmapp::window::kHintedLevelsKey,    farmapp::window::kRumbleKey,          farmapp::kLanguageKey,
+      farmapp::window::kHoldFreeDrivingKey, farmapp::window::kSteeringPercentKey, farmapp::window::kMinimapNorthUpKey,
+  };
+  for (std::string_view key : keys) EXPECT_TRUE(platform::IsUserSettingKey(key)) << key;
 }
 
 }  // namespace
