@@ -277,6 +277,10 @@ void FrameLoop::PaintUi(const std::optional<ViewPoint>& view, glm::vec2 window_s
   const std::optional<CanvasRect> hint = hint_line_.Paint(engine_, scaler, hud_device_.device());
   const std::optional<CanvasRect> way_ahead =
       way_ahead_.Paint(engine_, scaler, way_.Roads(engine_), hint, hud_device_.device());
+  // The recover button's press lasts the frames stepped until the next drawing, as a tap of its key does.
+  if (recover_held_) input_.HoldAction(platform::Action::Recover, false);
+  recover_held_ = way_ahead_.PaintRecoverButton(engine_, scaler);
+  if (recover_held_) input_.HoldAction(platform::Action::Recover, true);
   line_boxes_.clear();
   for (const auto& box : {hint, way_ahead}) {
     if (box) line_boxes_.push_back(*box);

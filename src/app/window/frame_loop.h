@@ -96,6 +96,7 @@ class FrameLoop {
   HintLine hint_line_;
   WayAheadLine way_ahead_;
   std::vector<CanvasRect> line_boxes_;  // the hint lines drawn last frame
+  bool recover_held_ = false;           // the recover button pressed in the last drawing
   WayOverlay way_;
   InputLayer input_;
   SettingsScreen settings_screen_;

@@ -50,6 +50,8 @@ class InputLayer {
   void Rumble(const RumblePulse& pulse, float intensity) { gamepad_.Rumble(pulse, intensity); }
   // Between frames: the driving assists the player's settings hold now.
   void SetDriveAssists(const platform::DriveAssists& assists) { recorded_.SetDriveAssists(assists); }
+  // An action held or let go by one of the window's own buttons, recorded as a device's.
+  void HoldAction(platform::Action action, bool held) { recorded_.SetDeviceAction(action, held ? 1.0f : 0.0f); }
 
  private:
   void HandleWindow(Uint8 what);

@@ -66,6 +66,10 @@ constexpr float kPadding = 10.0f;
 constexpr float kIcon = 26.0f;
 constexpr float kGap = 8.0f;
 constexpr float kLowest = 104.0f;  // the hint line's bottom
+// The recover button over the stuck line: a finger's worth and more.
+constexpr glm::vec2 kRecoverButton{300.0f, 64.0f};
+// It may stand over the vehicle: a stuck vehicle has no road ahead to show.
+constexpr float kRecoverHighest = 0.75f;
 
 float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -297,7 +301,7 @@ std::string StuckText(HintDevice device, const platform::Bindings& bindings) {
 }
 
 std::optional<CanvasRect> PlaceLineBox(glm::vec2 canvas, glm::vec2 size, float bottom,
-                                       const std::vector<CanvasRect>& keep_clear) {
+                                       const std::vector<CanvasRect>& keep_clear, float highest) {
   CanvasRect box{0.5f * (canvas.x - size.x), bottom, size.x, size.y};
   // Raised past each control it meets, until it meets none.
   for (bool moved = true; moved;) {
@@ -308,7 +312,7 @@ std::optional<CanvasRect> PlaceLineBox(glm::vec2 canvas, glm::vec2 size, float b
       box.y = grown.y + grown.w;
       moved = true;
     }
-    if (box.y + box.w > 0.5f * canvas.y) return std::nullopt;
+    if (box.y + box.w > highest * canvas.y) return std::nullopt;
   }
   return box;
 }
@@ -324,6 +328,7 @@ WayAhead WayAheadLine::Now(platform::Engine& engine, const RoadNetwork& roads) {
   const WayAhead read = Read(engine, roads);
   if (read.cue == WayCue::None) {
     steadier_ = CueSteadier();  // back at the wheel, the line starts afresh
+    stuck_for_ = 0.0;           // and a vehicle put back on the road is stuck no more
     return read;
   }
   const glm::vec3 goal = game::FindNextGoal().position;
@@ -343,7 +348,13 @@ bool WayAheadLine::StuckNow(platform::Engine& engine, const platform::SceneObjec
   const bool tipped = vehicle.transform().up().y < kTippedUp;
   const bool driven = car->throttle() > kPedalHeld || car->brake() > kPedalHeld;
   const bool standing = std::fabs(car->speed()) < kStandingSpeed;
-  stuck_for_ = tipped || (driven && standing) ? stuck_for_ + dt : 0.0;
+  // Once stuck, it stays so while it stands, driven or not: a finger lifted
+  // off the pedal to reach the recover button must still find it there.
+  if (tipped || (driven && standing)) {
+    stuck_for_ += dt;
+  } else if (!standing || stuck_for_ < kStuckSeconds) {
+    stuck_for_ = 0.0;
+  }
   return stuck_for_ >= kStuckSeconds;
 }
 
@@ -396,6 +407,7 @@ std::optional<CanvasRect> WayAheadLine::Paint(platform::Engine& engine, const pl
                                               const RoadNetwork& roads, const std::optional<CanvasRect>& below,
                                               HintDevice device) {
   const WayAhead ahead = Now(engine, roads);
+  painted_ = WayCue::None;
   const auto* input = engine.TryService<platform::Input>();
   const std::string text =
       ahead.cue == WayCue::Stuck && input ? StuckText(device, input->bindings()) : WayAheadText(ahead);
@@ -418,7 +430,39 @@ std::optional<CanvasRect> WayAheadLine::Paint(platform::Engine& engine, const pl
   PaintIcon(draw, ahead.cue, ImVec2(lo.x + (kPadding + 0.5f * kIcon) * s, 0.5f * (lo.y + hi.y)), kIcon * s, gold);
   AddUiText(draw, kFont * s, ImVec2(lo.x + (2.0f * kPadding + kIcon) * s, lo.y + 8.0f * s),
             IM_COL32(255, 255, 255, 255), text);
+  painted_ = ahead.cue;
+  painted_box_ = *box;
   return box;
+}
+
+bool WayAheadLine::PaintRecoverButton(platform::Engine& engine, const platform::CanvasScaler& scaler) {
+  if (painted_ != WayCue::Stuck) return false;
+  const glm::vec2 canvas = scaler.canvasSize();
+  std::vector<CanvasRect> keep_clear = CoversOnScreen(engine, canvas).keep_clear;
+  keep_clear.push_back(MinimapRect(canvas));
+  keep_clear.push_back(painted_box_);
+  const std::optional<CanvasRect> box =
+      PlaceLineBox(canvas, kRecoverButton, painted_box_.y + painted_box_.w + kGap, keep_clear, kRecoverHighest);
+  if (!box) return false;
+  const float s = scaler.scale();
+  const glm::vec2 top_left = scaler.ToWindow({box->x, box->y + box->w});
+  ImGui::SetNextWindowPos(ImVec2(top_left.x, top_left.y));
+  ImGui::SetNextWindowSize(ImVec2(box->z * s, box->w * s));
+  constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 8.0f * s);
+  ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(255, 196, 40, 255));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(255, 214, 90, 255));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(230, 170, 20, 255));
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(25, 25, 25, 255));
+  ImGui::Begin("##recover", nullptr, kFlags);
+  const bool pressed = ImGui::Button(platform::Tr("Back on the road").c_str(), ImVec2(-1.0f, -1.0f));
+  ImGui::End();
+  ImGui::PopStyleColor(4);
+  ImGui::PopStyleVar(2);
+  return pressed;
 }
 
 }  // namespace farmapp::window

@@ -112,6 +112,10 @@ class WayAheadLine {
   std::optional<CanvasRect> Paint(platform::Engine& engine, const platform::CanvasScaler& scaler,
                                   const RoadNetwork& roads, const std::optional<CanvasRect>& below,
                                   HintDevice device = HintDevice::Keyboard);
+  // While the vehicle is stuck, a button over the line that does what the
+  // recover key does, for a player with no keys (touch, the mouse); true in
+  // the frame it is pressed. Painted after Paint, in the same frame.
+  bool PaintRecoverButton(platform::Engine& engine, const platform::CanvasScaler& scaler);
 
  private:
   void ReadGates(platform::Engine& engine);
@@ -132,13 +136,16 @@ class WayAheadLine {
   CueSteadier steadier_;
   // Game seconds the vehicle has stood while driven, and the time last read.
   double stuck_for_ = 0.0;
+  WayCue painted_ = WayCue::None;  // the cue Paint drew last, and where
+  CanvasRect painted_box_{0.0f};
   double last_read_ = 0.0;
 };
 
 // Where a line box of the given size is drawn: centred, its bottom at
 // `bottom` or higher, clear of every rectangle of `keep_clear` (raised past
-// what it meets), and below the canvas's middle.
+// what it meets), and no higher than `highest` of the canvas's height (the
+// road ahead is above).
 std::optional<CanvasRect> PlaceLineBox(glm::vec2 canvas, glm::vec2 size, float bottom,
-                                       const std::vector<CanvasRect>& keep_clear);
+                                       const std::vector<CanvasRect>& keep_clear, float highest = 0.5f);
 
 }  // namespace farmapp::window

@@ -330,8 +330,9 @@ class StuckVehicle : public farmtest::EngineFixture {
 
 // Driven head-on into the fence at the main road's south end, the tractor
 // stands though the throttle is held: after a few seconds the line tells the
-// way out, in the keys of the device in use, and it goes once the player
-// backs away.
+// way out, in the keys of the device in use; it stays while the tractor
+// stands (the pedal let go to reach the recover button), and goes once the
+// player backs away.
 TEST_F(StuckVehicle, IsToldHowToGetOutAfterAFewSecondsAgainstAFence) {
   auto& body = *vehicle_->GetComponent<platform::Rigidbody>();
   body.SetKinematic(true);
@@ -352,6 +353,13 @@ TEST_F(StuckVehicle, IsToldHowToGetOutAfterAFewSecondsAgainstAFence) {
             "Stuck? S backs up, R puts you back on the road");
   EXPECT_EQ(farmapp::window::StuckText(farmapp::window::HintDevice::Gamepad, keys),
             "Stuck? Left trigger backs up, Y puts you back on the road");
+  Hold(platform::Action::Throttle, 0.0);
+  for (int frame = 0; frame < 60; ++frame) {
+    Step();
+    line_ = way_.Now(engine, map_.Roads(engine));
+  }
+  EXPECT_EQ(static_cast<int>(line_.cue), static_cast<int>(farmapp::window::WayCue::Stuck))
+      << "the pedal let go to reach the recover button, and the line (and button) went";
   Hold(platform::Action::Brake, 2.0);
   EXPECT_GT(vehicle_->transform().position().z, at_the_fence + 1.0f) << "the brake did not back it away";
   EXPECT_NE(static_cast<int>(line_.cue), static_cast<int>(farmapp::window::WayCue::Stuck))
