@@ -13,6 +13,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/core/object_pool.h"
+
 // The compiler's spelling of this function's signature, which names T in
 // full. It stands outside every namespace because g++ leaves out the
 // namespace a type shares with the function that names it.
@@ -36,10 +38,11 @@ struct Liveness {
   bool alive = true;
 };
 
-// Base of everything a Ref can point at.
-class Lifetime {
+// Base of everything a Ref can point at: scene objects and components, made
+// and freed by the ten thousand at each level start, so from the pool.
+class Lifetime : public PooledNew {
  public:
-  Lifetime() : life_(std::make_shared<Liveness>()) {}
+  Lifetime() : life_(std::allocate_shared<Liveness>(PoolAllocator<Liveness>())) {}
   Lifetime(const Lifetime&) = delete;
   Lifetime& operator=(const Lifetime&) = delete;
   virtual ~Lifetime() { life_->alive = false; }
