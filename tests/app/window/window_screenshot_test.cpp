@@ -502,12 +502,13 @@ TEST_F(WindowScreenshots, AnAddressOpensOnlyWhenThePlayerSaysYes) {
   fs::permissions(Path("bin/xdg-open"), fs::perms::owner_all);
   browser_allowed_ = true;
   extra_environment_ = "PATH=" + Path("bin") + ":$PATH ";
-  using L = farmapp::window::AddressQuestionLayout;
-  // The question is centred in the 1024 x 720 window.
-  const int open_x = static_cast<int>((1024 - L::kWidth) / 2 + L::kOpenLeft + L::kButtonWidth / 2);
-  const int cancel_x = static_cast<int>((1024 - L::kWidth) / 2 + L::kCancelLeft + L::kButtonWidth / 2);
-  const int buttons_y = static_cast<int>((720 - L::kHeight) / 2 + L::kButtonTop + L::kButtonHeight / 2);
   const std::string address = "https://store.example.com/apps/farmgame";
+  // The question as the 1024 x 720 window lays it out, one pixel a window unit.
+  const farmapp::window::AddressQuestionLayout laid = farmapp::window::LayOutAddressQuestion(
+      "Open " + address + " in your browser?", "Open", "Cancel", {1024.0f, 720.0f}, 1.0f, 1.0f);
+  const int open_x = static_cast<int>(laid.open.x + laid.open.z / 2);
+  const int cancel_x = static_cast<int>(laid.cancel.x + laid.cancel.z / 2);
+  const int buttons_y = static_cast<int>(laid.open.y + laid.open.w / 2);
   const std::string clicks =
       " --click 6:112,680"  // "Rate"
       " --click 7:" +
