@@ -30,6 +30,10 @@ constexpr float kShortestLeg = 3.0f;
 constexpr float kOnTheRoad = 7.0f;
 // A way leaving the vehicle this far from its heading is a turn to make now.
 constexpr float kTurnNowDegrees = 45.0f;
+// The way's direction is read this far along it.
+constexpr float kLookAhead = 20.0f;
+// A goal further than this to one side lies on that side.
+constexpr float kGoalAside = 20.0f;
 // A change of direction this big is a turn (the roads meet square).
 constexpr float kTurnDegrees = 30.0f;
 // The way leaving the vehicle more than this far from its heading lies behind it.
@@ -188,6 +192,17 @@ WayAhead FirstTurn(const SimpleWay& way) {
   return {WayCue::StraightOn, way.at.back()};
 }
 
+// The point `metres` along the way (its end if it is shorter).
+glm::vec2 AheadOnTheWay(const SimpleWay& way, float metres) {
+  for (size_t i = 1; i < way.points.size(); ++i) {
+    if (way.at[i] < metres) continue;
+    const float leg = way.at[i] - way.at[i - 1];
+    const float t = leg > 0.0f ? (metres - way.at[i - 1]) / leg : 1.0f;
+    return glm::mix(way.points[i - 1], way.points[i], t);
+  }
+  return way.points.back();
+}
+
 // At the checkpoint: through it first, then the turn just past it.
 WayAhead ThroughTheCheckpoint(const WayAhead& turn, float goal_metres) {
   const bool turns =
@@ -233,10 +248,17 @@ WayAhead ReadWay(const std::vector<glm::vec2>& full_way, glm::vec2 heading, cons
   const std::optional<float> goal_metres = AlongWay(way.points, way.at, stops.goal_at, kJoinOffWay);
   const bool near_checkpoint = stops.goal == game::GoalKind::CheckPoint && goal_metres && *goal_metres <= kNearGoal;
   if (!near_checkpoint && glm::length(heading) > 1e-4f) {
-    // Off the way's direction (off the road, or turned about): first face it.
-    const float off = Degrees(heading, way.points[1] - way.points[0]);
+    // Off the way's direction (off the road, or turned about): first face
+    // it, as seen a little way along it, so a junction just overshot is a
+    // turn into the road behind, not a turn about.
+    const float off = Degrees(heading, AheadOnTheWay(way, kLookAhead) - way.points[0]);
     if (std::fabs(off) > kBehindDegrees) return {WayCue::TurnAround, 0.0f};
-    if (std::fabs(off) > kTurnNowDegrees) return {off < 0.0f ? WayCue::TurnRight : WayCue::TurnLeft, 0.0f};
+    if (std::fabs(off) > kTurnNowDegrees) {
+      const float goal_side = Degrees(heading, stops.goal_at - way.points[0]);
+      const bool goal_other_side = std::fabs(goal_side) > kGoalAside && (goal_side < 0.0f) != (off < 0.0f);
+      if (goal_other_side) return {off < 0.0f ? WayCue::RightOntoTheRoad : WayCue::LeftOntoTheRoad, 0.0f};
+      return {off < 0.0f ? WayCue::TurnRight : WayCue::TurnLeft, 0.0f};
+    }
   }
   const WayAhead turn = FirstTurn(way);
   if (near_checkpoint) return ThroughTheCheckpoint(turn, *goal_metres);
@@ -255,6 +277,8 @@ std::string WayAheadText(const WayAhead& ahead) {
     case WayCue::TurnLeft: return now ? Tr("Turn left") : in(platform::N_("Turn left in %s m"));
     case WayCue::TurnRight: return now ? Tr("Turn right") : in(platform::N_("Turn right in %s m"));
     case WayCue::TurnAround: return Tr("Turn around: the way is behind you");
+    case WayCue::LeftOntoTheRoad: return Tr("Turn left onto the road");
+    case WayCue::RightOntoTheRoad: return Tr("Turn right onto the road");
     case WayCue::GateAhead:
       return now ? Tr("Stop at the gate") : in(platform::N_("Check post in %s m: stop at the gate"));
     case WayCue::AtGate: return Tr("Wait: the gate opens after the check");
@@ -276,11 +300,14 @@ WayAhead CueSteadier::Steady(const WayAhead& read, glm::vec2 goal, double now) {
     candidate_ = read.cue;
     candidate_since_ = now;
   }
-  const bool settled = now - candidate_since_ >= kSettle && now - shown_since_ >= kShowFor;
+  // Turning about is a big thing to ask: only once the way has lain behind for a while.
+  const double settle = read.cue == WayCue::TurnAround ? kSettleTurnAround : kSettle;
+  const bool settled = now - candidate_since_ >= settle && now - shown_since_ >= kShowFor;
+  const bool at_once = read.cue != WayCue::TurnAround && (new_goal || shown_.cue == WayCue::None);
   if (read.cue == shown_.cue) {
     shown_.metres = read.metres;  // the same cue, its metres counted down
-  } else if (new_goal || settled || shown_.cue == WayCue::None || read.cue == WayCue::AtGate ||
-             shown_.cue == WayCue::AtGate || read.cue == WayCue::Stuck || shown_.cue == WayCue::Stuck) {
+  } else if (at_once || settled || read.cue == WayCue::AtGate || shown_.cue == WayCue::AtGate ||
+             read.cue == WayCue::Stuck || shown_.cue == WayCue::Stuck) {
     // The gate's hold begins and ends when it does.
     shown_ = read;
     shown_since_ = now;

@@ -49,6 +49,9 @@ enum class WayCue {
   ThroughThenLeft,
   ThroughThenRight,
   Stuck,  // the vehicle stands though driven, or lies tipped
+  // Off the road, the road lies one way and the goal the other: onto the road first.
+  LeftOntoTheRoad,
+  RightOntoTheRoad,
 };
 
 struct WayAhead {
@@ -86,6 +89,7 @@ std::string StuckText(HintDevice device, const platform::Bindings& bindings);
 class CueSteadier {
  public:
   static constexpr double kSettle = 1.0;   // seconds a new reading must last
+  static constexpr double kSettleTurnAround = 2.0;  // and one asking to turn about
   static constexpr double kShowFor = 3.0;  // seconds a shown cue stays at least
 
   WayAhead Steady(const WayAhead& read, glm::vec2 goal, double now);

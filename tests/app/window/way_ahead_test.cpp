@@ -45,7 +45,7 @@ RoadNetwork Farm() {
       {{{0, -20}, {0, 420}, 12}, {{-40, 64}, {40, 64}, 10}, {{0, 200}, {240, 200}, 12}, {{-240, 300}, {0, 300}, 12}});
 }
 
-constexpr glm::vec2 kNorth{0, 1}, kSouth{0, -1}, kEast{1, 0};
+constexpr glm::vec2 kNorth{0, 1}, kSouth{0, -1}, kEast{1, 0}, kWest{-1, 0};
 
 TEST(WayAhead, SaysTheNextThingToDoOnTheWay) {
   const RoadNetwork roads = Farm();
@@ -109,6 +109,20 @@ TEST(WayAhead, SaysTheNextThingToDoOnTheWay) {
        GoalKind::CheckPoint,
        {},
        "Turn left in 230 m"},
+      {"a junction just overshot: into the road behind, not about",
+       {0, 70},
+       kNorth,
+       {{34, 64}},
+       GoalKind::CheckPoint,
+       {},
+       "Turn right"},
+      {"off the road, the road one way and the goal the other",
+       {60, 100},
+       kWest,
+       {{0, 200}},
+       GoalKind::CheckPoint,
+       {},
+       "Turn left onto the road"},
       {"the way lies behind",
        {0, 30},
        kSouth,
@@ -187,8 +201,11 @@ TEST(WayAhead, LineHoldsThroughTheVehiclesSwingsAndFollowsARealChange) {
       {"the other way, just read", 2.0, WayCue::TurnLeft, 20, lane, WayCue::TurnRight},
       {"still the other way, the line shown long enough", 3.5, WayCue::TurnLeft, 20, lane, WayCue::TurnLeft},
       {"the checkpoint passed: the new line at once", 3.6, WayCue::TurnRight, 0, gate, WayCue::TurnRight},
-      {"the gate's hold at once", 3.8, WayCue::AtGate, 0, gate, WayCue::AtGate},
-      {"and its end", 9.0, WayCue::StraightOn, 100, gate, WayCue::StraightOn},
+      {"a moment off-angle is no turn about", 7.0, WayCue::TurnAround, 0, gate, WayCue::TurnRight},
+      {"nor a second and a half of it", 8.5, WayCue::TurnAround, 0, gate, WayCue::TurnRight},
+      {"two seconds of the way behind is", 9.1, WayCue::TurnAround, 0, gate, WayCue::TurnAround},
+      {"the gate's hold at once", 9.2, WayCue::AtGate, 0, gate, WayCue::AtGate},
+      {"and its end", 15.0, WayCue::StraightOn, 100, gate, WayCue::StraightOn},
   };
   farmapp::window::CueSteadier steadier;
   for (const Step& step : steps) {
