@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
+#include "platform/core/object_pool.h"
 #include "platform/scene/asset_table.h"
 #include "platform/scene/file_errors.h"
 #include "platform/scene/name_suggestion.h"
@@ -68,10 +69,39 @@ using FieldValue = std::pair<std::string_view, const SceneValue*>;
 struct PendingComponent {
   Component* component;
   const TypeInfo* type;
-  const std::string* object_path;  // the builder's own copy, kept while it builds
+  std::string_view object_path;  // in the builder's text of paths, kept while it builds
   size_t first_field = 0;
   size_t field_count = 0;
   std::vector<FieldValue> added;
+};
+
+// Paths joined one after another in large blocks that never move, so a
+// string_view into them holds as long as the text.
+class PathText {
+ public:
+  std::string_view Join(std::string_view parent, std::string_view name) {
+    const size_t size = parent.empty() ? name.size() : parent.size() + 1 + name.size();
+    if (blocks_.empty() || used_ + size > block_size_) {
+      block_size_ = std::max(kBlockSize, size);
+      blocks_.push_back(std::make_unique<char[]>(block_size_));
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    char* out = at;
+    if (!parent.empty()) {
+      out = std::copy(parent.begin(), parent.end(), out);
+      *out++ = '/';
+    }
+    std::copy(name.begin(), name.end(), out);
+    used_ += size;
+    return {at, size};
+  }
+
+ private:
+  static constexpr size_t kBlockSize = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t block_size_ = 0;
+  size_t used_ = 0;
 };
 
 bool ReadVec3(const SceneValue& v, glm::vec3& out) {
@@ -174,12 +204,13 @@ class SceneFileBuilder : public LoadContext {
   };
   struct Deferred {
     std::function<void()> resolve;
-    const std::string* object_path;
+    std::string_view object_path;
     std::string_view field;
   };
 
-  void Error(const SceneValue& at, const std::string& path, std::string_view field, std::string message) {
-    errors_.Add(at.line, at.column, path.empty() ? "" : "object", path, std::string(field), std::move(message));
+  void Error(const SceneValue& at, std::string_view path, std::string_view field, std::string message) {
+    errors_.Add(at.line, at.column, path.empty() ? "" : "object", std::string(path), std::string(field),
+                std::move(message));
   }
 
   // ---- the file's top level -------------------------------------------------
@@ -220,7 +251,7 @@ class SceneFileBuilder : public LoadContext {
 
   // ---- objects ----------------------------------------------------------------
 
-  void BuildList(const SceneValue& list, SceneObject* parent, const std::string& parent_path) {
+  void BuildList(const SceneValue& list, SceneObject* parent, std::string_view parent_path) {
     for (const SceneValue& item : list.items) {
       if (objects_made_ >= kMaxObjects) return;
       if (!item.IsObject()) {
@@ -236,20 +267,20 @@ class SceneFileBuilder : public LoadContext {
   }
 
   // What an error names before the object exists.
-  static std::string ProvisionalPath(const SceneValue& item, const std::string& parent_path) {
+  static std::string ProvisionalPath(const SceneValue& item, std::string_view parent_path) {
     std::string name = "(unnamed)";
     if (const SceneValue* n = item.Find("name"); n && n->IsString()) name = n->text;
     if (const SceneValue* r = item.Find("repeat"); r && r->IsObject()) {
       if (const SceneValue* n = r->Find("name"); n && n->IsString()) name = n->text;
     }
-    return parent_path.empty() ? name : parent_path + "/" + name;
+    return parent_path.empty() ? name : std::string(parent_path) + "/" + name;
   }
 
   // An object of a prefab's children is resolved the same in every copy of
   // the prefab (a field's thousands of pieces), so once; again only where a
   // prefab it is made from is being expanded around it, so that the file's
   // fault (a prefab holding itself) is found there.
-  const ObjectView& ResolveOnce(const SceneValue& item, const std::string& parent_path) {
+  const ObjectView& ResolveOnce(const SceneValue& item, std::string_view parent_path) {
     auto [it, inserted] = resolved_.try_emplace(&item);
     if (inserted) {
       it->second = Resolve(item, parent_path);
@@ -261,14 +292,14 @@ class SceneFileBuilder : public LoadContext {
     return it->second;
   }
 
-  ObjectView Resolve(const SceneValue& item, const std::string& parent_path) {
+  ObjectView Resolve(const SceneValue& item, std::string_view parent_path) {
     ObjectView view;
     const std::string path = ProvisionalPath(item, parent_path);
     ResolveInto(item, view, path);
     return view;
   }
 
-  void ResolveInto(const SceneValue& object, ObjectView& view, const std::string& path) {
+  void ResolveInto(const SceneValue& object, ObjectView& view, std::string_view path) {
     if (const SceneValue* p = object.Find("prefab")) {
       if (!p->IsString()) {
         Error(*p, path, "prefab", "expected a prefab name");
@@ -299,7 +330,7 @@ class SceneFileBuilder : public LoadContext {
     }
   }
 
-  void BuildOne(const SceneValue& item, const ObjectView& view, SceneObject* parent, const std::string& parent_path,
+  void BuildOne(const SceneValue& item, const ObjectView& view, SceneObject* parent, std::string_view parent_path,
                 const Placement* placement) {
     std::string name;
     if (placement) {
@@ -328,10 +359,10 @@ class SceneFileBuilder : public LoadContext {
     }
 
     SceneObject& object = parent ? engine_.CreateChild(*parent, name) : engine_.CreateObject(name);
-    // The path kept by the table of paths: what the object's components and
-    // their errors name, without a copy each.
-    const auto [path_key, entry] = RecordPath(parent ? parent_path + "/" + name : std::move(name), object);
-    const std::string& path = *path_key;
+    // The path as the table of paths keeps it: what the object's components
+    // and their errors name, without a string of its own each.
+    const std::string_view path = path_text_.Join(parent ? parent_path : std::string_view(), name);
+    PathEntry* entry = RecordPath(path, object);
     if (!parent) roots_.push_back(&object);
     const size_t first_pending = pending_.size();
 
@@ -375,7 +406,7 @@ class SceneFileBuilder : public LoadContext {
   }
 
   // The object's own keys (not its components or children); false for a key it does not know.
-  bool ApplyObjectKey(SceneObject& object, const std::string& path, std::string_view key, const SceneValue& value) {
+  bool ApplyObjectKey(SceneObject& object, std::string_view path, std::string_view key, const SceneValue& value) {
     if (key == "tag") {
       if (!value.IsString() || value.text.empty()) {
         Error(value, path, key, std::string("expected a tag name, found ") + SceneValue::KindName(value.kind));
@@ -405,7 +436,7 @@ class SceneFileBuilder : public LoadContext {
     return true;
   }
 
-  void BuildComponent(const SceneValue& c, SceneObject& object, const std::string& path) {
+  void BuildComponent(const SceneValue& c, SceneObject& object, std::string_view path) {
     if (!c.IsObject()) {
       Error(c, path, "components", "expected a component {\"type\": ...}");
       return;
@@ -426,7 +457,7 @@ class SceneFileBuilder : public LoadContext {
       return;
     }
     Component& component = object.AddComponent(type->make_component(), type);
-    PendingComponent pending{&component, type, &path, fields_.size(), 0, {}};
+    PendingComponent pending{&component, type, path, fields_.size(), 0, {}};
     for (const auto& [key, value] : c.members) {
       if (key == "type") continue;
       if (key == "enabled") {
@@ -466,7 +497,7 @@ class SceneFileBuilder : public LoadContext {
     size_t count = 0;
   };
 
-  void ApplySets(SceneObject& object, const std::string& path, Range own,
+  void ApplySets(SceneObject& object, std::string_view path, Range own,
                  const std::vector<std::pair<std::string_view, const SceneValue*>>& sets) {
     for (const auto& [key, value] : sets) {
       const size_t dot = key.rfind('.');
@@ -478,7 +509,8 @@ class SceneFileBuilder : public LoadContext {
       const std::string_view field = key.substr(dot + 1);
       const size_t hash = target.find('#');
       const std::string_view relative = target.substr(0, hash);
-      const std::string target_path = relative.empty() ? path : path + "/" + std::string(relative);
+      const std::string target_path =
+          relative.empty() ? std::string(path) : std::string(path) + "/" + std::string(relative);
       SceneObject* at = &object;
       Range made = own;  // the components of `at` the builder made
       if (!relative.empty()) {
@@ -515,7 +547,7 @@ class SceneFileBuilder : public LoadContext {
 
   // A count is checked before it is converted: a double past what a long
   // long holds has no defined conversion.
-  bool CheckCount(const SceneValue& count, const std::string& path) {
+  bool CheckCount(const SceneValue& count, std::string_view path) {
     if (!IsCount(count)) {
       Error(count, path, "repeat", "a count is a whole number, 0 or more");
       return false;
@@ -528,7 +560,7 @@ class SceneFileBuilder : public LoadContext {
   }
 
   void BuildRepeat(const SceneValue& item, const SceneValue& repeat, SceneObject* parent,
-                   const std::string& parent_path) {
+                   std::string_view parent_path) {
     const std::string path = ProvisionalPath(item, parent_path);
     if (!repeat.IsObject()) {
       Error(repeat, path, "repeat", "expected {\"count\": ..., \"step\": ..., \"name\": \"Piece_{i}\"}");
@@ -637,12 +669,11 @@ class SceneFileBuilder : public LoadContext {
     }
   }
 
-  // The table's own copy of the path, and its entry (both stay put while
-  // the table grows).
-  std::pair<const std::string*, PathEntry*> RecordPath(std::string path, SceneObject& object) {
-    auto& [key, entry] = *paths_.try_emplace(std::move(path)).first;
+  // The path's entry, which stays put while the table grows.
+  PathEntry* RecordPath(std::string_view path, SceneObject& object) {
+    PathEntry& entry = paths_.try_emplace(path).first->second;
     if (entry.count++ == 0) entry.object = &object;
-    return {&key, &entry};
+    return &entry;
   }
 
   SceneObject* LookupUnique(const SceneValue& v, std::string_view path) {
@@ -670,7 +701,7 @@ class SceneFileBuilder : public LoadContext {
     const auto& [key, value] = field_value;
     const FieldInfo* field = p.type->FindField(key);
     if (!field) {
-      Error(*value, *p.object_path, key,
+      Error(*value, p.object_path, key,
             "\"" + p.type->name + "\" has no field \"" + std::string(key) + "\"" + SuggestField(*p.type, key));
       return;
     }
@@ -678,9 +709,9 @@ class SceneFileBuilder : public LoadContext {
     try {
       field->read(p.component, *value, *this);
     } catch (const SceneValueError& e) {
-      errors_.Add(e.line, e.column, "object", *p.object_path, std::string(key), e.message);
+      errors_.Add(e.line, e.column, "object", std::string(p.object_path), std::string(key), e.message);
     } catch (const std::exception& e) {
-      Error(*value, *p.object_path, key, e.what());
+      Error(*value, p.object_path, key, e.what());
     }
   }
 
@@ -690,9 +721,9 @@ class SceneFileBuilder : public LoadContext {
       try {
         d.resolve();
       } catch (const SceneValueError& e) {
-        errors_.Add(e.line, e.column, "object", d.object_path ? *d.object_path : "", std::string(d.field), e.message);
+        errors_.Add(e.line, e.column, "object", std::string(d.object_path), std::string(d.field), e.message);
       } catch (const std::exception& e) {
-        errors_.Add(0, 0, "object", d.object_path ? *d.object_path : "", std::string(d.field), e.what());
+        errors_.Add(0, 0, "object", std::string(d.object_path), std::string(d.field), e.what());
       }
     }
   }
@@ -723,7 +754,12 @@ class SceneFileBuilder : public LoadContext {
   const AssetTable& assets_;
   FileErrors errors_;
   std::unordered_map<std::string, const SceneValue*, StringHash, std::equal_to<>> prefabs_;
-  std::unordered_map<std::string, PathEntry, StringHash, std::equal_to<>> paths_;
+  // Every object's path, in a text of their own: one block of characters
+  // for thousands of paths, the table's nodes from the object pool.
+  PathText path_text_;
+  std::unordered_map<std::string_view, PathEntry, StringHash, std::equal_to<>,
+                     PoolAllocator<std::pair<const std::string_view, PathEntry>>>
+      paths_;
   std::vector<std::string_view> expanding_;  // prefabs whose children are being built
   std::unordered_map<const SceneValue*, ObjectView> resolved_;  // ResolveOnce's
   std::deque<ObjectView> resolved_again_;
@@ -731,7 +767,7 @@ class SceneFileBuilder : public LoadContext {
   std::vector<PendingComponent> pending_;
   std::vector<FieldValue> fields_;  // the pending components' own fields, each a run
   std::vector<Deferred> deferred_;
-  const std::string* current_path_ = nullptr;
+  std::string_view current_path_;
   std::string_view current_field_;
   size_t objects_made_ = 0;
 };
