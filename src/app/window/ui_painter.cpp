@@ -196,6 +196,15 @@ ImVec2 LabelPlace(const platform::ads::AdControl& c, ImVec2 lo, ImVec2 hi, ImVec
   return {x, lo.y + (hi.y - lo.y - extent.y) * 0.5f};
 }
 
+// The label in the language shown; a label made of pieces is translated as
+// its sentence, each piece on its own (a network's name or an ad's id stays).
+std::string ShownLabel(const platform::ads::AdControl& c) {
+  if (c.label_shape.empty()) return platform::Tr(c.label);
+  std::vector<std::string> parts;
+  for (const std::string& part : c.label_parts) parts.push_back(platform::Tr(part));
+  return platform::FillParts(platform::Tr(c.label_shape), parts);
+}
+
 void PaintAdControl(ImDrawList& draw, const platform::ads::AdControl& c, const ScreenMap& map) {
   ImVec2 lo, hi;
   map.Corners(c.rect, lo, hi);
@@ -206,7 +215,7 @@ void PaintAdControl(ImDrawList& draw, const platform::ads::AdControl& c, const S
     draw.AddRect(lo, hi, IM_COL32(60, 60, 60, 255), rounding, 0, 2.0f);
   const float size = std::max(8.0f, 22.0f * map.scaler.scale());
   const float width = std::max(1.0f, hi.x - lo.x - 8.0f);
-  const std::vector<std::string> lines = platform::WrapText(platform::Tr(c.label), size, width);
+  const std::vector<std::string> lines = platform::WrapText(ShownLabel(c), size, width);
   ImVec2 extent(0.0f, size * static_cast<float>(lines.size()));
   for (const std::string& line : lines) extent.x = std::max(extent.x, platform::TextWidth(line, size));
   const ImVec2 place = LabelPlace(c, lo, hi, extent);

@@ -78,6 +78,12 @@ struct AdControl {
   // consent choice ("Consent", ...), a banner's "Ad: <unit>" or "Ad loading...",
   // the ad's or the form's title.
   std::string label;
+  // A label put together from pieces (the ad's title, a banner's unit): its
+  // sentence with a %s for each piece ("%s (%s network): %s") and the
+  // pieces, so that a window showing another language can translate the
+  // sentence and keep the pieces; empty for a label that is one text.
+  std::string label_shape;
+  std::vector<std::string> label_parts;
   glm::vec4 rect{0.0f};  // x, y of the bottom-left corner, width, height
   // A banner: its ad has loaded. The close control: its countdown is over.
   // Everything else: true.

@@ -44,6 +44,10 @@ void AddBanners(const AdScreenContents& contents, glm::vec2 screen, std::vector<
     const glm::vec2 size(static_cast<float>(b.size.width), static_cast<float>(b.size.height));
     const std::string label = b.hasAd ? "Ad: " + b.adUnitId : N_("Ad loading...");
     out.push_back(Control(AdControlKind::Banner, label, Rect(BannerCorner(b.anchor, size, screen), size), b.hasAd));
+    if (b.hasAd) {
+      out.back().label_shape = N_("Ad: %s");
+      out.back().label_parts = {b.adUnitId};
+    }
   }
 }
 
@@ -58,6 +62,8 @@ void AddFullScreenAd(const AdScreenContents& contents, glm::vec2 screen, std::ve
   const FullScreenAdOnScreen& ad = *contents.fullScreenAd;
   const std::string title = std::string(FullScreenFormatTitle(ad.format)) + " (" + ad.network + " network): " + ad.id;
   out.push_back(Control(AdControlKind::FullScreenAd, title, Rect({0.0f, 0.0f}, screen)));
+  out.back().label_shape = N_("%s (%s network): %s");
+  out.back().label_parts = {FullScreenFormatTitle(ad.format), ad.network, ad.id};
   const glm::vec2 top_right(screen.x - kMargin - kCloseSize.x, screen.y - kMargin - kCloseSize.y);
   out.push_back(Control(AdControlKind::CloseButton, CloseLabel(contents.closeCountdown), Rect(top_right, kCloseSize),
                         contents.closeCountdown <= 0.0));
@@ -101,12 +107,12 @@ glm::vec2 BannerCorner(AdPosition anchor, glm::vec2 size, glm::vec2 screen) {
 
 const char* FullScreenFormatTitle(FullScreenFormat format) {
   switch (format) {
-    case FullScreenFormat::Interstitial: return "Interstitial ad";
-    case FullScreenFormat::Rewarded: return "Rewarded ad";
-    case FullScreenFormat::AppOpen: return "App-open ad";
-    case FullScreenFormat::Placement: return "Video ad";
+    case FullScreenFormat::Interstitial: return N_("Interstitial ad");
+    case FullScreenFormat::Rewarded: return N_("Rewarded ad");
+    case FullScreenFormat::AppOpen: return N_("App-open ad");
+    case FullScreenFormat::Placement: return N_("Video ad");
   }
-  return "Ad";
+  return N_("Ad");
 }
 
 std::vector<AdControl> LayOutAdScreen(const AdScreenContents& contents, glm::vec2 screen) {

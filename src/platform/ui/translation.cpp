@@ -159,7 +159,10 @@ std::string Tr(std::string_view english) {
   return std::string(english);
 }
 
-std::string Fill(std::string_view shape, std::initializer_list<std::string_view> parts) {
+namespace {
+
+template <class Parts>
+std::string FillFrom(std::string_view shape, const Parts& parts) {
   std::string text;
   auto next = parts.begin();
   for (size_t i = 0; i < shape.size(); ++i) {
@@ -172,6 +175,14 @@ std::string Fill(std::string_view shape, std::initializer_list<std::string_view>
   }
   return text;
 }
+
+}  // namespace
+
+std::string Fill(std::string_view shape, std::initializer_list<std::string_view> parts) {
+  return FillFrom(shape, parts);
+}
+
+std::string FillParts(std::string_view shape, const std::vector<std::string>& parts) { return FillFrom(shape, parts); }
 
 std::string_view LanguageInUse() { return Current().language; }
 

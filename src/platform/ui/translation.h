@@ -50,6 +50,8 @@ std::string Tr(std::string_view english);
 // put together from pieces: its translation keeps its own word order around
 // them ("Walk to the %s: %s"). A "%s" with no part left stays as it is.
 std::string Fill(std::string_view shape, std::initializer_list<std::string_view> parts);
+// The same with the pieces in a list made at run time.
+std::string FillParts(std::string_view shape, const std::vector<std::string>& parts);
 
 // The language in use ("en" when none was chosen) and its catalogue; set
 // before the frames that draw, on the thread that draws.
