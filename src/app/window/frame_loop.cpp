@@ -17,6 +17,7 @@
 #include "app/window/assist_settings.h"
 #include "app/window/gl_window.h"
 #include "app/window/goal_beacons.h"
+#include "app/window/pause_reminder.h"
 #include "app/window/run_mode.h"
 #include "app/window/ui_fonts.h"
 #include "platform/ads/ad_screen.h"
@@ -277,6 +278,7 @@ void FrameLoop::PaintUi(const std::optional<ViewPoint>& view, glm::vec2 window_s
   const std::optional<CanvasRect> hint = hint_line_.Paint(engine_, scaler, hud_device_.device());
   const std::optional<CanvasRect> way_ahead =
       way_ahead_.Paint(engine_, scaler, way_.Roads(engine_), hint, hud_device_.device());
+  PaintPauseReminder(engine_, scaler);
   // The recover button's press lasts the frames stepped until the next drawing, as a tap of its key does.
   if (recover_held_) input_.HoldAction(platform::Action::Recover, false);
   recover_held_ = way_ahead_.PaintRecoverButton(engine_, scaler);
