@@ -122,6 +122,71 @@ int CheckAssetFilesOf(const CheckOptions& options, std::ostream& out, std::ostre
 
 }  // namespace
 
+namespace {
+
+// The screens' faults of loaded scenes, each told with a summary line: the
+// layout at the text size and language asked for, panels a pointer cannot
+// leave, buttons a finger misses on a phone. True when there are none.
+bool CheckScreens(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+  const std::vector<platform::SceneFileError> layout = CheckScreenLayouts(options.scenes_dir, options.text_size);
+  for (const platform::SceneFileError& error : layout) err << error.ToString() << "\n";
+  if (!layout.empty()) {
+    out << "check: " << layout.size() << (layout.size() == 1 ? " screen layout error" : " screen layout errors")
+        << " on the " << platform::UIRect::kReferenceScreen.x << " x " << platform::UIRect::kReferenceScreen.y
+        << " screen" << (options.text_size != 100 ? " at text size " + std::to_string(options.text_size) + " %" : "")
+        << (options.language.empty() ? "" : " in " + options.language) << "\n";
+  }
+  const std::vector<platform::SceneFileError> stuck = CheckPanelExits(options.scenes_dir);
+  for (const platform::SceneFileError& error : stuck) out << error.ToString() << "\n";
+  if (!stuck.empty()) {
+    out << "check: " << stuck.size() << (stuck.size() == 1 ? " panel" : " panels")
+        << " a mouse or a finger cannot go back from\n";
+  }
+  // The page plays on phones: a button a finger misses is a fault there.
+  const std::vector<platform::SceneFileError> small = CheckTouchSizes(options.scenes_dir);
+  for (const platform::SceneFileError& error : small) err << error.ToString() << "\n";
+  if (!small.empty()) {
+    out << "check: " << small.size() << (small.size() == 1 ? " button" : " buttons") << " under "
+        << platform::kMinTouchSize << " x " << platform::kMinTouchSize << " pixels on a " << platform::kPhoneScreen.x
+        << " x " << platform::kPhoneScreen.y << " phone screen\n";
+  }
+  return layout.empty() && stuck.empty() && small.empty();
+}
+
+// Every level's report and its summary line; the code the screens' and
+// files' checks gave unless a level is impossible or faulty.
+int CheckLevels(const CheckOptions& options, int code_so_far, std::ostream& out) {
+  const LevelReport levels = BuildLevelReport(options.scenes_dir);
+  if (levels.levels.empty() && levels.scene_error.empty() && levels.button_faults.empty()) return code_so_far;
+  const int impossible = PrintLevelReport(levels, out);
+  out << "check: " << levels.levels.size() << " levels, " << impossible << " impossible";
+  if (const int faulty = levels.LevelsWithFaults(); faulty > 0) out << ", " << faulty << " with faults";
+  if (const size_t buttons = levels.button_faults.size(); buttons > 0) {
+    out << "; " << buttons << (buttons == 1 ? " faulty level button" : " faulty level buttons");
+  }
+  out << "\n";
+  return levels.Clean() ? code_so_far : kExitFailure;
+}
+
+// Scenes that do not load: their files are still checked, and the scenes'
+// code is the one given.
+int ReportScenesThatDoNotLoad(const CheckOptions& options, const platform::SceneCheckReport& report,
+                              const std::string& scene_count, std::ostream& out, std::ostream& err) {
+  CheckAssetFilesOf(options, out, err);
+  const size_t errors = report.errors.size();
+  out << "check: " << errors << (errors == 1 ? " error" : " errors");
+  if (report.failed_scenes.empty()) {
+    out << " in the build list or the asset table\n";
+  } else {
+    out << "; of " << scene_count << ", these do not load:";
+    for (const std::string& scene : report.failed_scenes) out << " " << scene;
+    out << "\n";
+  }
+  return kExitScenesDoNotLoad;
+}
+
+}  // namespace
+
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   // A language that does not load would pass as English: that is no check of it.
   if (!options.language.empty()) {
@@ -135,55 +200,11 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
   for (const platform::SceneFileError& error : report.errors) err << error.ToString() << "\n";
   const size_t scenes = report.scenes.size();
   const std::string scene_count = std::to_string(scenes) + (scenes == 1 ? " scene" : " scenes");
-  if (report.errors.empty()) {
-    out << "check: " << scene_count << " of " << options.scenes_dir << " load\n";
-    const int asset_files_code = CheckAssetFilesOf(options, out, err);
-    const std::vector<platform::SceneFileError> layout = CheckScreenLayouts(options.scenes_dir, options.text_size);
-    for (const platform::SceneFileError& error : layout) err << error.ToString() << "\n";
-    if (!layout.empty()) {
-      out << "check: " << layout.size() << (layout.size() == 1 ? " screen layout error" : " screen layout errors")
-          << " on the " << platform::UIRect::kReferenceScreen.x << " x " << platform::UIRect::kReferenceScreen.y
-          << " screen" << (options.text_size != 100 ? " at text size " + std::to_string(options.text_size) + " %" : "")
-          << (options.language.empty() ? "" : " in " + options.language) << "\n";
-    }
-    const std::vector<platform::SceneFileError> stuck = CheckPanelExits(options.scenes_dir);
-    for (const platform::SceneFileError& error : stuck) out << error.ToString() << "\n";
-    if (!stuck.empty()) {
-      out << "check: " << stuck.size() << (stuck.size() == 1 ? " panel" : " panels")
-          << " a mouse or a finger cannot go back from\n";
-    }
-    // The page plays on phones: a button a finger misses is a fault there.
-    const std::vector<platform::SceneFileError> small = CheckTouchSizes(options.scenes_dir);
-    for (const platform::SceneFileError& error : small) err << error.ToString() << "\n";
-    if (!small.empty()) {
-      out << "check: " << small.size() << (small.size() == 1 ? " button" : " buttons") << " under "
-          << platform::kMinTouchSize << " x " << platform::kMinTouchSize << " pixels on a " << platform::kPhoneScreen.x
-          << " x " << platform::kPhoneScreen.y << " phone screen\n";
-    }
-    const int layout_code =
-        layout.empty() && stuck.empty() && small.empty() && asset_files_code == kExitOk ? kExitOk : kExitFailure;
-    const LevelReport levels = BuildLevelReport(options.scenes_dir);
-    if (levels.levels.empty() && levels.scene_error.empty() && levels.button_faults.empty()) return layout_code;
-    const int impossible = PrintLevelReport(levels, out);
-    out << "check: " << levels.levels.size() << " levels, " << impossible << " impossible";
-    if (const int faulty = levels.LevelsWithFaults(); faulty > 0) out << ", " << faulty << " with faults";
-    if (const size_t buttons = levels.button_faults.size(); buttons > 0) {
-      out << "; " << buttons << (buttons == 1 ? " faulty level button" : " faulty level buttons");
-    }
-    out << "\n";
-    return levels.Clean() ? layout_code : kExitFailure;
-  }
-  CheckAssetFilesOf(options, out, err);  // the scenes' code, exit 3, is the one given
-  const size_t errors = report.errors.size();
-  out << "check: " << errors << (errors == 1 ? " error" : " errors");
-  if (report.failed_scenes.empty()) {
-    out << " in the build list or the asset table\n";
-  } else {
-    out << "; of " << scene_count << ", these do not load:";
-    for (const std::string& scene : report.failed_scenes) out << " " << scene;
-    out << "\n";
-  }
-  return kExitScenesDoNotLoad;
+  if (!report.errors.empty()) return ReportScenesThatDoNotLoad(options, report, scene_count, out, err);
+  out << "check: " << scene_count << " of " << options.scenes_dir << " load\n";
+  const int asset_files_code = CheckAssetFilesOf(options, out, err);
+  const bool screens_clean = CheckScreens(options, out, err);
+  return CheckLevels(options, screens_clean && asset_files_code == kExitOk ? kExitOk : kExitFailure, out);
 }
 
 namespace {
