@@ -198,6 +198,13 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoTitleBar);
   font.ScaleWindow();
+  // A finger's controls: every frame (and so every slider, box, list and
+  // button) padded to the finger's height on a small screen.
+  finger_ = SettingsFingerSize(window, PixelsPerWindowUnit(window.x));
+  drawn_controls_.clear();
+  const ImVec2 padding = ImGui::GetStyle().FramePadding;
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                      ImVec2(padding.x, std::max(padding.y, (finger_ - ImGui::GetFontSize()) * 0.5f)));
   ImGui::TextUnformatted(platform::Tr("Settings").c_str());
   ImGui::Separator();
   // Every row scrolls in what is left above the closing row, so Done is
@@ -209,29 +216,29 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   ImGui::PushItemWidth(std::min(360.0f * s * text_scale, ImGui::GetContentRegionAvail().x * 0.5f));
 
   float music = static_cast<float>(live_.GetNumber(kMusicVolumeKey, 1.0));
-  if (ImGui::SliderFloat(Labelled(platform::Tr("Music volume")).c_str(), &music, 0.0f, 1.0f, "%.2f"))
+  if (Noted(ImGui::SliderFloat(Labelled(platform::Tr("Music volume")).c_str(), &music, 0.0f, 1.0f, "%.2f")))
     Set(kMusicVolumeKey, platform::Settings::NumberAsTyped(music));
   float speech = static_cast<float>(live_.GetNumber(kSpeechVolumeKey, 1.0));
-  if (ImGui::SliderFloat(Labelled(platform::Tr("Speech volume")).c_str(), &speech, 0.0f, 1.0f, "%.2f")) {
+  if (Noted(ImGui::SliderFloat(Labelled(platform::Tr("Speech volume")).c_str(), &speech, 0.0f, 1.0f, "%.2f"))) {
     Set(kSpeechVolumeKey, platform::Settings::NumberAsTyped(speech));
   }
   float effects = static_cast<float>(live_.GetNumber(kEffectsVolumeKey, 1.0));
-  if (ImGui::SliderFloat(Labelled(platform::Tr("Effects volume")).c_str(), &effects, 0.0f, 1.0f, "%.2f")) {
+  if (Noted(ImGui::SliderFloat(Labelled(platform::Tr("Effects volume")).c_str(), &effects, 0.0f, 1.0f, "%.2f"))) {
     Set(kEffectsVolumeKey, platform::Settings::NumberAsTyped(effects));
   }
   bool subtitles = live_.GetBool(kSubtitlesKey, true);
-  if (ImGui::Checkbox(platform::Tr("Subtitles").c_str(), &subtitles)) Set(kSubtitlesKey, subtitles);
+  if (Noted(ImGui::Checkbox(platform::Tr("Subtitles").c_str(), &subtitles))) Set(kSubtitlesKey, subtitles);
   PaintTextSize();
   PaintLanguage();
   bool hints = live_.GetBool(kHintsKey, true);
-  if (ImGui::Checkbox(platform::Tr("Hints (a level's first play)").c_str(), &hints)) Set(kHintsKey, hints);
+  if (Noted(ImGui::Checkbox(platform::Tr("Hints (a level's first play)").c_str(), &hints))) Set(kHintsKey, hints);
   PaintMinimapTurn();
   bool full_screen = live_.GetBool(kFullScreenKey, false);
-  if (ImGui::Checkbox(platform::Tr("Full screen").c_str(), &full_screen)) Set(kFullScreenKey, full_screen);
+  if (Noted(ImGui::Checkbox(platform::Tr("Full screen").c_str(), &full_screen))) Set(kFullScreenKey, full_screen);
   const std::string quality_names[] = {platform::Tr("low (no shadows)"), platform::Tr("high")};
   const char* qualities[] = {quality_names[0].c_str(), quality_names[1].c_str()};
   int quality = GraphicsQualityFrom(live_) == GraphicsQuality::Low ? 0 : 1;
-  if (ImGui::Combo(Labelled(platform::Tr("Graphics quality")).c_str(), &quality, qualities, 2)) {
+  if (Noted(ImGui::Combo(Labelled(platform::Tr("Graphics quality")).c_str(), &quality, qualities, 2))) {
     Set(std::string(kGraphicsQualityKey).c_str(),
         std::string(GraphicsQualityName(quality == 0 ? GraphicsQuality::Low : GraphicsQuality::High)));
     quality_changed_ = true;
@@ -248,7 +255,8 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
                        platform::Tr("Your settings file is damaged; it is kept aside when these are saved.").c_str());
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && rebinding_ < 0 && !escape_taken_;
   escape_taken_ = false;
-  if (ImGui::Button(platform::Tr("Done").c_str()) || escape) Close();
+  if (RowButton(platform::Tr("Done").c_str(), false) || escape) Close();
+  ImGui::PopStyleVar();
   ImGui::End();
 }
 
@@ -257,7 +265,30 @@ void SettingsScreen::PaintMinimapTurn() {
   const std::string names[] = {platform::Tr("turns with the vehicle"), platform::Tr("north up")};
   const char* shown[] = {names[0].c_str(), names[1].c_str()};
   int chosen = live_.GetBool(kMinimapNorthUpKey, false) ? 1 : 0;
-  if (ImGui::Combo(Labelled(platform::Tr("Minimap")).c_str(), &chosen, shown, 2)) Set(kMinimapNorthUpKey, chosen == 1);
+  if (Noted(ImGui::Combo(Labelled(platform::Tr("Minimap")).c_str(), &chosen, shown, 2)))
+    Set(kMinimapNorthUpKey, chosen == 1);
+}
+
+float SettingsScreen::PixelsPerWindowUnit(float drawable_width) const {
+  int width = 0, height = 0;
+  if (window_) SDL_GetWindowSize(window_, &width, &height);
+  return width > 0 ? std::max(1.0f, drawable_width / static_cast<float>(width)) : 1.0f;
+}
+
+bool SettingsScreen::Noted(bool pressed) {
+  const ImVec2 size = ImGui::GetItemRectSize();
+  drawn_controls_.emplace_back(size.x, size.y);
+  return pressed;
+}
+
+// The rows' buttons are small (a line of text tall) for a mouse; for a
+// finger every button is a frame at least the finger's size each way.
+bool SettingsScreen::RowButton(const char* label, bool small) {
+  if (finger_ > 0.0f) {
+    const float natural = ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    return Noted(ImGui::Button(label, ImVec2(std::max(natural, finger_), 0.0f)));
+  }
+  return Noted(small ? ImGui::SmallButton(label) : ImGui::Button(label));
 }
 
 // The scene's share of the window's resolution; the UI keeps all of it.
@@ -267,7 +298,7 @@ void SettingsScreen::PaintRenderScale() {
   const RenderScaleChoice choices[] = {RenderScaleChoice::Auto, RenderScaleChoice::Full,
                                        RenderScaleChoice::ThreeQuarters, RenderScaleChoice::Half};
   int chosen = static_cast<int>(std::find(std::begin(choices), std::end(choices), RenderScaleFrom(live_)) - choices);
-  if (ImGui::Combo(Labelled(platform::Tr("Render scale")).c_str(), &chosen, shown, 4)) {
+  if (Noted(ImGui::Combo(Labelled(platform::Tr("Render scale")).c_str(), &chosen, shown, 4))) {
     Set(std::string(kRenderScaleKey).c_str(), std::string(RenderScaleName(choices[chosen])));
     quality_changed_ = true;  // read again with the quality
   }
@@ -276,15 +307,16 @@ void SettingsScreen::PaintRenderScale() {
 // Driving assists: how the drive controls are made, never what a level asks.
 void SettingsScreen::PaintAssists() {
   bool hold_free = live_.GetBool(kHoldFreeDrivingKey, false);
-  if (ImGui::Checkbox(platform::Tr("Hold-free driving").c_str(), &hold_free)) Set(kHoldFreeDrivingKey, hold_free);
+  if (Noted(ImGui::Checkbox(platform::Tr("Hold-free driving").c_str(), &hold_free)))
+    Set(kHoldFreeDrivingKey, hold_free);
   ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
   ImGui::TextWrapped("%s", platform::Tr("Tap the throttle to drive on, tap it again to stop; tap the brake twice at a "
                                         "standstill to reverse, once more to stop.")
                                .c_str());
   ImGui::PopStyleColor();
   int steering = static_cast<int>(std::lround(DriveAssistsFrom(live_).steering * 100.0f));
-  if (ImGui::SliderInt(Labelled(platform::Tr("Steering sensitivity")).c_str(), &steering, kLeastSteeringPercent,
-                       kMostSteeringPercent, "%d %%")) {
+  if (Noted(ImGui::SliderInt(Labelled(platform::Tr("Steering sensitivity")).c_str(), &steering, kLeastSteeringPercent,
+                             kMostSteeringPercent, "%d %%"))) {
     Set(kSteeringPercentKey, static_cast<double>(steering));
   }
 }
@@ -292,13 +324,14 @@ void SettingsScreen::PaintAssists() {
 void SettingsScreen::PaintControls(float scale) {
   platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
   float dead_zone = bindings.deadZone();
-  if (ImGui::SliderFloat(Labelled(platform::Tr("Gamepad dead zone")).c_str(), &dead_zone, 0.0f,
-                         platform::Bindings::kMostDeadZone, "%.2f")) {
+  if (Noted(ImGui::SliderFloat(Labelled(platform::Tr("Gamepad dead zone")).c_str(), &dead_zone, 0.0f,
+                               platform::Bindings::kMostDeadZone, "%.2f"))) {
     bindings.SetDeadZone(dead_zone);
     SaveBindings();
   }
   float rumble = static_cast<float>(live_.GetNumberIn(kRumbleKey, kDefaultRumble, 0.0, 1.0));
-  if (ImGui::SliderFloat(Labelled(platform::Tr("Gamepad rumble (0 = off)")).c_str(), &rumble, 0.0f, 1.0f, "%.2f")) {
+  if (Noted(ImGui::SliderFloat(Labelled(platform::Tr("Gamepad rumble (0 = off)")).c_str(), &rumble, 0.0f, 1.0f,
+                               "%.2f"))) {
     Set(kRumbleKey, platform::Settings::NumberAsTyped(rumble));
   }
   if (pending_swap_) {
@@ -312,9 +345,10 @@ void SettingsScreen::PaintControls(float scale) {
   // The three columns while they fit the screen's width; else each action's
   // name on a line of its own, its keys and Clear on the line below.
   const ImGuiStyle& style = ImGui::GetStyle();
-  const bool columns = kSettingsButtonColumn * scale + ImGui::CalcTextSize(platform::Tr("Clear").c_str()).x +
-                           2.0f * style.FramePadding.x <=
-                       ImGui::GetContentRegionAvail().x;
+  const bool columns =
+      kSettingsButtonColumn * scale +
+          std::max(finger_, ImGui::CalcTextSize(platform::Tr("Clear").c_str()).x + 2.0f * style.FramePadding.x) <=
+      ImGui::GetContentRegionAvail().x;
   // Every row starts at the list's left edge (a row without a Clear leaves
   // the cursor in the Clear column).
   const float left = ImGui::GetCursorPosX();
@@ -338,13 +372,14 @@ void SettingsScreen::PaintControls(float scale) {
     ImGui::SetCursorPos(ImVec2(left + kSettingsKeysColumn * scale, top));
     PaintKeyButtons(action);
     ImGui::SetCursorPos(ImVec2(left + kSettingsButtonColumn * scale, top));
-    if (bindings.keys(action).size() > platform::Bindings::kSecondary &&
-        ImGui::SmallButton(platform::Tr("Clear").c_str())) {
+    if (bindings.keys(action).size() > platform::Bindings::kSecondary && RowButton(platform::Tr("Clear").c_str())) {
       bindings.ClearSecondary(action);
       SaveBindings();
     }
     const size_t lines = std::max<size_t>(1, name_lines.size());
-    ImGui::SetCursorPos(ImVec2(left, top + static_cast<float>(lines) * line + ImGui::GetStyle().ItemSpacing.y));
+    // A finger's buttons stand taller than a line of text: the next row starts below them.
+    const float row = std::max(static_cast<float>(lines) * line, finger_ > 0.0f ? ImGui::GetFrameHeight() : 0.0f);
+    ImGui::SetCursorPos(ImVec2(left, top + row + ImGui::GetStyle().ItemSpacing.y));
     ImGui::PopID();
   }
 }
@@ -356,7 +391,7 @@ void SettingsScreen::PaintStackedKeyRow(platform::Action action) {
   platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
   if (bindings.keys(action).size() > platform::Bindings::kSecondary) {
     ImGui::SameLine();
-    if (ImGui::SmallButton(platform::Tr("Clear").c_str())) {
+    if (RowButton(platform::Tr("Clear").c_str())) {
       bindings.ClearSecondary(action);
       SaveBindings();
     }
@@ -373,7 +408,7 @@ void SettingsScreen::PaintKeyButtons(platform::Action action) {
   // Each key is its own button: pressed, the screen waits for the new one.
   auto key_button = [&](size_t slot, const std::string& text) {
     const std::string shown = (waiting(slot) ? std::string("...") : text) + "##slot" + std::to_string(slot);
-    if (!ImGui::SmallButton(shown.c_str())) return;
+    if (!RowButton(shown.c_str())) return;
     rebinding_ = index;
     rebinding_slot_ = slot;
     pending_swap_.reset();
@@ -388,12 +423,12 @@ void SettingsScreen::PaintPendingSwap() {
   if (swap.refused) {
     ImGui::TextUnformatted(platform::Tr("That key is the other action's only one: choose another").c_str());
     ImGui::SameLine();
-    if (ImGui::SmallButton(platform::Tr("OK").c_str())) pending_swap_.reset();
+    if (RowButton(platform::Tr("OK").c_str())) pending_swap_.reset();
     return;
   }
   ImGui::TextUnformatted(swap.question.c_str());
   ImGui::SameLine();
-  if (ImGui::SmallButton(platform::Tr("Swap").c_str())) {
+  if (RowButton(platform::Tr("Swap").c_str())) {
     platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
     if (bindings.BindSwapping(swap.action, swap.slot, swap.key)) {
       SaveBindings();
@@ -404,7 +439,7 @@ void SettingsScreen::PaintPendingSwap() {
     return;
   }
   ImGui::SameLine();
-  if (ImGui::SmallButton(platform::Tr("Cancel").c_str())) pending_swap_.reset();
+  if (RowButton(platform::Tr("Cancel").c_str())) pending_swap_.reset();
 }
 
 bool SettingsScreen::TakeKey(const SDL_Event& event) {
@@ -504,7 +539,7 @@ void SettingsScreen::PaintTextSize() {
   for (int percent : {100, 150, 200}) {
     ImGui::SameLine();
     const std::string label = std::to_string(percent) + " %";
-    if (ImGui::RadioButton(label.c_str(), now == percent)) Set(kTextSizeKey, static_cast<double>(percent));
+    if (Noted(ImGui::RadioButton(label.c_str(), now == percent))) Set(kTextSizeKey, static_cast<double>(percent));
   }
 }
 
@@ -520,10 +555,16 @@ void SettingsScreen::PaintLanguage() {
     if (now == choices[i].setting) chosen = static_cast<int>(i);
   }
   for (const std::string& name : names) shown.push_back(name.c_str());
-  if (ImGui::Combo(platform::Tr("Language").c_str(), &chosen, shown.data(), static_cast<int>(shown.size()))) {
+  if (Noted(ImGui::Combo(platform::Tr("Language").c_str(), &chosen, shown.data(), static_cast<int>(shown.size())))) {
     Set(kLanguageKey, std::string(choices[static_cast<size_t>(chosen)].setting));
     UseLanguage(locale_dir_);
   }
+}
+
+float SettingsFingerSize(glm::vec2 window, float pixels_per_unit) {
+  const float ppu = std::max(pixels_per_unit, 0.01f);
+  const glm::vec2 units = window / ppu;
+  return std::min(units.x, units.y) < kSmallScreenSide ? kFingerSize * ppu : 0.0f;
 }
 
 float TextScaleFrom(const platform::Settings& settings) {

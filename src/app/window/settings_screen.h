@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -37,6 +38,15 @@ inline constexpr const char* kTextSizeKey = "ui.text_size";
 // anything, so it is held to the sizes the screens are checked at.
 float TextScaleFrom(const platform::Settings& settings);
 inline constexpr const char* kFullScreenKey = "window.fullscreen";
+
+// A window whose shorter side is under kSmallScreenSide window units (a
+// page's CSS pixels) is a phone's or a small tablet's, worked by a finger:
+// there every control of the screen is at least kFingerSize units tall and
+// wide, the size a finger hits surely. The finger's size in the window's
+// pixels (`pixels_per_unit` of them a unit), or 0 on a larger screen.
+inline constexpr float kSmallScreenSide = 500.0f;
+inline constexpr float kFingerSize = 44.0f;
+float SettingsFingerSize(glm::vec2 window, float pixels_per_unit);
 
 class SettingsScreen {
  public:
@@ -71,6 +81,9 @@ class SettingsScreen {
   bool TakeQualityChange();
   // Lines for the player (a file that cannot be written), printed by the window.
   std::string TakeMessage();
+  // The size of every control the last frame of the open screen drew, in
+  // the window's pixels: what a finger has to hit.
+  const std::vector<glm::vec2>& drawn_controls() const { return drawn_controls_; }
 
  private:
   bool GearShows() const;
@@ -86,6 +99,9 @@ class SettingsScreen {
   void PaintKeyButtons(platform::Action action);
   void PaintStackedKeyRow(platform::Action action);
   void PaintPendingSwap();
+  float PixelsPerWindowUnit(float drawable_width) const;
+  bool Noted(bool pressed);
+  bool RowButton(const char* label, bool small = true);
   void Rebind(platform::Action action, size_t slot, platform::Key key);
   void SaveBindings();
   template <class T>
@@ -95,6 +111,8 @@ class SettingsScreen {
   platform::UserSettings& user_;
   platform::Settings& live_;
   SDL_Window* window_;
+  float finger_ = 0.0f;  // this frame's finger size in pixels, 0 for a mouse
+  std::vector<glm::vec2> drawn_controls_;
   bool open_ = false;
   bool changed_ = false;
   std::string message_;

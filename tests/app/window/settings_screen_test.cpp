@@ -95,6 +95,46 @@ TEST_F(SettingsScreenTest, ItFitsTheWindowAndFollowsTheTextSize) {
   }
 }
 
+// On a phone a finger works the screen: every slider, box, list and button
+// it draws is 44 x 44 pixels or more there, at every text size, while the
+// screen still fits the window (above).
+TEST_F(SettingsScreenTest, OnASmallScreenEveryControlIsAFingersSize) {
+  platform::Settings& live = engine.Service<platform::Settings>();
+  for (glm::vec2 window : {glm::vec2(844, 390), glm::vec2(640, 360)}) {
+    for (double percent : {100.0, 150.0, 200.0}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(percent)) + " % in " + std::to_string(window.x) + " x " +
+                   std::to_string(window.y));
+      live.Set(farmapp::window::kTextSizeKey, percent);
+      SettingsScreen screen(engine, user_, live, nullptr);
+      screen.Open();
+      Paint(screen, window);
+      // The sliders, boxes and lists, a key button a row and Done: far more than a handful.
+      ASSERT_GT(screen.drawn_controls().size(), 20u);
+      for (const glm::vec2& size : screen.drawn_controls()) {
+        EXPECT_GE(size.x, farmapp::window::kFingerSize - 0.01f);
+        EXPECT_GE(size.y, farmapp::window::kFingerSize - 0.01f);
+      }
+    }
+  }
+}
+
+// A finger's size where the window's shorter side is under 500 window
+// units, in the window's pixels however many of them a unit holds.
+TEST(SettingsFingerSize, IsFortyFourUnitsOnSmallScreensOnly) {
+  struct Case {
+    glm::vec2 window;
+    float pixels_per_unit;
+    float finger;
+  } cases[] = {
+      {{1280, 720}, 1, 0},  {{844, 390}, 1, 44}, {{2532, 1170}, 3, 132}, {{390, 844}, 1, 44},
+      {{2560, 1440}, 2, 0}, {{1000, 500}, 1, 0}, {{1000, 499}, 1, 44},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(farmapp::window::SettingsFingerSize(c.window, c.pixels_per_unit), c.finger)
+        << c.window.x << " x " << c.window.y << " at " << c.pixels_per_unit;
+  }
+}
+
 }  // namespace
 
 namespace {
