@@ -75,14 +75,16 @@ void* ObjectPool::Allocate(size_t size) {
 #endif
 }
 
+// The global operator's unsized form: clang declares the sized one only
+// when sized deallocation is asked for.
 void ObjectPool::Free(void* block, size_t size) noexcept {
   if (!block) return;
 #ifdef FARM_POOL_STEPS_ASIDE
-  ::operator delete(block, size);
+  ::operator delete(block);
 #else
   if (size == 0) size = 1;
   if (size > kLargest) {
-    ::operator delete(block, size);
+    ::operator delete(block);
     return;
   }
   Pool& pool = ThePool();

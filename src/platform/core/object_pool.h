@@ -55,9 +55,9 @@ struct PooledNew {
   static void operator delete(void* block, size_t size) noexcept { ObjectPool::Free(block, size); }
   // A class aligned beyond the pool's blocks goes to the global operator.
   static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* block, size_t size, std::align_val_t align) noexcept {
-    ::operator delete(block, size, align);
-  }
+  // The unsized global forms: clang does not declare the sized ones unless
+  // sized deallocation is asked for.
+  static void operator delete(void* block, size_t, std::align_val_t align) noexcept { ::operator delete(block, align); }
 };
 
 }  // namespace platform
