@@ -215,6 +215,26 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   ImGui::BeginChild("##rows", ImVec2(0, -footer), false);
   ImGui::PushItemWidth(std::min(360.0f * s * text_scale, ImGui::GetContentRegionAvail().x * 0.5f));
 
+  PaintSoundRows();
+  PaintTextSize();
+  PaintLanguage();
+  bool hints = live_.GetBool(kHintsKey, true);
+  if (Noted(ImGui::Checkbox(platform::Tr("Hints (a level's first play)").c_str(), &hints))) Set(kHintsKey, hints);
+  PaintMinimapTurn();
+  PaintDisplayRows();
+  PaintRenderScale();
+  PaintAssists();
+  PaintControls(s * text_scale);
+
+  ImGui::PopItemWidth();
+  ImGui::EndChild();
+  PaintClosingRow();
+  ImGui::PopStyleVar();
+  ImGui::End();
+}
+
+// The volumes and the subtitles.
+void SettingsScreen::PaintSoundRows() {
   float music = static_cast<float>(live_.GetNumber(kMusicVolumeKey, 1.0));
   if (Noted(ImGui::SliderFloat(Labelled(platform::Tr("Music volume")).c_str(), &music, 0.0f, 1.0f, "%.2f")))
     Set(kMusicVolumeKey, platform::Settings::NumberAsTyped(music));
@@ -228,11 +248,10 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   }
   bool subtitles = live_.GetBool(kSubtitlesKey, true);
   if (Noted(ImGui::Checkbox(platform::Tr("Subtitles").c_str(), &subtitles))) Set(kSubtitlesKey, subtitles);
-  PaintTextSize();
-  PaintLanguage();
-  bool hints = live_.GetBool(kHintsKey, true);
-  if (Noted(ImGui::Checkbox(platform::Tr("Hints (a level's first play)").c_str(), &hints))) Set(kHintsKey, hints);
-  PaintMinimapTurn();
+}
+
+// Full screen and the graphics quality.
+void SettingsScreen::PaintDisplayRows() {
   bool full_screen = live_.GetBool(kFullScreenKey, false);
   if (Noted(ImGui::Checkbox(platform::Tr("Full screen").c_str(), &full_screen))) Set(kFullScreenKey, full_screen);
   const std::string quality_names[] = {platform::Tr("low (no shadows)"), platform::Tr("high")};
@@ -243,12 +262,10 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
         std::string(GraphicsQualityName(quality == 0 ? GraphicsQuality::Low : GraphicsQuality::High)));
     quality_changed_ = true;
   }
-  PaintRenderScale();
-  PaintAssists();
-  PaintControls(s * text_scale);
+}
 
-  ImGui::PopItemWidth();
-  ImGui::EndChild();
+// Below the rows, always in reach: a damaged file's note and Done (or Escape).
+void SettingsScreen::PaintClosingRow() {
   ImGui::Separator();
   if (user_.damaged())
     ImGui::TextWrapped("%s",
@@ -256,8 +273,6 @@ void SettingsScreen::PaintScreen(const platform::CanvasScaler& scaler) {
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && rebinding_ < 0 && !escape_taken_;
   escape_taken_ = false;
   if (RowButton(platform::Tr("Done").c_str(), false) || escape) Close();
-  ImGui::PopStyleVar();
-  ImGui::End();
 }
 
 // Whether the minimap turns with the vehicle (ahead up) or keeps north up.
@@ -321,7 +336,8 @@ void SettingsScreen::PaintAssists() {
   }
 }
 
-void SettingsScreen::PaintControls(float scale) {
+// The gamepad's dead zone and rumble.
+void SettingsScreen::PaintGamepadRows() {
   platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
   float dead_zone = bindings.deadZone();
   if (Noted(ImGui::SliderFloat(Labelled(platform::Tr("Gamepad dead zone")).c_str(), &dead_zone, 0.0f,
@@ -334,6 +350,11 @@ void SettingsScreen::PaintControls(float scale) {
                                "%.2f"))) {
     Set(kRumbleKey, platform::Settings::NumberAsTyped(rumble));
   }
+}
+
+void SettingsScreen::PaintControls(float scale) {
+  platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
+  PaintGamepadRows();
   if (pending_swap_) {
     PaintPendingSwap();
   } else {

@@ -90,6 +90,10 @@ class SettingsScreen {
   void PaintGear(const platform::CanvasScaler& scaler);
   void PaintScreen(const platform::CanvasScaler& scaler);
   void Close();
+  void PaintSoundRows();
+  void PaintDisplayRows();
+  void PaintClosingRow();
+  void PaintGamepadRows();
   void PaintRenderScale();
   void PaintMinimapTurn();
   void PaintTextSize();
