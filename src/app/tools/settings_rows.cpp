@@ -1,6 +1,7 @@
 #include "app/tools/settings_rows.h"
 
 #include "platform/input/input.h"
+#include "platform/ui/translation.h"
 #include "platform/ui/ui.h"
 
 namespace farmapp {
@@ -34,7 +35,7 @@ std::vector<std::string> SettingsKeyLines(std::string_view keys) {
 std::string SettingsKeysText(const platform::Bindings& bindings, int action) {
   std::string keys;
   for (platform::Key key : bindings.keys(static_cast<platform::Action>(action))) {
-    keys += (keys.empty() ? "" : ", ") + std::string(platform::KeyName(key));
+    keys += (keys.empty() ? "" : ", ") + platform::ShownKeyName(key);
   }
   return keys;
 }

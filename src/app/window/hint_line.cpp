@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/settings/user_settings.h"
+#include "platform/ui/translation.h"
 #include "platform/ui/ui.h"
 
 namespace farmapp::window {
@@ -97,7 +98,7 @@ std::string VehicleName(const game::GameManager& director) {
 
 std::string BoundKeyName(const platform::Bindings& bindings, platform::Action action) {
   const auto& keys = bindings.keys(action);
-  return keys.empty() ? std::string() : std::string(platform::Input::KeyName(keys.front()));
+  return keys.empty() ? std::string() : platform::ShownKeyName(keys.front());
 }
 
 HintStep HintSteps::Follow(const game::NextGoal& goal) {

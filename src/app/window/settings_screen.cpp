@@ -58,7 +58,7 @@ void DrawGear(ImDrawList& draw, ImVec2 centre, float radius, ImU32 ink, ImU32 ho
 
 std::string PrimaryKeyText(const platform::Bindings& bindings, platform::Action action) {
   const std::vector<platform::Key>& bound = bindings.keys(action);
-  return bound.empty() ? platform::Tr("(none)") : platform::KeyName(bound[platform::Bindings::kPrimary]);
+  return bound.empty() ? platform::Tr("(none)") : platform::ShownKeyName(bound[platform::Bindings::kPrimary]);
 }
 
 // The secondary key, with any further keys the file gave the action.
@@ -66,7 +66,7 @@ std::string SecondaryKeysText(const platform::Bindings& bindings, platform::Acti
   const std::vector<platform::Key>& bound = bindings.keys(action);
   std::string text;
   for (size_t i = platform::Bindings::kSecondary; i < bound.size(); ++i)
-    text += (text.empty() ? "" : ", ") + std::string(platform::KeyName(bound[i]));
+    text += (text.empty() ? "" : ", ") + platform::ShownKeyName(bound[i]);
   return text.empty() ? platform::Tr("(none)") : text;
 }
 
@@ -84,7 +84,7 @@ std::string ClashQuestion(platform::Key key, const std::vector<platform::Action>
       actions += ", " + name;
     }
   }
-  return platform::Fill(platform::Tr("%s is also %s: swap?"), {platform::KeyName(key), actions});
+  return platform::Fill(platform::Tr("%s is also %s: swap?"), {platform::ShownKeyName(key), actions});
 }
 
 // A widget's label: beside it while it fits the row (returned as the

@@ -145,6 +145,29 @@ const std::string* Catalogue::Find(std::string_view english) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// The keys whose names a language says in its own words, marked for the
+// catalogue; a letter, a digit or an F-key reads the same everywhere.
+constexpr const char* kNamedKeys[] = {
+    N_("Escape"),      N_("Up"),           N_("Down"),      N_("Left"),        N_("Right"),      N_("Space"),
+    N_("Return"),      N_("Tab"),          N_("Backspace"), N_("LeftShift"),   N_("RightShift"), N_("LeftCtrl"),
+    N_("RightCtrl"),   N_("LeftAlt"),      N_("RightAlt"),  N_("Insert"),      N_("Delete"),     N_("Home"),
+    N_("End"),         N_("PageUp"),       N_("PageDown"),  N_("KeypadEnter"), N_("Minus"),      N_("Equals"),
+    N_("LeftBracket"), N_("RightBracket"), N_("Backslash"), N_("Semicolon"),   N_("Apostrophe"), N_("Grave"),
+    N_("Comma"),       N_("Period"),       N_("Slash"),
+};
+
+}  // namespace
+
+std::string ShownKeyName(Key key) {
+  const std::string_view name = KeyName(key);
+  for (const char* named : kNamedKeys) {
+    if (name == named) return Tr(name);
+  }
+  return std::string(name);
+}
+
 std::string Tr(std::string_view english) {
   const Catalogue& catalogue = Current().catalogue;
   if (english.empty() || catalogue.size() == 0) return std::string(english);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/shown_text.h"
+#include "platform/input/input_keys.h"
 
 namespace platform {
 
@@ -52,6 +53,11 @@ std::string Tr(std::string_view english);
 std::string Fill(std::string_view shape, std::initializer_list<std::string_view> parts);
 // The same with the pieces in a list made at run time.
 std::string FillParts(std::string_view shape, const std::vector<std::string>& parts);
+
+// A key's name as a player reads it in the language in use: the named keys
+// (Space, Escape, the arrows, ...) translated, a letter, digit or F-key as it
+// is. Input scripts and the settings file keep the English names.
+std::string ShownKeyName(Key key);
 
 // The language in use ("en" when none was chosen) and its catalogue; set
 // before the frames that draw, on the thread that draws.

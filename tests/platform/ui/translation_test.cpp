@@ -204,3 +204,29 @@ TEST_F(LoadLanguageTest, AMissingOrDamagedCatalogueIsOneWarningAndEnglish) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key is shown in the player's language where it has a name of words; a
+// letter, a digit or an F-key reads the same in every language, and a named
+// key the catalogue lacks is shown in English.
+TEST(ShownKeyNameTest, NamedKeysInTheLanguageInUseLettersAsTheyAre) {
+  std::string error;
+  const std::optional<Catalogue> german = Catalogue::FromMo(
+      MoBytes({{"", "Content-Type: text/plain; charset=UTF-8\n"}, {"Escape", "Esc"}, {"Space", "Leertaste"}}), error);
+  ASSERT_TRUE(german) << error;
+  platform::UseLanguage("de", *german);
+  const struct {
+    platform::Key key;
+    const char* shown;
+  } cases[] = {
+      {platform::Key::Space, "Leertaste"}, {platform::Key::Escape, "Esc"},
+      {platform::Key::Up, "Up"},           {platform::Key::W, "W"},
+      {platform::Key::F1, "F1"},           {platform::Key::Num0, "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::ShownKeyName(c.key), c.shown) << platform::KeyName(c.key);
+  platform::UseEnglish();
+  EXPECT_EQ(platform::ShownKeyName(platform::Key::Space), "Space");
+}
+
+}  // namespace
