@@ -159,7 +159,12 @@ class Engine {
       return static_cast<T*>(service_cache_[slot].service);
     }
     auto it = services_.find(std::type_index(typeid(T)));
-    if (it == services_.end()) return nullptr;
+    if (it == services_.end()) {
+      // Remembered too: a part asks every frame after a service the run
+      // never provides (Provide empties the cache).
+      RememberService(slot, typeid(T), nullptr);
+      return nullptr;
+    }
     RememberService(slot, typeid(T), it->second.get());
     return static_cast<T*>(it->second.get());
   }

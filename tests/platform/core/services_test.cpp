@@ -158,6 +158,24 @@ TEST_F(AppService, QuitIsRecordedForTheFrontEnd) {
   EXPECT_EQ(&engine.Service<App>(), &app) << "one service per engine";
 }
 
+// A lookup is remembered, the answer "none" too; a service provided (or
+// provided again) afterwards is what the next lookup finds.
+TEST(ServiceLookup, AServiceProvidedAfterALookupThatFoundNoneIsFound) {
+  struct Weather {
+    int rain = 0;
+  };
+  platform::Engine engine;
+  EXPECT_EQ(engine.TryService<Weather>(), nullptr);
+  EXPECT_EQ(engine.TryService<Weather>(), nullptr);
+  auto first = std::make_shared<Weather>(Weather{1});
+  engine.Provide(first);
+  ASSERT_EQ(engine.TryService<Weather>(), first.get());
+  auto second = std::make_shared<Weather>(Weather{2});
+  engine.Provide(second);
+  ASSERT_EQ(engine.TryService<Weather>(), second.get());
+  EXPECT_EQ(engine.TryService<Weather>()->rain, 2);
+}
+
 TEST(LogService, CaptureSeesEveryLevelInOrder) {
   platform::LogCapture capture;
   const int64_t errors_before = platform::Log::Count(LogLevel::Error);
