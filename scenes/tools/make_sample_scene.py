@@ -680,12 +680,17 @@ def hud_canvas():
         obj("CheckPointPanal", active=False, comps=[rect([0.5, 0.5], [560, 110], [0, 100], raycast=False),
                                                     comp("Image", color=[0.1, 0.6, 0.2, 0.85]),
                                                     comp("Text", text="Checkpoint!", fontSize=52)]),
-    ] + careful + [inst_panel, pause, complete, failed,
-                   obj("FlickerPanal", active=False, comps=[
-                       stretch(), comp("Image", color=[0, 0, 0, 1]),
-                       comp("FlickerCaption", caption="Canvas/FlickerPanal/Caption#Text")], children=[
-                       obj("Caption", comps=[rect([0.5, 0.5], [900, 60], [0, 0], raycast=False),
-                                             comp("Text", text="", fontSize=36, color=[0.85, 0.85, 0.85, 1])])])])
+    ] + careful + [
+        # Under the panels: a pause pressed while the flicker panel covers an
+        # inspection or a pick-up stretches its waits (the game runs at the
+        # pause's time scale), and a pause panel drawn under it could be
+        # neither seen nor left.
+        obj("FlickerPanal", active=False, comps=[
+            stretch(), comp("Image", color=[0, 0, 0, 1]),
+            comp("FlickerCaption", caption="Canvas/FlickerPanal/Caption#Text")], children=[
+            obj("Caption", comps=[rect([0.5, 0.5], [900, 60], [0, 0], raycast=False),
+                                  comp("Text", text="", fontSize=36, color=[0.85, 0.85, 0.85, 1])])]),
+        inst_panel, pause, complete, failed])
 
 
 def pedal(name, axis, value, anchor, offset):

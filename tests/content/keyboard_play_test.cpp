@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/session/ad_front.h"
@@ -21,6 +22,7 @@
 #include "platform/scene/scene_files.h"
 #include "platform/ui/input_script.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_navigation.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -114,6 +116,29 @@ TEST_F(KeyboardPlay, ThePauseKeyPausesAndResumesOnlyWhenThePauseButtonIsUncovere
   EXPECT_FLOAT_EQ(engine.time().timeScale, 1.0f);
 }
 
+// A pause that lands as a sequence puts up the flicker panel (an
+// inspection, a pick-up) leaves that panel up for the pause's length, as its
+// waits run at the pause's time scale: the pause panel stands over it, so it
+// is seen, and the pause key resumes.
+TEST_F(KeyboardPlay, APauseOverTheFlickerPanelIsSeenAndLeft) {
+  Play(R"([
+    {"frame": 4, "key": "Return"},
+    {"frame": 8, "key": "Escape"},
+    {"frame": 14, "key": "P"}
+  ])");
+  Step(8);
+  ASSERT_TRUE(gm().LevelPausePanal->activeSelf());
+  gm().FlickerPanal->SetActive(true);  // the sequence's step that was already due
+  Step(2);
+  const auto buttons = engine.Service<platform::UINavigation>().PressableButtons();
+  const bool resume_shown = std::any_of(buttons.begin(), buttons.end(),
+                                        [](const platform::Button* b) { return b->sceneObject().name() == "Resume"; });
+  EXPECT_TRUE(resume_shown) << "the pause panel is under the flicker panel";
+  Step(4);
+  EXPECT_FALSE(gm().LevelPausePanal->activeSelf()) << "the pause key did not resume";
+  EXPECT_FLOAT_EQ(engine.time().timeScale, 1.0f);
+}
+
 // The pause panel's interstitial covers the whole game: Escape, P and Enter
 // (and a pad's Start and A) pressed under it press nothing behind it, now or
 // once it has closed, while the same keys work the panel when it is gone.
@@ -178,9 +203,10 @@ TEST_F(KeysUnderAnAd, KeysAndPadButtonsUnderThePauseAdPressNothing) {
     EXPECT_FLOAT_EQ(engine.time().timeScale, 0.001f);
     EXPECT_FALSE(nav.focusShown()) << "it moved the focus behind the ad";
   };
-  const std::pair<platform::Key, const char*> keys[] = {
-      {platform::Key::Escape, "Escape"}, {platform::Key::P, "P"}, {platform::Key::Return, "Enter"},
-      {platform::Key::Return, "Enter again"}};
+  const std::pair<platform::Key, const char*> keys[] = {{platform::Key::Escape, "Escape"},
+                                                        {platform::Key::P, "P"},
+                                                        {platform::Key::Return, "Enter"},
+                                                        {platform::Key::Return, "Enter again"}};
   for (const auto& [key, what] : keys) {
     Tap(key);
     nothing_pressed(what);
