@@ -70,10 +70,12 @@ async function pixels(page, points) {
 
 // How much of a region changed between two screenshots: the share of its
 // sampled pixels whose colour moved by more than a little.
-async function regionSamples(page, box) {
+// Pixels of a box, every `step` pixels (a small mark, such as a check box's
+// tick, needs a fine step, or a box a few pixels off misses it).
+async function regionSamples(page, box, step = 8) {
   const points = [];
-  for (let y = box.y; y < box.y + box.h; y += 8) {
-    for (let x = box.x; x < box.x + box.w; x += 8) points.push([x, y]);
+  for (let y = box.y; y < box.y + box.h; y += step) {
+    for (let x = box.x; x < box.x + box.w; x += step) points.push([x, y]);
   }
   return pixels(page, points);
 }
@@ -682,13 +684,13 @@ async function everyCase(browser, errors, cases) {
       await sleep(500);
     };
     await openSettings();
-    const ticked = await regionSamples(page, subtitles);
+    const ticked = await regionSamples(page, subtitles, 2);
     const syncsBefore = await page.evaluate(() => Module.farmStorageSyncs);
     await page.mouse.click(...tick);
     await sleep(300);
     await page.mouse.move(...gear);  // off the box: hovered, it is drawn lighter
     await sleep(500);
-    const unticked = await regionSamples(page, subtitles);
+    const unticked = await regionSamples(page, subtitles, 2);
     if (changedShare(ticked, unticked) < 0.1) throw new Error('the "Subtitles" box did not change when clicked');
     await page.mouse.click(...done);
     await waitFor(page, 'settings written to the browser\'s storage', async () =>
@@ -700,7 +702,7 @@ async function everyCase(browser, errors, cases) {
     }, 120);
     await openSettings();
     await shot(page, '1-settings-after-reload');
-    const reloaded = await regionSamples(page, subtitles);
+    const reloaded = await regionSamples(page, subtitles, 2);
     if (changedShare(unticked, reloaded) > 0.05) throw new Error('the page forgot the settings on a reload');
     console.log('page test: a setting outlasts a reload');
     await page.mouse.click(...done);
