@@ -129,6 +129,10 @@ function(farm_web_page)
     "SHELL:--preload-file ${FARM_LOCALE_DIR}@/game/locale"
     "SHELL:--exclude-file *.py" "SHELL:--exclude-file *.md")
   set_property(TARGET farmgame_page APPEND PROPERTY LINK_DEPENDS ${page}/shell.html ${page}/page_glue.js)
+  # The data file is packed when the page links: a scene, an asset or a
+  # catalogue changed since must link it again, or the page keeps the old data.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/*)
+  set_property(TARGET farmgame_page APPEND PROPERTY LINK_DEPENDS ${packed} ${FARM_CATALOGUES})
   add_dependencies(farmgame_page farm_catalogues)
   # What a host serves (site/): the page's files under hashed names,
   # compressed, with the service worker, the manifest and the icons.
