@@ -195,21 +195,21 @@ bool FrameLoop::StepGame() {
   modes_.BeforeFrame(engine_);
   // Under a primary ad that pauses the app no game time passes; only the
   // ad's clock runs on, by the same step (so --fast runs close ads in step).
-  if (ad_hold_.Holds(engine_, step)) {
-    // A replayed recording may end under the ad, in a held turn.
-    const auto* app = engine_.TryService<platform::App>();
-    return !(app && app->quit_requested());
-  }
+  // A replayed recording may end under the ad, in a held turn.
+  if (ad_hold_.Holds(engine_, step)) return !QuitAsked();
   engine_.Step(static_cast<float>(step));
   ++frames_;
   if (const std::optional<RumblePulse> pulse = rumble_cues_.Watch()) {
     const auto& settings = engine_.Service<platform::Settings>();
     input_.Rumble(*pulse, static_cast<float>(settings.GetNumberIn(kRumbleKey, kDefaultRumble, 0.0, 1.0)));
   }
-  bool running = true;
-  if (const auto* app = engine_.TryService<platform::App>(); app && app->quit_requested()) running = false;
-  running = modes_.AfterFrame(engine_) && running;
-  return running;
+  const bool running = !QuitAsked();
+  return modes_.AfterFrame(engine_) && running;
+}
+
+bool FrameLoop::QuitAsked() const {
+  const auto* app = engine_.TryService<platform::App>();
+  return app && app->quit_requested();
 }
 
 void FrameLoop::PushDueClicks(double game_time) {

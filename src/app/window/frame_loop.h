@@ -65,6 +65,8 @@ class FrameLoop {
   static SDL_Event InDrawablePixels(SDL_Event e, float pixels_per_unit);
   void FollowPointer(const SDL_Event& e);
   bool StepGame();
+  // The game, a played recording or the window asked for the run to end.
+  bool QuitAsked() const;
   // A click of --click, as a mouse makes one over three frames: the pointer
   // moves there (warped, so SDL, the UI toolkit and the game all see it
   // there), the button goes down, then up.
