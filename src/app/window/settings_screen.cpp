@@ -376,7 +376,9 @@ void SettingsScreen::PaintControls(float scale) {
   for (platform::Action action : platform::Bindings::AllActions()) {
     const int index = static_cast<int>(action);
     ImGui::PushID(index);
-    if (!columns) {
+    // A row whose keys run longer than their column (a language's longer
+    // key names) is stacked too, or its keys would run under its Clear.
+    if (!columns || KeyButtonsWidth(action) > (kSettingsButtonColumn - kSettingsKeysColumn) * scale) {
       PaintStackedKeyRow(action);
       ImGui::PopID();
       continue;
@@ -422,6 +424,17 @@ void SettingsScreen::PaintStackedKeyRow(platform::Action action) {
 
 // The action, its primary key and its secondary (with any further keys the
 // file gave it), each with its own Change; Clear leaves the primary alone.
+float SettingsScreen::KeyButtonsWidth(platform::Action action) const {
+  const platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
+  const ImGuiStyle& style = ImGui::GetStyle();
+  // As RowButton sizes them: the label and its padding, at least a finger wide.
+  auto button = [&](const std::string& text) {
+    return std::max(ImGui::CalcTextSize(text.c_str()).x + 2.0f * style.FramePadding.x, finger_);
+  };
+  return button(PrimaryKeyText(bindings, action)) + style.ItemSpacing.x + button(SecondaryKeysText(bindings, action)) +
+         style.ItemSpacing.x;
+}
+
 void SettingsScreen::PaintKeyButtons(platform::Action action) {
   const platform::Bindings& bindings = engine_.Service<platform::Input>().bindings();
   const int index = static_cast<int>(action);

@@ -101,6 +101,8 @@ class SettingsScreen {
   void PaintAssists();
   void PaintControls(float scale);
   void PaintKeyButtons(platform::Action action);
+  // The width the action's key buttons take side by side.
+  float KeyButtonsWidth(platform::Action action) const;
   void PaintStackedKeyRow(platform::Action action);
   void PaintPendingSwap();
   float PixelsPerWindowUnit(float drawable_width) const;
